@@ -1,0 +1,117 @@
+#include "cli_options.h"
+
+namespace velmora::cli {
+
+QString usage_text() {
+    return QStringLiteral(
+        "Usage: velmora-cli [OPTIONS] INPUT...\n"
+        "\n"
+        "Takes the same content out of many Word documents, as the Velmora window does.\n"
+        "\n"
+        "INPUT                    a Word file, or a folder (walked with all its subfolders)\n"
+        "-r, --rules FILE         the rules, as a rules file\n"
+        "-t, --template FILE      a template .docx: its placeholders become the rules\n"
+        "    --dump-rules FILE    write the rules in force as a rules file; '-' = stdout\n"
+        "    --preview            evaluate on the first document only\n"
+        "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
+        "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
+        "-q, --quiet              no progress on stderr\n"
+        "-h, --help               this text\n"
+        "    --version            the version\n"
+        "\n"
+        "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage, a bad\n"
+        "rules file or a template that failed to load; 3 the workbook or JSON could not be written.\n");
+}
+
+bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
+    struct ValueOption {
+        const char* short_name;
+        const char* long_name;
+        QString CliOptions::*field;
+    };
+    const ValueOption value_options[] = {
+        {"-r", "--rules", &CliOptions::rules},         {"-t", "--template", &CliOptions::template_path},
+        {nullptr, "--dump-rules", &CliOptions::dump_rules}, {"-o", "--xlsx", &CliOptions::xlsx},
+        {nullptr, "--json", &CliOptions::json},
+    };
+    bool only_inputs = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (only_inputs || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            o->inputs << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            only_inputs = true;
+            continue;
+        }
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            o->help = true;
+            continue;
+        }
+        if (arg == QLatin1String("--version")) {
+            o->version = true;
+            continue;
+        }
+        if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
+            o->quiet = true;
+            continue;
+        }
+        if (arg == QLatin1String("--preview")) {
+            o->preview = true;
+            continue;
+        }
+        // "--name=value" or "--name value" / "-n value".
+        QString name = arg;
+        QString value;
+        bool inline_value = false;
+        const int eq = arg.indexOf(QLatin1Char('='));
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+            inline_value = true;
+        }
+        const ValueOption* found = nullptr;
+        for (const ValueOption& v : value_options) {
+            if ((v.short_name && name == QLatin1String(v.short_name)) ||
+                name == QLatin1String(v.long_name)) {
+                found = &v;
+            }
+        }
+        if (!found) {
+            *error = QStringLiteral("unknown option: %1").arg(arg);
+            return false;
+        }
+        if (!inline_value) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("option %1 needs a value").arg(arg);
+                return false;
+            }
+            value = args.at(++i);
+        }
+        if (value.isEmpty()) {
+            *error = QStringLiteral("option %1 needs a value").arg(name);
+            return false;
+        }
+        if (!(o->*(found->field)).isEmpty()) {
+            *error = QStringLiteral("option %1 given twice").arg(name);
+            return false;
+        }
+        o->*(found->field) = value;
+    }
+    if (o->help || o->version) {
+        return true;
+    }
+    if (!o->rules.isEmpty() && !o->template_path.isEmpty()) {
+        *error = QStringLiteral("give at most one of --rules and --template");
+        return false;
+    }
+    const bool template_dump_only = !o->template_path.isEmpty() && !o->dump_rules.isEmpty();
+    if (o->inputs.isEmpty() && !template_dump_only && o->dump_rules.isEmpty()) {
+        *error = QStringLiteral("no INPUT given");
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora::cli

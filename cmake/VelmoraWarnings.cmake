@@ -1,0 +1,22 @@
+# Warnings and sanitizers as INTERFACE targets, linked PRIVATE by every target of the project.
+add_library(velmora_warnings INTERFACE)
+target_compile_options(velmora_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align
+                                 -Wunused -Woverloaded-virtual -Wnull-dereference
+                                 -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough>)
+if(VELMORA_WERROR)
+  target_compile_options(velmora_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+endif()
+
+add_library(velmora_sanitizers INTERFACE)
+if(VELMORA_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(velmora_sanitizers INTERFACE ${_san})
+  target_link_options(velmora_sanitizers INTERFACE ${_san})
+endif()
+
+add_library(velmora_options INTERFACE)
+target_link_libraries(velmora_options INTERFACE velmora_warnings velmora_sanitizers)
+# Every source file is UTF-8; Chinese texts live in string literals.
+target_compile_definitions(velmora_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                                                     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)

@@ -1,0 +1,101 @@
+#pragma once
+// Internals of the reader, shared between its source files and its tests.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "docx_reader.h"
+
+namespace velmora::docx::detail {
+
+// Appends UTF-8 as UTF-16; malformed sequences become U+FFFD.
+void append_utf8(std::u16string& out, std::string_view utf8);
+
+enum class Walk { Into, Over, Stop };
+
+// Calls f(node) for every element below `root` (not `root` itself) in document order, without
+// recursion, so that deeply nested hostile XML cannot exhaust the stack. f answers whether to
+// go into the element's children, to pass over them, or to stop the walk.
+template <class F> void for_each_descendant(pugi::xml_node root, F&& f) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        Walk next = Walk::Into;
+        if (node.type() == pugi::node_element) {
+            next = f(node);
+            if (next == Walk::Stop) {
+                return;
+            }
+        }
+        if (next == Walk::Into && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node == root) {
+            return;
+        }
+        node = node.next_sibling();
+    }
+}
+
+// Whether a part's namespace bindings (read from its raw text, before parsing) differ from the
+// canonical prefixes of ooxml_names.h, so that its names must be rewritten after parsing.
+bool names_need_rewriting(std::string_view raw);
+// Rewrites element and attribute names to the canonical prefixes, by namespace URI.
+void rewrite_names(pugi::xml_document& doc);
+
+// Reading of one part of a zip package with size limits.
+class Package {
+public:
+    Package() = default;
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+    ~Package();
+
+    // Opens the zip held in `bytes` (not copied: it must outlive the package).
+    bool open(std::string_view bytes, const Limits& limits, std::string* error);
+    bool has(const std::string& name) const;
+    // Reads a part by name (exact, then ignoring case). Fails with a message on a missing,
+    // damaged or oversized part; *too_large tells a size refusal from the other failures.
+    bool read(const std::string& name, std::string* out, std::string* error,
+              bool* too_large = nullptr);
+    std::string content_type(const std::string& name) const; // needs load_content_types
+    bool load_content_types(std::string* error);
+
+private:
+    std::int64_t locate(const std::string& name) const;
+    bool read_part(const std::string& name, std::string* out, std::string* error, bool* too_large);
+
+    struct zip* zip_ = nullptr;
+    struct zip_source* source_ = nullptr;
+    Limits limits_;
+    std::uint64_t read_total_ = 0;
+    std::vector<std::pair<std::string, std::string>> overrides_; // lower-cased part name, type
+    std::vector<std::pair<std::string, std::string>> defaults_;  // lower-cased extension, type
+};
+
+// Resolves a relationship target against the folder of its source part. Gives the empty string
+// for a target outside the package.
+std::string resolve_target(std::string_view source_part, std::string_view target);
+
+struct RawRelationship {
+    std::string id, type, target, target_mode;
+};
+bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* out);
+
+// Fills paragraphs and tables from the parsed main part. Fails when it has no w:body.
+bool read_body(const pugi::xml_document& doc, Document* out, std::string* error);
+
+// Paragraph text and runs (R2).
+void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
+                           std::vector<std::string>* drawings);
+
+Table read_table(pugi::xml_node tbl);
+
+} // namespace velmora::docx::detail

@@ -1,0 +1,208 @@
+// open_docx: from the package's bytes to the compact model. The main part is found through
+// _rels/.rels, parsed once, walked once, and dropped; only texts, the table grid, the
+// relationships and the picture parts' bytes remain.
+
+#include "docx_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+
+#include "detail.h"
+
+namespace velmora::docx {
+
+const Relationship* Document::relationship(std::string_view id) const {
+    const auto it = relationship_index.find(std::string(id));
+    return it == relationship_index.end() ? nullptr : &relationships[it->second];
+}
+
+const Part* Document::target_part(const Relationship& rel) const {
+    if (rel.part < 0 || static_cast<std::size_t>(rel.part) >= parts.size()) {
+        return nullptr;
+    }
+    return &parts[static_cast<std::size_t>(rel.part)];
+}
+
+namespace {
+
+using namespace detail;
+
+bool contains(std::string_view haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string_view::npos;
+}
+
+// A compound file (OLE2) is no zip: an encrypted .docx or an old binary .doc. Their directory
+// names are stored in UTF-16LE, which a byte search finds well enough to tell them apart.
+std::string compound_file_error(std::string_view bytes) {
+    auto has_name = [&](const char* ascii) {
+        std::string utf16le;
+        for (const char* c = ascii; *c; ++c) {
+            utf16le += *c;
+            utf16le += '\0';
+        }
+        return contains(bytes, utf16le);
+    };
+    if (has_name("EncryptionInfo") || has_name("EncryptedPackage")) {
+        return "文件已加密（受密码保护），请先在 Word 中取消密码后另存";
+    }
+    if (has_name("WordDocument")) {
+        return "这是旧版 .doc 文件，不是 .docx 文档（请在 Word 中另存为 .docx）";
+    }
+    return "不是 Word 文档（文件是其他程序的复合文档）";
+}
+
+bool is_compound_file(std::string_view bytes) {
+    static const unsigned char kMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
+std::string main_part_name(Package& package, std::string* error) {
+    std::string rels;
+    if (package.has("_rels/.rels")) {
+        std::vector<RawRelationship> raw;
+        if (!package.read("_rels/.rels", &rels, error)) {
+            return {};
+        }
+        if (parse_relationships(rels, &raw)) {
+            for (const RawRelationship& r : raw) {
+                const std::string_view type = r.type;
+                if (type.size() >= 15 && type.substr(type.size() - 15) == "/officeDocument") {
+                    return resolve_target("", r.target);
+                }
+            }
+        }
+    }
+    // Packages without a usable package relationship: Word itself still opens the usual name.
+    if (package.has("word/document.xml")) {
+        return "word/document.xml";
+    }
+    *error = "不是 Word 文档（缺少主文档部件 word/document.xml）";
+    return {};
+}
+
+std::string rels_name_for(const std::string& part) {
+    const std::size_t slash = part.rfind('/');
+    if (slash == std::string::npos) {
+        return "_rels/" + part + ".rels";
+    }
+    return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
+}
+
+bool read_main_part(Package& package, const std::string& name, Document* out, std::string* error) {
+    std::string xml;
+    if (!package.read(name, &xml, error)) {
+        return false;
+    }
+    const bool rewrite = names_need_rewriting(xml);
+    pugi::xml_document doc;
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
+    if (!parsed) {
+        *error = std::string("文档内容已损坏（XML 错误：") + parsed.description() + "，位置 " +
+                 std::to_string(parsed.offset) + "）";
+        return false;
+    }
+    if (rewrite) {
+        rewrite_names(doc);
+    }
+    return read_body(doc, out, error);
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool read_relationships(Package& package, const std::string& main_part, Document* out,
+                        std::string* error) {
+    const std::string rels_name = rels_name_for(main_part);
+    if (!package.has(rels_name)) {
+        return true;
+    }
+    std::string xml;
+    if (!package.read(rels_name, &xml, error)) {
+        return false;
+    }
+    std::vector<RawRelationship> raw;
+    if (!parse_relationships(xml, &raw)) {
+        return true; // damaged relationships cost the document its pictures, not its text
+    }
+    xml.clear();
+    xml.shrink_to_fit();
+    if (!package.load_content_types(error)) {
+        return false;
+    }
+    std::unordered_map<std::string, int> parts_by_name;
+    out->relationships.reserve(raw.size());
+    for (RawRelationship& r : raw) {
+        Relationship rel{std::move(r.id), std::move(r.type), std::move(r.target), -1};
+        const bool external = r.target_mode == "External";
+        if (!external && contains(rel.type, "image")) {
+            const std::string name = resolve_target(main_part, rel.target);
+            if (!name.empty()) {
+                const std::string key = lower(name);
+                const auto known = parts_by_name.find(key);
+                if (known != parts_by_name.end()) {
+                    rel.part = known->second;
+                } else if (package.has(name)) {
+                    Part part;
+                    std::string part_error;
+                    bool too_large = false;
+                    if (package.read(name, &part.data, &part_error, &too_large)) {
+                        part.name = name;
+                        part.content_type = package.content_type(name);
+                        rel.part = static_cast<int>(out->parts.size());
+                        out->parts.push_back(std::move(part));
+                    } else if (too_large) {
+                        *error = part_error; // a size cap is a refusal of the whole package
+                        return false;
+                    }
+                    parts_by_name.emplace(key, rel.part);
+                }
+            }
+        }
+        out->relationship_index.emplace(rel.id, out->relationships.size());
+        out->relationships.push_back(std::move(rel));
+    }
+    return true;
+}
+
+} // namespace
+
+OpenResult open_docx(std::string_view bytes, const Limits& limits) {
+    OpenResult result;
+    if (bytes.empty()) {
+        result.error = "文件为空";
+        return result;
+    }
+    if (is_compound_file(bytes)) {
+        result.error = compound_file_error(bytes);
+        return result;
+    }
+    Package package;
+    if (!package.open(bytes, limits, &result.error)) {
+        return result;
+    }
+    const std::string main_part = main_part_name(package, &result.error);
+    if (main_part.empty()) {
+        if (result.error.empty()) {
+            result.error = "不是 Word 文档（找不到主文档部件）";
+        }
+        return result;
+    }
+    auto doc = std::make_shared<Document>();
+    if (!read_main_part(package, main_part, doc.get(), &result.error) ||
+        !read_relationships(package, main_part, doc.get(), &result.error)) {
+        return result;
+    }
+    doc->paragraphs.shrink_to_fit();
+    doc->tables.shrink_to_fit();
+    result.document = std::move(doc);
+    return result;
+}
+
+} // namespace velmora::docx

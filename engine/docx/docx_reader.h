@@ -1,0 +1,87 @@
+#pragma once
+// Reader of Word .docx packages. Opens a package from its bytes and keeps only a compact model
+// of what extraction needs: no XML survives loading. Texts are UTF-16 so that the engine can
+// view them as QString without copying; element and relationship names stay UTF-8.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::docx {
+
+// One body paragraph: its text as R2 defines it (tab U+0009, breaks U+000A).
+struct Paragraph {
+    std::u16string text;
+};
+
+// One physical table cell. `drawings` holds one entry per w:drawing below the cell's
+// paragraphs' runs, in paragraph, run and document order: the r:embed of the drawing's first
+// a:blip, or the empty string when it has no blip or the blip names no relationship.
+struct Cell {
+    std::u16string text; // the cell's paragraphs joined with U+000A
+    std::vector<std::string> drawings;
+};
+
+// A table. Rows list cells by index into `cells`, aligned to the grid as a person counts
+// columns: a cell spanning n grid columns is listed n times, a vertical-merge continuation is
+// listed as the cell that starts the merge, and gridBefore/gridAfter columns list nothing.
+struct Table {
+    std::vector<Cell> cells;
+    std::vector<std::vector<std::uint32_t>> rows;
+    int column_count = 0; // number of w:gridCol in w:tblGrid
+
+    const Cell& cell(std::size_t row, std::size_t position) const {
+        return cells[rows[row][position]];
+    }
+};
+
+// A part the document refers to and whose bytes are kept (picture parts).
+struct Part {
+    std::string name;         // package-relative, without a leading '/'
+    std::string content_type; // from [Content_Types].xml; may be empty
+    std::string data;
+};
+
+// A relationship of the main document part, in the order of its .rels part.
+struct Relationship {
+    std::string id;
+    std::string type;   // the Type URI
+    std::string target; // the Target attribute as written
+    int part = -1;      // index into Document::parts, or -1 when the target cannot be read
+};
+
+struct Document {
+    std::vector<Paragraph> paragraphs;
+    std::vector<Table> tables;
+    std::vector<Relationship> relationships;
+    std::vector<Part> parts;
+
+    // The relationship with this id, or nullptr.
+    const Relationship* relationship(std::string_view id) const;
+    // The part a relationship targets, or nullptr when the target cannot be read.
+    const Part* target_part(const Relationship& rel) const;
+
+    // Filled by the reader; maps relationship ids to positions in `relationships`.
+    std::unordered_map<std::string, std::size_t> relationship_index;
+};
+
+// Limits against hostile packages; a part or a package above them is refused, not inflated.
+struct Limits {
+    std::uint64_t max_part_size = 256ull << 20;
+    std::uint64_t max_total_size = 1ull << 30;
+};
+
+// Outcome of opening a package: a document, or a short human-readable error text.
+struct OpenResult {
+    std::shared_ptr<const Document> document;
+    std::string error; // UTF-8; empty on success
+
+    explicit operator bool() const { return document != nullptr; }
+};
+
+OpenResult open_docx(std::string_view bytes, const Limits& limits = {});
+
+} // namespace velmora::docx

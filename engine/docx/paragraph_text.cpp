@@ -1,0 +1,96 @@
+// A paragraph's text and runs: w:t texts in document order, through the wrappers that hold
+// runs, with tabs, breaks and hyphens mapped; deleted text and text boxes left out.
+
+#include <cstring>
+
+#include "detail.h"
+
+namespace velmora::docx::detail {
+namespace {
+
+// Wrappers whose runs belong to the paragraph. w:del and w:moveFrom are not among them.
+bool is_run_wrapper(const char* name) {
+    static const char* const kWrappers[] = {"w:hyperlink", "w:ins",       "w:moveTo",
+                                            "w:smartTag",  "w:customXml", "w:fldSimple",
+                                            "w:dir",       "w:bdo"};
+    for (const char* w : kWrappers) {
+        if (std::strcmp(name, w) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void append_run_text(pugi::xml_node run, std::u16string& text) {
+    for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (name[0] != 'w' || name[1] != ':') {
+            continue;
+        }
+        const char* local = name + 2;
+        if (std::strcmp(local, "t") == 0) {
+            for (pugi::xml_node t = child.first_child(); t; t = t.next_sibling()) {
+                if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) {
+                    append_utf8(text, t.value());
+                }
+            }
+        } else if (std::strcmp(local, "tab") == 0 || std::strcmp(local, "ptab") == 0) {
+            text += u'\t';
+        } else if (std::strcmp(local, "br") == 0 || std::strcmp(local, "cr") == 0) {
+            text += u'\n';
+        } else if (std::strcmp(local, "noBreakHyphen") == 0) {
+            text += u'-';
+        }
+    }
+}
+
+// Every w:drawing at any depth below the run, in document order: the r:embed of its first
+// a:blip, or "" when there is none.
+void collect_drawings(pugi::xml_node run, std::vector<std::string>& drawings) {
+    for_each_descendant(run, [&](pugi::xml_node node) {
+        if (std::strcmp(node.name(), "w:drawing") == 0) {
+            std::string embed;
+            for_each_descendant(node, [&](pugi::xml_node inner) {
+                if (std::strcmp(inner.name(), "a:blip") == 0) {
+                    embed = inner.attribute("r:embed").value();
+                    return Walk::Stop;
+                }
+                return Walk::Into;
+            });
+            drawings.push_back(std::move(embed));
+        }
+        return Walk::Into;
+    });
+}
+
+// Wrappers nest only a few levels in real documents; deeper nesting is hostile and ignored.
+constexpr int kMaxWrapperDepth = 64;
+
+void walk_runs(pugi::xml_node container, std::u16string& text, std::vector<std::string>* drawings,
+               int depth) {
+    if (depth > kMaxWrapperDepth) {
+        return;
+    }
+    for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (std::strcmp(name, "w:r") == 0) {
+            append_run_text(child, text);
+            if (drawings) {
+                collect_drawings(child, *drawings);
+            }
+        } else if (std::strcmp(name, "w:sdt") == 0) {
+            walk_runs(child.child("w:sdtContent"), text, drawings, depth + 1);
+        } else if (is_run_wrapper(name)) {
+            walk_runs(child, text, drawings, depth + 1);
+        }
+    }
+}
+
+} // namespace
+
+void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
+                           std::vector<std::string>* drawings) {
+    walk_runs(paragraph, text, drawings, 0);
+}
+
+} // namespace velmora::docx::detail

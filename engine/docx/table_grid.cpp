@@ -1,0 +1,112 @@
+// Rows list their cells the way a person counts columns on the page: a horizontally merged
+// cell once per grid column it spans, a vertically merged cell as the cell that starts the
+// merge, and nothing for the columns skipped before or after the row's cells.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "detail.h"
+
+namespace velmora::docx::detail {
+namespace {
+
+// Hostile spans and rows must not blow a row up to millions of entries; real tables stay far
+// below 64 grid columns (Word's own limit).
+constexpr long kMaxSpan = 1024;
+constexpr long kMaxColumns = 4096;
+constexpr int kMaxWrapperDepth = 64;
+
+long int_attribute(pugi::xml_node node, long fallback) {
+    const char* v = node.attribute("w:val").value();
+    if (!*v) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(v, &end, 10);
+    return end == v ? fallback : n;
+}
+
+bool is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+// Children named `name`, looking through content controls and custom XML wrappers.
+template <class F> void for_each_wrapped(pugi::xml_node parent, const char* name, F&& f,
+                                         int depth = 0) {
+    if (depth > kMaxWrapperDepth) {
+        return;
+    }
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (is(child, name)) {
+            f(child);
+        } else if (is(child, "w:sdt")) {
+            for_each_wrapped(child.child("w:sdtContent"), name, f, depth + 1);
+        } else if (is(child, "w:customXml")) {
+            for_each_wrapped(child, name, f, depth + 1);
+        }
+    }
+}
+
+Cell read_cell(pugi::xml_node tc) {
+    Cell cell;
+    bool first = true;
+    for_each_wrapped(tc, "w:p", [&](pugi::xml_node p) {
+        if (!first) {
+            cell.text += u'\n';
+        }
+        first = false;
+        append_paragraph_text(p, cell.text, &cell.drawings);
+    });
+    return cell;
+}
+
+} // namespace
+
+Table read_table(pugi::xml_node tbl) {
+    Table table;
+    for (pugi::xml_node col : tbl.child("w:tblGrid").children("w:gridCol")) {
+        (void)col;
+        ++table.column_count;
+    }
+    // Grid column -> the cell that starts the vertical merge running through it.
+    std::unordered_map<long, std::uint32_t> merge_owner;
+
+    for_each_wrapped(tbl, "w:tr", [&](pugi::xml_node tr) {
+        std::vector<std::uint32_t> listed;
+        const pugi::xml_node trPr = tr.child("w:trPr");
+        long column = std::clamp(int_attribute(trPr.child("w:gridBefore"), 0), 0L, kMaxSpan);
+        for_each_wrapped(tr, "w:tc", [&](pugi::xml_node tc) {
+            if (column >= kMaxColumns) {
+                return;
+            }
+            const pugi::xml_node tcPr = tc.child("w:tcPr");
+            const long span = std::clamp(int_attribute(tcPr.child("w:gridSpan"), 1), 1L, kMaxSpan);
+            const pugi::xml_node vmerge = tcPr.child("w:vMerge");
+            const bool restart =
+                vmerge && std::strcmp(vmerge.attribute("w:val").value(), "restart") == 0;
+            const bool continues = vmerge && !restart;
+
+            std::uint32_t id;
+            const auto owner = merge_owner.find(column);
+            if (continues && owner != merge_owner.end()) {
+                id = owner->second;
+            } else {
+                id = static_cast<std::uint32_t>(table.cells.size());
+                table.cells.push_back(read_cell(tc));
+                for (long c = column; c < column + span; ++c) {
+                    if (restart || continues) {
+                        merge_owner[c] = id;
+                    } else {
+                        merge_owner.erase(c);
+                    }
+                }
+            }
+            listed.insert(listed.end(), static_cast<std::size_t>(span), id);
+            column += span;
+        });
+        table.rows.push_back(std::move(listed));
+    });
+    return table;
+}
+
+} // namespace velmora::docx::detail

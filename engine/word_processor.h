@@ -1,0 +1,86 @@
+#pragma once
+// The document set and every extraction operation. One class, its families of operations
+// spread over word_processor_*.cpp.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "extract_types.h"
+
+namespace velmora {
+
+namespace docx {
+struct Document;
+struct Table;
+struct Cell;
+} // namespace docx
+
+// One added Word document, parsed once when it was added.
+struct WordDocument {
+    QString file_path; // exactly as the caller passed it
+    QString file_name; // the last component of file_path
+    std::shared_ptr<const docx::Document> doc; // absent when no file existed at file_path
+
+    int get_paragraph_count() const;
+    int get_table_count() const;
+    // The body table numbered from 1, or nullptr.
+    const docx::Table* get_table(int index) const;
+    // The main part's pictures in relationship order, bytes included; built anew on each call.
+    QList<ImageRecord> get_all_images() const;
+};
+
+// Opens the file at file_path (when one exists there) and parses it. On failure gives nothing
+// and sets *error to "无法打开文档 {file_path}: {reason}".
+std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
+                                               QString* error);
+
+// The last component of a path, after the last '/' or '\'.
+QString file_name_of(const QString& path);
+
+struct AddOutcome {
+    int count = 0;
+    QStringList errors;
+};
+
+class WordProcessor {
+public:
+    std::vector<WordDocument> documents;
+
+    AddOutcome add_document(const QString& file_path);
+    AddOutcome add_documents_from_folder(const QString& folder_path);
+
+    // The single entry into extraction: routes the rule by its type.
+    ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule) const;
+
+    // Keyword extraction.
+    QString _extract_keyword_after(const WordDocument& doc, const QString& keyword) const;
+    QString _extract_keyword_between(const WordDocument& doc, const QString& start_kw,
+                                     const QString& end_kw) const;
+    QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword) const;
+
+    // Table and placeholder extraction; numbers count from 1.
+    QString _extract_cell(const WordDocument& doc, int table_index, std::optional<int> row,
+                          std::optional<int> col) const;
+    QStringList _extract_row(const WordDocument& doc, int table_index, int row) const;
+    QList<QStringList> _extract_table(const WordDocument& doc, int table_index) const;
+    QList<QStringList> _extract_merged_tables(const WordDocument& doc,
+                                              const QList<int>& table_indices) const;
+    QString _extract_placeholder(const WordDocument& doc, const ExtractRule& rule) const;
+
+    // Image extraction.
+    std::optional<ImageRecord> _extract_image(const WordDocument& doc,
+                                              const ExtractRule& rule) const;
+    std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc,
+                                                          int table_index, int row,
+                                                          int col) const;
+    static bool _cell_has_image(const docx::Cell& cell);
+    static std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell,
+                                                           const WordDocument& doc);
+};
+
+} // namespace velmora

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running or testing needs, and nothing that is
+# already there. Usage: scripts/install-deps.sh build|run|test
+set -euo pipefail
+
+build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
+            libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev)
+# Chinese glyphs for the window; the image plugins let pictures in TIFF or WebP reach the workbook.
+run_pkgs=(fonts-noto-cjk qt5-image-formats-plugins)
+test_pkgs=(libgtest-dev python3 python3-openpyxl)
+
+case "${1:-build}" in
+  build) want=("${build_pkgs[@]}") ;;
+  run)   want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
+  test)  want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "Missing packages: ${missing[*]}; run as root or install sudo." >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,82 @@
+// Every real document of the corpus loads or ends in an error text, and the body counts agree
+// with the corpus manifest where it records them.
+
+#include <fstream>
+#include <sstream>
+
+#include <QDir>
+#include <QFile>
+
+#include "docx_test_util.h"
+
+using namespace velmora::docx;
+
+namespace {
+
+struct ManifestRow {
+    std::string file;
+    bool zip = false;
+    long paragraphs = -1;
+    long tables = -1;
+    // The manifest counts only direct children of w:body; paragraphs and tables inside
+    // body-level content controls are body content here too.
+    bool block_controls = false;
+};
+
+std::vector<ManifestRow> read_manifest(const std::string& dir) {
+    std::vector<ManifestRow> rows;
+    std::ifstream in(dir + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string field;
+        while (std::getline(ss, field, '\t')) {
+            f.push_back(field);
+        }
+        if (f.size() < 14) {
+            continue;
+        }
+        ManifestRow row;
+        row.file = f[0];
+        row.zip = f[7] == "yes" && f[8] == "zip";
+        row.block_controls = f.size() > 14 && f[14].find("sdt_block") != std::string::npos;
+        try {
+            row.paragraphs = std::stol(f[12]);
+            row.tables = std::stol(f[13]);
+        } catch (...) {
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(Corpus, EveryFileLoadsOrGivesAnErrorText) {
+    const std::string dir = VELMORA_CORPUS_DIR;
+    const auto rows = read_manifest(dir);
+    if (rows.empty()) {
+        GTEST_SKIP() << "no corpus at " << dir;
+    }
+    int loaded = 0;
+    for (const ManifestRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        QFile f(QString::fromStdString(dir + "/" + row.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const OpenResult r =
+            open_docx(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!r) {
+            EXPECT_FALSE(r.error.empty());
+            continue;
+        }
+        ++loaded;
+        if (row.zip && row.paragraphs >= 0 && !row.block_controls) {
+            EXPECT_EQ(static_cast<long>(r.document->paragraphs.size()), row.paragraphs);
+            EXPECT_EQ(static_cast<long>(r.document->tables.size()), row.tables);
+        }
+    }
+    EXPECT_GT(loaded, static_cast<int>(rows.size()) / 2);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The package layer: relationships and content types, the main part found through _rels/.rels,
+// and broken or hostile packages, which end in an error text and never in a crash.
+
+#include <chrono>
+
+#include "detail.h"
+#include "docx_test_util.h"
+
+using namespace velmora::docx;
+using namespace velmora::docx::test;
+using velmora::testkit::DocxBuilder;
+using velmora::testkit::raw_zip;
+using velmora::testkit::ZipEntry;
+
+namespace {
+
+const char* const kImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char* const kHyperlink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+
+TEST(Relationships, ListedInPartOrderWithTargetsAsWritten) {
+    auto doc = open_ok(DocxBuilder()
+                           .paragraph("x")
+                           .relationship("rId9", kHyperlink, "http://example.com/", true)
+                           .image("rId3", "PNGDATA", "media/b.png")
+                           .image("rId1", "JPGDATA", "media/a.jpeg", "image/jpeg")
+                           .relationship("rId2", kImage, "./media/a.jpeg"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->relationships.size(), 4u);
+    EXPECT_EQ(doc->relationships[0].id, "rId9");
+    EXPECT_EQ(doc->relationships[1].id, "rId3");
+    EXPECT_EQ(doc->relationships[3].target, "./media/a.jpeg");
+    EXPECT_EQ(doc->relationships[3].part, doc->relationships[2].part);
+    EXPECT_EQ(doc->target_part(doc->relationships[0]), nullptr) << "external targets have no part";
+    const Part* a = doc->target_part(*doc->relationship("rId1"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data, "JPGDATA");
+    EXPECT_EQ(a->content_type, "image/jpeg");
+    EXPECT_EQ(doc->relationship("rId404"), nullptr);
+}
+
+TEST(Relationships, ContentTypeByOverrideThenDefaultIgnoringCase) {
+    DocxBuilder b;
+    b.paragraph("x")
+        .relationship("rIdA", kImage, "media/Pic.PNG")
+        .part("word/media/Pic.PNG", "A")
+        .relationship("rIdB", kImage, "media/other.gif")
+        .part("word/media/other.gif", "B")
+        .image("rIdC", "C", "media/c.bin", "image/x-emf");
+    auto doc = open_ok(b);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->target_part(*doc->relationship("rIdA"))->content_type, "image/png");
+    EXPECT_EQ(doc->target_part(*doc->relationship("rIdB"))->content_type, "");
+    EXPECT_EQ(doc->target_part(*doc->relationship("rIdC"))->content_type, "image/x-emf");
+}
+
+TEST(Relationships, TargetsThatCannotBeReadHaveNoPart) {
+    auto doc = open_ok(DocxBuilder()
+                           .paragraph("x")
+                           .relationship("missing", kImage, "media/none.png")
+                           .relationship("outside", kImage, "../../../etc/passwd")
+                           .relationship("self", kImage, "document.xml")
+                           .relationship("twice", kImage, "media/one.png")
+                           .image("one", "ONE", "media/one.png"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->target_part(*doc->relationship("missing")), nullptr);
+    EXPECT_EQ(doc->target_part(*doc->relationship("outside")), nullptr);
+    ASSERT_NE(doc->target_part(*doc->relationship("self")), nullptr);
+    EXPECT_EQ(doc->target_part(*doc->relationship("twice"))->data, "ONE");
+    EXPECT_EQ(doc->relationship("twice")->part, doc->relationship("one")->part)
+        << "one part shown through two relationships is kept once";
+}
+
+TEST(Relationships, ResolveTarget) {
+    EXPECT_EQ(detail::resolve_target("word/document.xml", "media/a.png"), "word/media/a.png");
+    EXPECT_EQ(detail::resolve_target("word/document.xml", "/media/a.png"), "media/a.png");
+    EXPECT_EQ(detail::resolve_target("word/document.xml", "../media/a%20b.png"), "media/a b.png");
+    EXPECT_EQ(detail::resolve_target("word/document.xml", "../../x"), "");
+    EXPECT_EQ(detail::resolve_target("word/document.xml", "http://host/x.png"), "");
+}
+
+TEST(MainPart, FoundThroughPackageRelationships) {
+    auto doc = open_ok(DocxBuilder().main_part_name("word/document2.xml").paragraph("二号"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(paragraph_texts(*doc), std::vector<std::string>{"二号"});
+}
+
+std::string error_of(const std::string& bytes, const Limits& limits = {}) {
+    const OpenResult r = open_docx(bytes, limits);
+    EXPECT_FALSE(r);
+    return r.error;
+}
+
+bool mentions(const std::string& text, const std::string& word) {
+    return text.find(word) != std::string::npos;
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string bytes;
+    const char* mention;
+};
+
+TEST(BrokenPackages, EndInAnErrorText) {
+    const std::string good = DocxBuilder().paragraph("x").build();
+    std::string compound_doc(4096, '\0');
+    const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    compound_doc.replace(0, 8, reinterpret_cast<const char*>(magic), 8);
+    std::string encrypted = compound_doc;
+    const std::string enc_name("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
+    encrypted.replace(1024, enc_name.size(), enc_name);
+    const std::string word_name("W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0", 24);
+    compound_doc.replace(1024, word_name.size(), word_name);
+
+    const BrokenCase cases[] = {
+        {"empty", "", "空"},
+        {"plain_text", "工程名称：一号楼", "zip"},
+        {"truncated_zip", good.substr(0, good.size() / 2), "损坏"},
+        {"encrypted", encrypted, "加密"},
+        {"old_doc", compound_doc, ".doc"},
+        {"no_main_part", raw_zip({{"[Content_Types].xml", "<Types/>"}}), "主文档"},
+        {"broken_xml", DocxBuilder().document_xml("<w:document><w:body><w:p>").build(), "XML"},
+        {"not_wordprocessingml",
+         DocxBuilder().document_xml("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
+                                    "drawingml/2006/main\"/>").build(),
+         "正文"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = error_of(c.bytes);
+        EXPECT_TRUE(mentions(error, c.mention)) << error;
+    }
+}
+
+TEST(HostilePackages, SizeCapsRefuseInsteadOfInflating) {
+    Limits small;
+    small.max_part_size = 1 << 20;
+    small.max_total_size = 3 << 20;
+    const std::string zeros(2 << 20, '\0');
+    // A main part over the part cap; a picture over it; a package over the total cap.
+    EXPECT_TRUE(mentions(
+        error_of(DocxBuilder().paragraph(std::string(1500000, 'x')).build(), small), "MiB"));
+    EXPECT_TRUE(mentions(error_of(DocxBuilder().paragraph("x").image("r", zeros).build(), small),
+                         "MiB"));
+    std::vector<ZipEntry> many = {{"word/document.xml", "<w:document/>"}};
+    for (int i = 0; i < 4; ++i) {
+        many.push_back({"big" + std::to_string(i), std::string(900000, 'y')});
+    }
+    EXPECT_TRUE(mentions(error_of(raw_zip(many), small), "MiB"));
+}
+
+TEST(HostilePackages, LyingDeclaredSizeIsStillCapped) {
+    Limits small;
+    small.max_part_size = 1 << 20;
+    const std::string doc = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                            "wordprocessingml/2006/main\"><w:body>" +
+                            std::string(3 << 20, ' ') + "</w:body></w:document>";
+    const std::string bytes = raw_zip({{"word/document.xml", doc, true, 100}});
+    const OpenResult r = open_docx(bytes, small);
+    EXPECT_FALSE(r);
+}
+
+TEST(HostilePackages, DtdEntitiesAreNotExpanded) {
+    std::string dtd = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        dtd += "<!ENTITY lol" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) {
+            dtd += "&lol" + std::to_string(i - 1 == 0 ? 0 : i - 1) + ";";
+        }
+        dtd += "\">";
+    }
+    dtd += "]><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+           "<w:body><w:p><w:r><w:t>&lol9;</w:t></w:r></w:p></w:body></w:document>";
+    const OpenResult r = open_docx(DocxBuilder().document_xml(dtd).build());
+    if (r) {
+        ASSERT_EQ(r.document->paragraphs.size(), 1u);
+        EXPECT_LT(r.document->paragraphs[0].text.size(), 100u);
+    }
+}
+
+TEST(HostilePackages, DeepNestingNeitherCrashesNorHangs) {
+    std::string deep = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                       "2006/main\"><w:body><w:p>";
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<w:hyperlink>";
+    }
+    deep += "<w:r><w:t>deep</w:t></w:r>";
+    for (int i = 0; i < 100000; ++i) {
+        deep += "</w:hyperlink>";
+    }
+    deep += "</w:p>";
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<w:sdt><w:sdtContent>";
+    }
+    for (int i = 0; i < 100000; ++i) {
+        deep += "</w:sdtContent></w:sdt>";
+    }
+    deep += "</w:body></w:document>";
+    const auto start = std::chrono::steady_clock::now();
+    const OpenResult r = open_docx(DocxBuilder().document_xml(deep).build());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    if (r) {
+        EXPECT_EQ(r.document->paragraphs.size(), 1u);
+    }
+}
+
+TEST(HostilePackages, DuplicateAndOddEntryNames) {
+    const std::string doc = DocxBuilder().paragraph("x").build();
+    const std::string w = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                          "wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>";
+    const std::string duplicate = raw_zip({{"word/document.xml", w + "one</w:t></w:r></w:p></w:body></w:document>"},
+                                           {"word/document.xml", w + "two</w:t></w:r></w:p></w:body></w:document>"},
+                                           {"../evil.xml", "x"}});
+    const OpenResult r = open_docx(duplicate);
+    if (r) {
+        EXPECT_EQ(r.document->paragraphs.size(), 1u);
+    } else {
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The document set: what adding a file or a folder gives, with its exact error texts.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "docx_builder.h"
+#include "docx_reader.h"
+#include "word_processor.h"
+
+using namespace velmora;
+using testkit::DocxBuilder;
+
+namespace {
+
+class DocumentSet : public ::testing::Test {
+protected:
+    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
+    QString docx(const QString& rel, const std::string& text = "x") const {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        return DocxBuilder().paragraph(text).write(path(rel));
+    }
+    QString raw(const QString& rel, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile f(path(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(rel);
+    }
+    static QStringList names(const WordProcessor& p) {
+        QStringList out;
+        for (const WordDocument& d : p.documents) {
+            out << d.file_name;
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(DocumentSet, AddOneDocument) {
+    WordProcessor p;
+    const QString good = docx(QStringLiteral("报告.DOCX"), "工程名称：一号楼");
+    const AddOutcome added = p.add_document(good);
+    EXPECT_EQ(added.count, 1);
+    EXPECT_TRUE(added.errors.isEmpty());
+    ASSERT_EQ(p.documents.size(), 1u);
+    EXPECT_EQ(p.documents[0].file_path, good);
+    EXPECT_EQ(p.documents[0].file_name, QStringLiteral("报告.DOCX"));
+    EXPECT_EQ(p.documents[0].get_paragraph_count(), 1);
+
+    const AddOutcome again = p.add_document(good);
+    EXPECT_EQ(again.count, 0);
+    EXPECT_TRUE(again.errors.isEmpty()) << "the same path text is skipped silently";
+
+    const QString other_text = dir.path() + QStringLiteral("//报告.DOCX");
+    EXPECT_EQ(p.add_document(other_text).count, 1) << "duplicates are told by the exact text";
+}
+
+TEST_F(DocumentSet, ErrorTexts) {
+    WordProcessor p;
+    const QString missing = path(QStringLiteral("无.docx"));
+    const QString txt = raw(QStringLiteral("a.txt"), "hello");
+    const QString old = raw(QStringLiteral("旧.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                                          QByteArray(600, '\0'));
+    const QString fake = raw(QStringLiteral("fake.docx"), "not a zip");
+    EXPECT_EQ(p.add_document(missing).errors, QStringList{QStringLiteral("文件不存在: ") + missing});
+    EXPECT_EQ(p.add_document(txt).errors, QStringList{QStringLiteral("不是Word文档: ") + txt});
+    for (const QString& bad : {old, fake}) {
+        const AddOutcome o = p.add_document(bad);
+        EXPECT_EQ(o.count, 0);
+        ASSERT_EQ(o.errors.size(), 1);
+        EXPECT_TRUE(o.errors[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")))
+            << o.errors[0].toStdString();
+    }
+    EXPECT_TRUE(p.documents.empty());
+}
+
+TEST_F(DocumentSet, FolderCountsErrorsAndSkipsLockFiles) {
+    docx(QStringLiteral("a.docx"));
+    docx(QStringLiteral("b.docx"));
+    docx(QStringLiteral("sub/c.docx"));
+    raw(QStringLiteral("notes.txt"), "x");
+    raw(QStringLiteral("sub/broken.docx"), "no zip");
+    raw(QStringLiteral("~$a.docx"), "lock");
+    WordProcessor p;
+    const AddOutcome o = p.add_documents_from_folder(dir.path());
+    EXPECT_EQ(o.count, 3);
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("broken.docx")));
+    EXPECT_EQ(p.add_documents_from_folder(dir.path()).count, 0) << "already added";
+}
+
+TEST_F(DocumentSet, FolderWalkFilesBeforeSubfoldersDepthFirst) {
+    docx(QStringLiteral("sub1/deep/d.docx"));
+    docx(QStringLiteral("sub1/s1.docx"));
+    docx(QStringLiteral("sub2/s2.docx"));
+    docx(QStringLiteral("top.docx"));
+    WordProcessor p;
+    p.add_documents_from_folder(dir.path());
+    const QStringList got = names(p);
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got[0], QStringLiteral("top.docx"));
+    // sub1's own file comes right before its subfolder's; sub2 is walked before or after sub1.
+    EXPECT_EQ(got.indexOf(QStringLiteral("s1.docx")) + 1, got.indexOf(QStringLiteral("d.docx")));
+    for (const WordDocument& d : p.documents) {
+        EXPECT_TRUE(d.file_path.startsWith(dir.path() + QLatin1Char('/'))) << d.file_path.toStdString();
+        EXPECT_FALSE(d.file_path.contains(QStringLiteral("//")));
+    }
+}
+
+TEST_F(DocumentSet, FolderErrorsAndEmptyFolders) {
+    WordProcessor p;
+    const QString nowhere = path(QStringLiteral("none"));
+    EXPECT_EQ(p.add_documents_from_folder(nowhere).errors,
+              QStringList{QStringLiteral("文件夹不存在: ") + nowhere});
+    QDir().mkpath(path(QStringLiteral("empty")));
+    const AddOutcome o = p.add_documents_from_folder(path(QStringLiteral("empty")));
+    EXPECT_EQ(o.count, 0);
+    EXPECT_TRUE(o.errors.isEmpty());
+}
+
+TEST_F(DocumentSet, TablesByNumberAndImagesInRelationshipOrder) {
+    const std::string png = testkit::png_bytes();
+    const QString file =
+        DocxBuilder()
+            .table({{"a"}})
+            .table({{"b"}})
+            .relationship("ext", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                          "http://example.com/x.png", true)
+            .image("rId7", png, "media/one.png")
+            .image("rId2", "GIF89a", "media/two.gif", "image/gif")
+            .write(path(QStringLiteral("t.docx")));
+    WordProcessor p;
+    ASSERT_EQ(p.add_document(file).count, 1);
+    const WordDocument& d = p.documents[0];
+    EXPECT_EQ(d.get_table_count(), 2);
+    EXPECT_EQ(d.get_table(0), nullptr);
+    EXPECT_NE(d.get_table(2), nullptr);
+    EXPECT_EQ(d.get_table(3), nullptr);
+    const QList<ImageRecord> images = d.get_all_images();
+    ASSERT_EQ(images.size(), 2) << "the external picture closes up";
+    EXPECT_EQ(images[0].id, QStringLiteral("media/one.png"));
+    EXPECT_EQ(images[0].data, QByteArray(png.data(), static_cast<int>(png.size())));
+    EXPECT_EQ(images[0].content_type, QStringLiteral("image/png"));
+    EXPECT_EQ(images[1].content_type, QStringLiteral("image/gif"));
+
+    const WordDocument absent{QStringLiteral("x"), QStringLiteral("x"), nullptr};
+    EXPECT_EQ(absent.get_paragraph_count(), 0);
+    EXPECT_TRUE(absent.get_all_images().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+#include "docx_builder.h"
+
+#include <cstdint>
+
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+namespace velmora::testkit {
+
+const char* const kWordNamespaces =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+    R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
+    R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" )"
+    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+    R"(xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" )"
+    R"(xmlns:v="urn:schemas-microsoft-com:vml")";
+
+namespace {
+
+const char* const kImageType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+std::string run_xml(const std::string& text) {
+    std::string out = "<w:r>";
+    std::string chunk;
+    auto flush = [&] {
+        if (!chunk.empty()) {
+            out += "<w:t xml:space=\"preserve\">" + escape_xml(chunk) + "</w:t>";
+            chunk.clear();
+        }
+    };
+    for (char c : text) {
+        if (c == '\t') {
+            flush();
+            out += "<w:tab/>";
+        } else if (c == '\n') {
+            flush();
+            out += "<w:br/>";
+        } else {
+            chunk += c;
+        }
+    }
+    flush();
+    return out + "</w:r>";
+}
+
+void put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, std::uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+std::string deflate_raw(const std::string& data) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, data.size()), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+} // namespace
+
+std::string escape_xml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+DocxBuilder& DocxBuilder::xml(const std::string& body_xml) {
+    body_ += body_xml;
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::paragraph(const std::string& text) {
+    body_ += text.empty() ? "<w:p/>" : "<w:p>" + run_xml(text) + "</w:p>";
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::paragraphs(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) {
+        paragraph(t);
+    }
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::table(const std::vector<std::vector<std::string>> rows) {
+    std::size_t columns = 0;
+    for (const auto& row : rows) {
+        columns = std::max(columns, row.size());
+    }
+    std::string t = "<w:tbl><w:tblPr/><w:tblGrid>";
+    for (std::size_t i = 0; i < columns; ++i) {
+        t += "<w:gridCol w:w=\"2000\"/>";
+    }
+    t += "</w:tblGrid>";
+    for (const auto& row : rows) {
+        t += "<w:tr>";
+        for (const std::string& cell : row) {
+            t += cell_xml(cell.empty() ? "<w:p/>" : "<w:p>" + run_xml(cell) + "</w:p>");
+        }
+        t += "</w:tr>";
+    }
+    body_ += t + "</w:tbl>";
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::image(const std::string& rel_id, const std::string& bytes,
+                                const std::string& target, const std::string& content_type) {
+    const std::string name = target.empty() ? "media/" + rel_id + ".png" : target;
+    relationship(rel_id, kImageType, name);
+    parts_.emplace_back("word/" + name, bytes);
+    content_types_.push_back("<Override PartName=\"/word/" + name + "\" ContentType=\"" +
+                             content_type + "\"/>");
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::relationship(const std::string& id, const std::string& type,
+                                       const std::string& target, bool external) {
+    rels_.push_back("<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" +
+                    escape_xml(target) + "\"" + (external ? " TargetMode=\"External\"" : "") +
+                    "/>");
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::part(const std::string& name, const std::string& bytes) {
+    parts_.emplace_back(name, bytes);
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::document_xml(const std::string& whole) {
+    whole_ = whole;
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::root_namespaces(const std::string& declarations) {
+    namespaces_ = declarations;
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::main_part_name(const std::string& name) {
+    main_ = name;
+    return *this;
+}
+
+std::string DocxBuilder::build() const {
+    const std::string ns = namespaces_.empty() ? kWordNamespaces : namespaces_;
+    const std::string document =
+        !whole_.empty() ? whole_
+                        : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                          "<w:document " + ns + "><w:body>" + body_ +
+                              "<w:sectPr/></w:body></w:document>";
+    std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+        "<Override PartName=\"/" + main_ + "\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+    for (const std::string& t : content_types_) {
+        types += t;
+    }
+    types += "</Types>";
+    const std::string package_rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"" + main_ + "\"/></Relationships>";
+    std::string doc_rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const std::string& r : rels_) {
+        doc_rels += r;
+    }
+    doc_rels += "</Relationships>";
+
+    const std::size_t slash = main_.rfind('/');
+    const std::string rels_name = slash == std::string::npos
+                                      ? "_rels/" + main_ + ".rels"
+                                      : main_.substr(0, slash + 1) + "_rels/" +
+                                            main_.substr(slash + 1) + ".rels";
+    std::vector<ZipEntry> entries = {{"[Content_Types].xml", types},
+                                     {"_rels/.rels", package_rels},
+                                     {main_, document},
+                                     {rels_name, doc_rels}};
+    for (const auto& [name, bytes] : parts_) {
+        entries.push_back({name, bytes});
+    }
+    return raw_zip(entries);
+}
+
+QString DocxBuilder::write(const QString& path) const {
+    const std::string bytes = build();
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    return path;
+}
+
+std::string picture_run(const std::string& rel_id) {
+    return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/>"
+           "<wp:docPr id=\"1\" name=\"Picture\"/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+           "<pic:blipFill><a:blip r:embed=\"" + rel_id + "\"/></pic:blipFill>"
+           "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+std::string drawing_run_without_blip() {
+    return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+           "chart\"/></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+std::string cell_xml(const std::string& inner, const std::string& tc_pr) {
+    return "<w:tc><w:tcPr>" + tc_pr + "</w:tcPr>" + inner + "</w:tc>";
+}
+
+std::string png_bytes(int width, int height, unsigned rgb) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(rgb));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+}
+
+std::string raw_zip(const std::vector<ZipEntry>& entries) {
+    std::string out;
+    std::string central;
+    for (const ZipEntry& e : entries) {
+        const std::string stored = e.deflate ? deflate_raw(e.data) : e.data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        const auto size = static_cast<std::uint32_t>(e.declared_size >= 0 ? e.declared_size
+                                                                            : static_cast<long long>(e.data.size()));
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        const unsigned method = e.deflate ? 8 : 0;
+        std::string header;
+        put32(header, 0x04034b50);
+        put16(header, 20);
+        put16(header, 0x0800); // names in UTF-8
+        put16(header, method);
+        put16(header, 0);
+        put16(header, 0x21);
+        put32(header, crc);
+        put32(header, static_cast<std::uint32_t>(stored.size()));
+        put32(header, size);
+        put16(header, static_cast<unsigned>(e.name.size()));
+        put16(header, 0);
+        out += header + e.name + stored;
+
+        put32(central, 0x02014b50);
+        put16(central, 20);
+        put16(central, 20);
+        put16(central, 0x0800);
+        put16(central, method);
+        put16(central, 0);
+        put16(central, 0x21);
+        put32(central, crc);
+        put32(central, static_cast<std::uint32_t>(stored.size()));
+        put32(central, size);
+        put16(central, static_cast<unsigned>(e.name.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, 0);
+        put32(central, offset);
+        central += e.name;
+    }
+    const auto central_offset = static_cast<std::uint32_t>(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<unsigned>(entries.size()));
+    put16(out, static_cast<unsigned>(entries.size()));
+    put32(out, static_cast<std::uint32_t>(central.size()));
+    put32(out, central_offset);
+    put16(out, 0);
+    return out;
+}
+
+} // namespace velmora::testkit

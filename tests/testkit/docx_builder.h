@@ -1,0 +1,74 @@
+#pragma once
+// Builds .docx packages in memory from short XML snippets, so that every test shows the
+// document it reads. Also builds raw zips for hostile packages.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+namespace velmora::testkit {
+
+// The usual namespace declarations of a Word main part (w, r, a, wp, pic, mc, w14, v).
+extern const char* const kWordNamespaces;
+
+class DocxBuilder {
+public:
+    // Body content, appended in order inside <w:body>.
+    DocxBuilder& xml(const std::string& body_xml);
+    // <w:p> holding one run with `text` (XML-escaped; "\t" and "\n" become w:tab and w:br).
+    DocxBuilder& paragraph(const std::string& text);
+    DocxBuilder& paragraphs(const std::vector<std::string>& texts);
+    // A table with a grid of as many columns as its widest row; each cell one paragraph.
+    DocxBuilder& table(const std::vector<std::vector<std::string>> rows);
+    // A picture part with an image relationship; gives back nothing, the id is `rel_id`.
+    DocxBuilder& image(const std::string& rel_id, const std::string& bytes,
+                       const std::string& target = {}, const std::string& content_type = "image/png");
+    DocxBuilder& relationship(const std::string& id, const std::string& type,
+                              const std::string& target, bool external = false);
+    // Any other part of the package, written as given.
+    DocxBuilder& part(const std::string& name, const std::string& bytes);
+    // Replaces the whole main part (then xml()/paragraph()/table() are ignored).
+    DocxBuilder& document_xml(const std::string& whole);
+    // Namespace declarations of the root element (default: kWordNamespaces).
+    DocxBuilder& root_namespaces(const std::string& declarations);
+    // Puts the main part at another name, found through _rels/.rels.
+    DocxBuilder& main_part_name(const std::string& name);
+
+    std::string build() const;
+    // Writes the package to `path` and gives the path back.
+    QString write(const QString& path) const;
+
+private:
+    std::string body_;
+    std::string whole_;
+    std::string namespaces_;
+    std::string main_ = "word/document.xml";
+    std::vector<std::pair<std::string, std::string>> parts_;
+    std::vector<std::string> rels_;
+    std::vector<std::string> content_types_;
+};
+
+// A run holding an inline picture whose a:blip names `rel_id`.
+std::string picture_run(const std::string& rel_id);
+// A run holding a drawing without any picture (a chart or a shape).
+std::string drawing_run_without_blip();
+// A table cell with the given inner XML and optional tcPr children.
+std::string cell_xml(const std::string& inner, const std::string& tc_pr = {});
+std::string escape_xml(const std::string& text);
+
+// A valid PNG of the given size, filled with one colour.
+std::string png_bytes(int width = 2, int height = 2, unsigned rgb = 0x2E86AB);
+
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    bool deflate = true;
+    // When set, the size written into the headers instead of the real one (a lying zip).
+    long long declared_size = -1;
+};
+// A zip written byte by byte, so that duplicate names, odd names and lying sizes are possible.
+std::string raw_zip(const std::vector<ZipEntry>& entries);
+
+} // namespace velmora::testkit
