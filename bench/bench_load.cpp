@@ -3,12 +3,12 @@
 //   build/release/bench/bench_load [N=200]
 //
 // Generates N form documents, then times (a) merely reading the files and inflating the parts
-// the reader needs and (b) add_document on each, in the same run, best of three; and compares
-// the heap the loaded documents hold with the size of the files.
+// the reader needs and (b) add_document on each, in the same run, best of five; and compares
+// the heap the loaded documents hold with the size of the files. Times are CPU times.
 
 #include <malloc.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -23,7 +23,15 @@
 #include "word_processor.h"
 
 using namespace velmora;
-using Clock = std::chrono::steady_clock;
+// CPU time of the process: on a shared machine wall time mostly measures the neighbours.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+};
 
 namespace {
 
@@ -35,7 +43,7 @@ bool reader_needs(const char* name) {
            n == "word/_rels/document.xml.rels" || n.rfind("word/media/", 0) == 0;
 }
 
-std::size_t read_and_inflate(const QString& path) {
+__attribute__((noinline)) std::size_t read_and_inflate(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
@@ -62,9 +70,7 @@ std::size_t read_and_inflate(const QString& path) {
     return total;
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
 } // namespace
 
@@ -81,7 +87,7 @@ int main(int argc, char** argv) {
     double best_read = 1e9;
     double best_load = 1e9;
     long heap_held = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         std::size_t inflated = 0;
         for (const QString& f : files) {

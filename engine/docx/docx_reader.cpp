@@ -91,13 +91,25 @@ std::string rels_name_for(const std::string& part) {
 }
 
 bool read_main_part(Package& package, const std::string& name, Document* out, std::string* error) {
-    std::string xml;
+    // One buffer per thread, kept between documents: loading a folder then reuses the same
+    // memory instead of asking the system for fresh pages for every main part.
+    thread_local std::string xml;
+    struct Release {
+        std::string& buffer;
+        ~Release() {
+            if (buffer.capacity() > (16u << 20)) {
+                std::string().swap(buffer); // don't keep a huge document's buffer for good
+            }
+        }
+    } release{xml};
     if (!package.read(name, &xml, error)) {
         return false;
     }
     const bool rewrite = names_need_rewriting(xml);
     pugi::xml_document doc;
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // A run's text may be a single space, which pugixml drops unless asked to keep it.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                             pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
     if (!parsed) {
