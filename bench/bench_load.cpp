@@ -49,7 +49,8 @@ __attribute__((noinline)) std::size_t read_and_inflate(const QString& path) {
     const QByteArray bytes = f.readAll();
     zip_error_t ze;
     zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &ze);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(),
+                                                 static_cast<zip_uint64_t>(bytes.size()), 0, &ze);
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &ze);
     std::size_t total = 0;
     std::string buffer;
@@ -70,7 +71,9 @@ __attribute__((noinline)) std::size_t read_and_inflate(const QString& path) {
     return total;
 }
 
-double seconds_since(Clock::time_point start) { return Clock::now() - start; }
+double seconds_since(Clock::time_point start) {
+    return Clock::now() - start;
+}
 
 } // namespace
 
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
     QTemporaryDir dir;
     const qint64 total_size = bench::write_form_documents(dir.path(), n);
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    QStringList files =
+        QDir(dir.path()).entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     for (QString& f : files) {
         f = dir.path() + QLatin1Char('/') + f;
     }
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
         best_load = std::min(best_load, seconds_since(start));
         heap_held = static_cast<long>(mallinfo2().uordblks) - heap_before;
         if (static_cast<int>(processor.documents.size()) != n) {
-            std::fprintf(stderr, "only %zu of %d documents loaded\n", processor.documents.size(), n);
+            std::fprintf(stderr, "only %zu of %d documents loaded\n", processor.documents.size(),
+                         n);
             return 1;
         }
     }

@@ -108,8 +108,8 @@ bool read_main_part(Package& package, const std::string& name, Document* out, st
     const bool rewrite = names_need_rewriting(xml);
     pugi::xml_document doc;
     // A run's text may be a single space, which pugixml drops unless asked to keep it.
-    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                             pugi::parse_ws_pcdata_single;
+    const unsigned options =
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
     if (!parsed) {

@@ -20,7 +20,9 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string mib(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+std::string mib(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
 
 // Local name of an element or attribute, whatever its prefix: package parts are flat and
 // always use their own fixed namespaces.
@@ -47,7 +49,8 @@ std::string percent_decode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
             i += 2;
@@ -115,10 +118,11 @@ std::int64_t Package::locate(const std::string& name) const {
     return idx;
 }
 
-bool Package::has(const std::string& name) const { return locate(name) >= 0; }
+bool Package::has(const std::string& name) const {
+    return locate(name) >= 0;
+}
 
-bool Package::read(const std::string& name, std::string* out, std::string* error,
-                   bool* too_large) {
+bool Package::read(const std::string& name, std::string* out, std::string* error, bool* too_large) {
     bool refused = false;
     const bool ok = read_part(name, out, error, &refused);
     if (too_large) {
@@ -162,8 +166,9 @@ bool Package::read_part(const std::string& name, std::string* out, std::string* 
     bool ok = true;
     const auto fail = [&](bool size_cap) {
         *too_large = size_cap;
-        *error = size_cap ? "部件 " + name + " 解压后超过 " + mib(limits_.max_part_size) + "，不予读取"
-                          : "文件已损坏（部件 " + name + " 无法解压）";
+        *error = size_cap
+                     ? "部件 " + name + " 解压后超过 " + mib(limits_.max_part_size) + "，不予读取"
+                     : "文件已损坏（部件 " + name + " 无法解压）";
         ok = false;
     };
     while (ok) {

@@ -14,7 +14,8 @@ using velmora::testkit::ZipEntry;
 
 namespace {
 
-const char* const kImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char* const kImage =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char* const kHyperlink =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
@@ -121,8 +122,10 @@ TEST(BrokenPackages, EndInAnErrorText) {
         {"no_main_part", raw_zip({{"[Content_Types].xml", "<Types/>"}}), "主文档"},
         {"broken_xml", DocxBuilder().document_xml("<w:document><w:body><w:p>").build(), "XML"},
         {"not_wordprocessingml",
-         DocxBuilder().document_xml("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
-                                    "drawingml/2006/main\"/>").build(),
+         DocxBuilder()
+             .document_xml("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
+                           "drawingml/2006/main\"/>")
+             .build(),
          "正文"},
     };
     for (const BrokenCase& c : cases) {
@@ -140,8 +143,8 @@ TEST(HostilePackages, SizeCapsRefuseInsteadOfInflating) {
     // A main part over the part cap; a picture over it; a package over the total cap.
     EXPECT_TRUE(mentions(
         error_of(DocxBuilder().paragraph(std::string(1500000, 'x')).build(), small), "MiB"));
-    EXPECT_TRUE(mentions(error_of(DocxBuilder().paragraph("x").image("r", zeros).build(), small),
-                         "MiB"));
+    EXPECT_TRUE(
+        mentions(error_of(DocxBuilder().paragraph("x").image("r", zeros).build(), small), "MiB"));
     std::vector<ZipEntry> many = {{"word/document.xml", "<w:document/>"}};
     for (int i = 0; i < 4; ++i) {
         many.push_back({"big" + std::to_string(i), std::string(900000, 'y')});
@@ -208,9 +211,10 @@ TEST(HostilePackages, DuplicateAndOddEntryNames) {
     const std::string doc = DocxBuilder().paragraph("x").build();
     const std::string w = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
                           "wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>";
-    const std::string duplicate = raw_zip({{"word/document.xml", w + "one</w:t></w:r></w:p></w:body></w:document>"},
-                                           {"word/document.xml", w + "two</w:t></w:r></w:p></w:body></w:document>"},
-                                           {"../evil.xml", "x"}});
+    const std::string duplicate =
+        raw_zip({{"word/document.xml", w + "one</w:t></w:r></w:p></w:body></w:document>"},
+                 {"word/document.xml", w + "two</w:t></w:r></w:p></w:body></w:document>"},
+                 {"../evil.xml", "x"}});
     const OpenResult r = open_docx(duplicate);
     if (r) {
         EXPECT_EQ(r.document->paragraphs.size(), 1u);
