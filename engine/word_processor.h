@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "extract_types.h"
+#include "legacy_doc.h"
 
 namespace velmora {
 
@@ -34,10 +35,13 @@ struct WordDocument {
     QList<ImageRecord> get_all_images() const;
 };
 
-// Opens the file at file_path (when one exists there) and parses it. On failure gives nothing
-// and sets *error to "无法打开文档 {file_path}: {reason}".
+// Opens the file at file_path (when one exists there) and parses it. An old binary .doc is
+// read from `converted_docx` when given, else converted through LibreOffice when `legacy` is
+// given. On failure gives nothing and sets *error to "无法打开文档 {file_path}: {reason}".
 std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
-                                               QString* error);
+                                               QString* error,
+                                               const LegacyOptions* legacy = nullptr,
+                                               const LegacyConverter::Converted* converted = nullptr);
 
 // The last component of a path, after the last '/' or '\'.
 QString file_name_of(const QString& path);
@@ -50,6 +54,8 @@ struct AddOutcome {
 class WordProcessor {
 public:
     std::vector<WordDocument> documents;
+    // How old .doc files are converted (time limit, progress).
+    LegacyOptions legacy;
 
     AddOutcome add_document(const QString& file_path);
     AddOutcome add_documents_from_folder(const QString& folder_path);

@@ -40,7 +40,7 @@ std::string compound_file_error(CompoundKind kind) {
     case CompoundKind::WordBinaryLocked:
         return "文件已加密（受密码保护），请先在 Word 中取消密码后另存";
     case CompoundKind::WordBinary:
-        return "这是旧版 .doc 文件，不是 .docx 文档（请在 Word 中另存为 .docx）";
+        return "这是旧版 .doc 文件，需要安装 LibreOffice 才能读取（或在 Word 中另存为 .docx）";
     default:
         return "不是 Word 文档（文件是其他程序的复合文档）";
     }
