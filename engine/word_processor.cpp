@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "docx_reader.h"
+#include "image_record.h"
 
 namespace velmora {
 namespace {
@@ -120,17 +121,14 @@ QList<ImageRecord> WordDocument::get_all_images() const {
         return images;
     }
     for (const docx::Relationship& rel : doc->relationships) {
-        if (rel.type.find("image") == std::string::npos) {
+        if (!is_image_relationship(rel)) {
             continue;
         }
         const docx::Part* part = doc->target_part(rel);
         if (!part) {
             continue; // an external or missing target has no bytes to show
         }
-        images.append(ImageRecord{
-            QString::fromStdString(rel.target),
-            QByteArray(part->data.data(), static_cast<int>(part->data.size())),
-            QString::fromStdString(part->content_type)});
+        images.append(image_record(rel, *part));
     }
     return images;
 }
