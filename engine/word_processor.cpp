@@ -26,15 +26,15 @@ QString join_path(const QString& folder, const QString& name) {
 }
 
 // Word and other editors leave "~$name.docx" beside an open document; it is no document.
-bool is_lock_file(const QString& name) { return name.startsWith(QLatin1String("~$")); }
+bool is_lock_file(const QString& name) {
+    return name.startsWith(QLatin1String("~$"));
+}
 
-void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& outcome,
-                 int depth) {
+void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& outcome, int depth) {
     // Symbolic links to folders are not followed, so a link loop cannot trap the walk.
     QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList subfolders;
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
@@ -62,7 +62,8 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
 } // namespace
 
 QString file_name_of(const QString& path) {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
@@ -91,8 +92,8 @@ std::optional<WordDocument> open_word_document(const QString& file_path, const Q
         return fail(QStringLiteral("无法读取文件（%1）").arg(file.errorString()));
     }
     file.close();
-    docx::OpenResult opened =
-        docx::open_docx(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    docx::OpenResult opened = docx::open_docx(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!opened) {
         return fail(QString::fromStdString(opened.error));
     }
@@ -149,7 +150,8 @@ AddOutcome WordProcessor::add_document(const QString& file_path) {
         }
     }
     QString error;
-    std::optional<WordDocument> document = open_word_document(file_path, file_name_of(file_path), &error);
+    std::optional<WordDocument> document =
+        open_word_document(file_path, file_name_of(file_path), &error);
     if (!document) {
         outcome.errors << error;
         return outcome;

@@ -22,8 +22,8 @@ struct Cell;
 
 // One added Word document, parsed once when it was added.
 struct WordDocument {
-    QString file_path; // exactly as the caller passed it
-    QString file_name; // the last component of file_path
+    QString file_path;                         // exactly as the caller passed it
+    QString file_name;                         // the last component of file_path
     std::shared_ptr<const docx::Document> doc; // absent when no file existed at file_path
 
     int get_paragraph_count() const;
