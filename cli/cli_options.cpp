@@ -20,7 +20,8 @@ QString usage_text() {
         "    --version            the version\n"
         "\n"
         "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage, a bad\n"
-        "rules file or a template that failed to load; 3 the workbook or JSON could not be written.\n");
+        "rules file or a template that failed to load; 3 the workbook or JSON could not be "
+        "written.\n");
 }
 
 bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
@@ -30,8 +31,10 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
         QString CliOptions::*field;
     };
     const ValueOption value_options[] = {
-        {"-r", "--rules", &CliOptions::rules},         {"-t", "--template", &CliOptions::template_path},
-        {nullptr, "--dump-rules", &CliOptions::dump_rules}, {"-o", "--xlsx", &CliOptions::xlsx},
+        {"-r", "--rules", &CliOptions::rules},
+        {"-t", "--template", &CliOptions::template_path},
+        {nullptr, "--dump-rules", &CliOptions::dump_rules},
+        {"-o", "--xlsx", &CliOptions::xlsx},
         {nullptr, "--json", &CliOptions::json},
     };
     bool only_inputs = false;

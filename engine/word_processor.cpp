@@ -8,6 +8,7 @@
 
 #include "compound_file.h"
 #include "docx_reader.h"
+#include "image_record.h"
 
 namespace velmora {
 namespace {
@@ -26,7 +27,9 @@ QString join_path(const QString& folder, const QString& name) {
 }
 
 // Word and other editors leave "~$name.docx" beside an open document; it is no document.
-bool is_lock_file(const QString& name) { return name.startsWith(QLatin1String("~$")); }
+bool is_lock_file(const QString& name) {
+    return name.startsWith(QLatin1String("~$"));
+}
 
 QByteArray read_file(const QString& path, QString* error) {
     QFile file(path);
@@ -45,8 +48,8 @@ QByteArray read_file(const QString& path, QString* error) {
 }
 
 bool is_legacy_word(const QByteArray& bytes) {
-    return docx::inspect_compound(std::string_view(bytes.constData(),
-                                                   static_cast<std::size_t>(bytes.size()))) ==
+    return docx::inspect_compound(
+               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ==
            docx::CompoundKind::WordBinary;
 }
 
@@ -68,13 +71,11 @@ bool already_added(const WordProcessor& processor, const QString& path) {
     return false;
 }
 
-void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& outcome,
-                 int depth) {
+void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& outcome, int depth) {
     // Symbolic links to folders are not followed, so a link loop cannot trap the walk.
     QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList subfolders;
     QStringList files;
     for (const QFileInfo& entry : entries) {
@@ -119,7 +120,8 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
 } // namespace
 
 QString file_name_of(const QString& path) {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
@@ -162,8 +164,8 @@ std::optional<WordDocument> open_word_document(const QString& file_path, const Q
             return fail(QStringLiteral("LibreOffice 转换后的文件无法读取（%1）").arg(read_error));
         }
     }
-    docx::OpenResult opened =
-        docx::open_docx(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    docx::OpenResult opened = docx::open_docx(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!opened) {
         return fail(QString::fromStdString(opened.error));
     }
@@ -192,17 +194,14 @@ QList<ImageRecord> WordDocument::get_all_images() const {
         return images;
     }
     for (const docx::Relationship& rel : doc->relationships) {
-        if (rel.type.find("image") == std::string::npos) {
+        if (!is_image_relationship(rel)) {
             continue;
         }
         const docx::Part* part = doc->target_part(rel);
         if (!part) {
             continue; // an external or missing target has no bytes to show
         }
-        images.append(ImageRecord{
-            QString::fromStdString(rel.target),
-            QByteArray(part->data.data(), static_cast<int>(part->data.size())),
-            QString::fromStdString(part->content_type)});
+        images.append(image_record(rel, *part));
     }
     return images;
 }
@@ -224,8 +223,8 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path,
         return outcome;
     }
     QString error;
-    std::optional<WordDocument> document = open_word_document(
-        file_path, file_name_of(file_path), &error, &processor.legacy, converted);
+    std::optional<WordDocument> document = open_word_document(file_path, file_name_of(file_path),
+                                                              &error, &processor.legacy, converted);
     if (!document) {
         outcome.errors << error;
         return outcome;

@@ -23,8 +23,8 @@ struct Cell;
 
 // One added Word document, parsed once when it was added.
 struct WordDocument {
-    QString file_path; // exactly as the caller passed it
-    QString file_name; // the last component of file_path
+    QString file_path;                         // exactly as the caller passed it
+    QString file_name;                         // the last component of file_path
     std::shared_ptr<const docx::Document> doc; // absent when no file existed at file_path
 
     int get_paragraph_count() const;
@@ -70,7 +70,8 @@ public:
     QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword) const;
 
     // Table and placeholder extraction; numbers count from 1.
-    QString _extract_cell(const WordDocument& doc, int table_index, std::optional<int> row,
+    // An absent column points nowhere, like a number out of range.
+    QString _extract_cell(const WordDocument& doc, int table_index, int row,
                           std::optional<int> col) const;
     QStringList _extract_row(const WordDocument& doc, int table_index, int row) const;
     QList<QStringList> _extract_table(const WordDocument& doc, int table_index) const;
@@ -81,9 +82,8 @@ public:
     // Image extraction.
     std::optional<ImageRecord> _extract_image(const WordDocument& doc,
                                               const ExtractRule& rule) const;
-    std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc,
-                                                          int table_index, int row,
-                                                          int col) const;
+    std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc, int table_index,
+                                                          int row, int col) const;
     static bool _cell_has_image(const docx::Cell& cell);
     static std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell,
                                                            const WordDocument& doc);
