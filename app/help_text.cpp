@@ -51,19 +51,20 @@ QString example(const QString& heading, std::initializer_list<QString> texts) {
 } // namespace
 
 QString about_intro_html() {
-    return QStringLiteral("<p style=\"line-height: 1.6;\"><b>Velmora</b> "
-                          "是一款专业的Word文档内容提取软件，支持批量从多个Word文档中提取指定内容并"
-                          "汇总导出到Excel。</p>"
-                          "<p style=\"line-height: 1.6;\"><b>主要功能：</b></p>"
-                          "<ul style=\"margin-left: 20px; line-height: 1.8;\">"
-                          "<li>批量处理多个Word文档</li>"
-                          "<li>自定义规则提取（段落、表格、图片）</li>"
-                          "<li>模板标记提取（占位符自动匹配）</li>"
-                          "<li>关键词提取（整段、关键词后、两关键词之间）</li>"
-                          "<li>一键导出到Excel</li>"
-                          "</ul>"
-                          "<p style=\"line-height: 1.6;\"><b>适用场景：</b>"
-                          "合同提取、报告汇总、数据整理等批量文档处理工作。</p>");
+    return QStringLiteral(
+        "<p style=\"line-height: 1.6;\"><b>Velmora</b> "
+        "是一款专业的Word文档内容提取软件，支持批量从多个Word文档中提取指定内容并"
+        "汇总导出到Excel。</p>"
+        "<p style=\"line-height: 1.6;\"><b>主要功能：</b></p>"
+        "<ul style=\"margin-left: 20px; line-height: 1.8;\">"
+        "<li style=\"line-height: 1.8;\">批量处理多个Word文档</li>"
+        "<li style=\"line-height: 1.8;\">自定义规则提取（段落、表格、图片）</li>"
+        "<li style=\"line-height: 1.8;\">模板标记提取（占位符自动匹配）</li>"
+        "<li style=\"line-height: 1.8;\">关键词提取（整段、关键词后、两关键词之间）</li>"
+        "<li style=\"line-height: 1.8;\">一键导出到Excel</li>"
+        "</ul>"
+        "<p style=\"line-height: 1.6;\"><b>适用场景：</b>"
+        "合同提取、报告汇总、数据整理等批量文档处理工作。</p>");
 }
 
 QString tutorial_html() {
