@@ -10,9 +10,8 @@ namespace {
 
 // Wrappers whose runs belong to the paragraph. w:del and w:moveFrom are not among them.
 bool is_run_wrapper(const char* name) {
-    static const char* const kWrappers[] = {"w:hyperlink", "w:ins",       "w:moveTo",
-                                            "w:smartTag",  "w:customXml", "w:fldSimple",
-                                            "w:dir",       "w:bdo"};
+    static const char* const kWrappers[] = {"w:hyperlink", "w:ins",       "w:moveTo", "w:smartTag",
+                                            "w:customXml", "w:fldSimple", "w:dir",    "w:bdo"};
     for (const char* w : kWrappers) {
         if (std::strcmp(name, w) == 0) {
             return true;

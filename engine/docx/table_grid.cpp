@@ -28,11 +28,13 @@ long int_attribute(pugi::xml_node node, long fallback) {
     return end == v ? fallback : n;
 }
 
-bool is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+bool is(pugi::xml_node node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
 
 // Children named `name`, looking through content controls and custom XML wrappers.
-template <class F> void for_each_wrapped(pugi::xml_node parent, const char* name, F&& f,
-                                         int depth = 0) {
+template <class F>
+void for_each_wrapped(pugi::xml_node parent, const char* name, F&& f, int depth = 0) {
     if (depth > kMaxWrapperDepth) {
         return;
     }
