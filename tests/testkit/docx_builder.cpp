@@ -58,18 +58,53 @@ void put32(std::string& s, std::uint32_t v) {
     put16(s, v >> 16);
 }
 
-std::string deflate_raw(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, data.size()), '\0');
+// Raw deflate of `data`, ended with Z_FULL_FLUSH so that the bytes can be repeated: after a
+// full flush nothing refers back to what came before.
+std::string deflate_block(z_stream& zs, const std::string& data, int flush) {
+    std::string out;
+    char buffer[1 << 16];
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
+    int status = Z_OK;
+    do {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        status = deflate(&zs, flush);
+        out.append(buffer, sizeof buffer - zs.avail_out);
+    } while (flush == Z_FINISH ? status != Z_STREAM_END : zs.avail_out == 0);
+    return out;
+}
+
+// Deflates `data` repeated `repeat` times without ever holding the whole: the block for one
+// copy is made once and written `repeat` times, then the stream is ended.
+std::string deflate_raw(const std::string& data, std::size_t repeat) {
+    z_stream zs{};
+    // The repeated block is made once, so it may as well be small: bombs stay small files.
+    deflateInit2(&zs, repeat > 1 ? Z_BEST_COMPRESSION : Z_BEST_SPEED, Z_DEFLATED, -15, 8,
+                 Z_DEFAULT_STRATEGY);
+    std::string out;
+    if (repeat == 1) {
+        out = deflate_block(zs, data, Z_FINISH);
+    } else {
+        const std::string block = repeat > 0 ? deflate_block(zs, data, Z_FULL_FLUSH) : "";
+        out.reserve(block.size() * repeat + 16);
+        for (std::size_t i = 0; i < repeat; ++i) {
+            out += block;
+        }
+        out += deflate_block(zs, std::string(), Z_FINISH);
+    }
     deflateEnd(&zs);
     return out;
+}
+
+std::uint32_t crc_repeated(const std::string& data, std::size_t repeat) {
+    const uLong one = crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                            static_cast<uInt>(data.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::size_t i = 0; i < repeat; ++i) {
+        crc = crc32_combine(crc, one, static_cast<z_off_t>(data.size()));
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
 } // namespace
@@ -165,6 +200,10 @@ DocxBuilder& DocxBuilder::main_part_name(const std::string& name) {
 }
 
 std::string DocxBuilder::build() const {
+    return raw_zip(entries());
+}
+
+std::vector<ZipEntry> DocxBuilder::entries() const {
     const std::string ns = namespaces_.empty() ? kWordNamespaces : namespaces_;
     const std::string document =
         !whole_.empty() ? whole_
@@ -209,7 +248,7 @@ std::string DocxBuilder::build() const {
     for (const auto& [name, bytes] : parts_) {
         entries.push_back({name, bytes});
     }
-    return raw_zip(entries);
+    return entries;
 }
 
 QString DocxBuilder::write(const QString& path) const {
@@ -253,11 +292,18 @@ std::string raw_zip(const std::vector<ZipEntry>& entries) {
     std::string out;
     std::string central;
     for (const ZipEntry& e : entries) {
-        const std::string stored = e.deflate ? deflate_raw(e.data) : e.data;
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
-        const auto size = static_cast<std::uint32_t>(e.declared_size >= 0 ? e.declared_size
-                                                                            : static_cast<long long>(e.data.size()));
+        std::string stored;
+        if (e.deflate) {
+            stored = deflate_raw(e.data, e.repeat);
+        } else {
+            for (std::size_t i = 0; i < e.repeat; ++i) {
+                stored += e.data;
+            }
+        }
+        const std::uint32_t crc = crc_repeated(e.data, e.repeat);
+        const auto real_size = static_cast<long long>(e.data.size() * e.repeat);
+        const auto size =
+            static_cast<std::uint32_t>(e.declared_size >= 0 ? e.declared_size : real_size);
         const auto offset = static_cast<std::uint32_t>(out.size());
         const unsigned method = e.deflate ? 8 : 0;
         std::string header;

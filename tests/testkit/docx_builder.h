@@ -37,6 +37,8 @@ public:
     DocxBuilder& main_part_name(const std::string& name);
 
     std::string build() const;
+    // The package's entries, in the order build() writes them.
+    std::vector<struct ZipEntry> entries() const;
     // Writes the package to `path` and gives the path back.
     QString write(const QString& path) const;
 
@@ -67,6 +69,8 @@ struct ZipEntry {
     bool deflate = true;
     // When set, the size written into the headers instead of the real one (a lying zip).
     long long declared_size = -1;
+    // The entry's content is `data` this many times over; builds huge parts in little memory.
+    std::size_t repeat = 1;
 };
 // A zip written byte by byte, so that duplicate names, odd names and lying sizes are possible.
 std::string raw_zip(const std::vector<ZipEntry>& entries);
