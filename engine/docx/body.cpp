@@ -10,35 +10,49 @@ namespace {
 
 constexpr int kMaxWrapperDepth = 64;
 
-void walk_blocks(pugi::xml_node container, Document* out, int depth) {
-    if (depth > kMaxWrapperDepth) {
-        return;
-    }
-    for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (std::strcmp(name, "w:p") == 0) {
-            Paragraph p;
-            append_paragraph_text(child, p.text, nullptr);
-            out->paragraphs.push_back(std::move(p));
-        } else if (std::strcmp(name, "w:tbl") == 0) {
-            out->tables.push_back(read_table(child));
-        } else if (std::strcmp(name, "w:sdt") == 0) {
-            walk_blocks(child.child("w:sdtContent"), out, depth + 1);
-        } else if (std::strcmp(name, "w:customXml") == 0) {
-            walk_blocks(child, out, depth + 1);
+struct BodyWalk {
+    Document* out;
+    std::uint64_t positions_left;
+    bool exceeded = false;
+
+    void blocks(pugi::xml_node container, int depth) {
+        if (depth > kMaxWrapperDepth) {
+            return;
+        }
+        for (pugi::xml_node child = container.first_child(); child && !exceeded;
+             child = child.next_sibling()) {
+            const char* name = child.name();
+            if (std::strcmp(name, "w:p") == 0) {
+                Paragraph p;
+                append_paragraph_text(child, p.text, nullptr);
+                out->paragraphs.push_back(std::move(p));
+            } else if (std::strcmp(name, "w:tbl") == 0) {
+                out->tables.push_back(read_table(child, &positions_left, &exceeded));
+            } else if (std::strcmp(name, "w:sdt") == 0) {
+                blocks(child.child("w:sdtContent"), depth + 1);
+            } else if (std::strcmp(name, "w:customXml") == 0) {
+                blocks(child, depth + 1);
+            }
         }
     }
-}
+};
 
 } // namespace
 
-bool read_body(const pugi::xml_document& doc, Document* out, std::string* error) {
+bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
+               std::string* error) {
     const pugi::xml_node body = doc.document_element().child("w:body");
     if (!body) {
         *error = "不是 Word 文档（主部件中没有正文）";
         return false;
     }
-    walk_blocks(body, out, 0);
+    BodyWalk walk{out, limits.max_table_positions};
+    walk.blocks(body, 0);
+    if (walk.exceeded) {
+        *error = "文档中的表格结构过于复杂（单元格位置超过 " +
+                 std::to_string(limits.max_table_positions) + " 个），不予读取";
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -44,6 +45,12 @@ template <class F> void for_each_descendant(pugi::xml_node root, F&& f) {
     }
 }
 
+// Memory the XML tree of this text would take, in bytes, counted before parsing.
+std::uint64_t estimated_tree_size(std::string_view xml);
+// Whether that fits the limit; otherwise sets an error text naming the part.
+bool xml_tree_fits(std::string_view xml, const Limits& limits, const std::string& part,
+                   std::string* error);
+
 // Whether a part's namespace bindings (read from its raw text, before parsing) differ from the
 // canonical prefixes of ooxml_names.h, so that its names must be rewritten after parsing.
 bool names_need_rewriting(std::string_view raw);
@@ -67,6 +74,7 @@ public:
               bool* too_large = nullptr);
     std::string content_type(const std::string& name) const; // needs load_content_types
     bool load_content_types(std::string* error);
+    const Limits& limits() const { return limits_; }
 
 private:
     std::int64_t locate(const std::string& name) const;
@@ -76,8 +84,12 @@ private:
     struct zip_source* source_ = nullptr;
     Limits limits_;
     std::uint64_t read_total_ = 0;
-    std::vector<std::pair<std::string, std::string>> overrides_; // lower-cased part name, type
-    std::vector<std::pair<std::string, std::string>> defaults_;  // lower-cased extension, type
+    // Entry names lower-cased, built at the first lookup that needs to ignore case.
+    mutable bool names_indexed_ = false;
+    mutable std::unordered_map<std::string, std::int64_t> lower_names_;
+    // Lower-cased part name or extension -> content type; the first of equal keys wins.
+    std::unordered_map<std::string, std::string> overrides_;
+    std::unordered_map<std::string, std::string> defaults_;
 };
 
 // Resolves a relationship target against the folder of its source part. Gives the empty string
@@ -89,13 +101,17 @@ struct RawRelationship {
 };
 bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* out);
 
-// Fills paragraphs and tables from the parsed main part. Fails when it has no w:body.
-bool read_body(const pugi::xml_document& doc, Document* out, std::string* error);
+// Fills paragraphs and tables from the parsed main part. Fails when it has no w:body, and when
+// its tables list more positions than the limit allows.
+bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
+               std::string* error);
 
 // Paragraph text and runs (R2).
 void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
                            std::vector<std::string>* drawings);
 
-Table read_table(pugi::xml_node tbl);
+// Reads one table, listing at most *positions_left positions and counting them off; a table
+// that needs more stops early with *positions_left at 0 and the overrun in *exceeded.
+Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceeded);
 
 } // namespace velmora::docx::detail

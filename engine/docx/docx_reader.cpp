@@ -50,7 +50,8 @@ std::string main_part_name(Package& package, std::string* error) {
     std::string rels;
     if (package.has("_rels/.rels")) {
         std::vector<RawRelationship> raw;
-        if (!package.read("_rels/.rels", &rels, error)) {
+        if (!package.read("_rels/.rels", &rels, error) ||
+            !xml_tree_fits(rels, package.limits(), "_rels/.rels", error)) {
             return {};
         }
         if (parse_relationships(rels, &raw)) {
@@ -90,7 +91,7 @@ bool read_main_part(Package& package, const std::string& name, Document* out, st
             }
         }
     } release{xml};
-    if (!package.read(name, &xml, error)) {
+    if (!package.read(name, &xml, error) || !xml_tree_fits(xml, package.limits(), name, error)) {
         return false;
     }
     const bool rewrite = names_need_rewriting(xml);
@@ -108,7 +109,7 @@ bool read_main_part(Package& package, const std::string& name, Document* out, st
     if (rewrite) {
         rewrite_names(doc);
     }
-    return read_body(doc, out, error);
+    return read_body(doc, package.limits(), out, error);
 }
 
 std::string lower(std::string s) {
@@ -124,7 +125,8 @@ bool read_relationships(Package& package, const std::string& main_part, Document
         return true;
     }
     std::string xml;
-    if (!package.read(rels_name, &xml, error)) {
+    if (!package.read(rels_name, &xml, error) ||
+        !xml_tree_fits(xml, package.limits(), rels_name, error)) {
         return false;
     }
     std::vector<RawRelationship> raw;

@@ -68,10 +68,19 @@ struct Document {
     std::unordered_map<std::string, std::size_t> relationship_index;
 };
 
-// Limits against hostile packages; a part or a package above them is refused, not inflated.
+// Limits against hostile packages; a package above any of them is refused with an error text
+// before the memory is spent.
 struct Limits {
+    // Uncompressed size of one part, and of all parts the reader reads together.
     std::uint64_t max_part_size = 256ull << 20;
     std::uint64_t max_total_size = 1ull << 30;
+    // Memory that one part's XML tree may take, estimated from its text before parsing. Word
+    // writes about 3.5 bytes of tree per byte of XML: this admits main parts of some 36 MiB,
+    // three times the largest seen in real documents, and stops element floods of a few MiB
+    // that would take gigabytes as a tree.
+    std::uint64_t max_xml_tree = 128ull << 20;
+    // Table positions in the whole document (a row lists a spanning cell once per grid column).
+    std::uint64_t max_table_positions = 8ull << 20;
 };
 
 // Outcome of opening a package: a document, or a short human-readable error text.

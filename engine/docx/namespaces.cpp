@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "detail.h"
@@ -13,7 +14,6 @@ namespace velmora::docx::detail {
 namespace {
 
 struct Binding {
-    std::string_view prefix; // empty for the default namespace
     std::string_view canonical;
     bool known;
 };
@@ -93,14 +93,14 @@ public:
 
     void run() {
         // Element bindings are pushed on entry and popped when the walk leaves the element;
-        // scope_ends_ remembers, per open element, how many bindings were in force before it.
+        // scope_ends_ remembers, per open element, how many bindings were pushed before it.
         pugi::xml_node root = doc_;
         pugi::xml_node node = root.first_child();
         std::vector<pugi::xml_node> open;
         while (node) {
             bool entered = false;
             if (node.type() == pugi::node_element) {
-                scope_ends_.push_back(scope_.size());
+                scope_ends_.push_back(pushed_.size());
                 open.push_back(node);
                 push_bindings(node);
                 rename(node);
@@ -113,7 +113,10 @@ public:
             // Leave this node and every ancestor that has no further sibling.
             while (true) {
                 if (!open.empty() && open.back() == node) {
-                    scope_.resize(scope_ends_.back());
+                    while (pushed_.size() > scope_ends_.back()) {
+                        in_force_[pushed_.back()].pop_back();
+                        pushed_.pop_back();
+                    }
                     scope_ends_.pop_back();
                     open.pop_back();
                 }
@@ -136,7 +139,8 @@ private:
             if (attribute_binding(a.name(), &prefix)) {
                 const std::string_view uri = a.value();
                 const std::string_view canonical = canonical_prefix(uri);
-                scope_.push_back({prefix, canonical, !canonical.empty()});
+                in_force_[prefix].push_back({canonical, !canonical.empty()});
+                pushed_.push_back(prefix);
             }
         }
     }
@@ -144,10 +148,10 @@ private:
     // The canonical prefix for a prefix in scope, the foreign marker for an unknown or unbound
     // one. `xml` is bound by definition.
     std::string_view lookup(std::string_view prefix) const {
-        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
-            if (it->prefix == prefix) {
-                return it->known ? it->canonical : kForeignPrefix;
-            }
+        const auto it = in_force_.find(prefix);
+        if (it != in_force_.end() && !it->second.empty()) {
+            const Binding& b = it->second.back();
+            return b.known ? b.canonical : kForeignPrefix;
         }
         if (prefix == "xml") {
             return "xml";
@@ -201,7 +205,10 @@ private:
     }
 
     pugi::xml_document& doc_;
-    std::vector<Binding> scope_;
+    // Per prefix, the bindings in force, innermost last; a lookup is then one hash probe
+    // however deep the elements nest. The views point into the tree's attribute names.
+    std::unordered_map<std::string_view, std::vector<Binding>> in_force_;
+    std::vector<std::string_view> pushed_; // prefixes in the order they were bound
     std::vector<std::size_t> scope_ends_;
     std::string buffer_;
 };

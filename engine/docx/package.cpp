@@ -111,11 +111,24 @@ bool Package::open(std::string_view bytes, const Limits& limits, std::string* er
 }
 
 std::int64_t Package::locate(const std::string& name) const {
-    zip_int64_t idx = zip_name_locate(zip_, name.c_str(), 0);
-    if (idx < 0) {
-        idx = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
+    const zip_int64_t idx = zip_name_locate(zip_, name.c_str(), 0);
+    if (idx >= 0) {
+        return idx;
     }
-    return idx;
+    // libzip looks names up ignoring case by walking every entry; a package with thousands of
+    // entries and thousands of references to missing parts would make that quadratic.
+    if (!names_indexed_) {
+        names_indexed_ = true;
+        const zip_int64_t n = zip_get_num_entries(zip_, 0);
+        lower_names_.reserve(static_cast<std::size_t>(n));
+        for (zip_int64_t i = 0; i < n; ++i) {
+            if (const char* entry = zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0)) {
+                lower_names_.emplace(lower(entry), i); // the first of equal names wins
+            }
+        }
+    }
+    const auto it = lower_names_.find(lower(name));
+    return it == lower_names_.end() ? -1 : it->second;
 }
 
 bool Package::has(const std::string& name) const {
@@ -130,6 +143,48 @@ bool Package::read(const std::string& name, std::string* out, std::string* error
     }
     return ok;
 }
+
+namespace {
+
+// Reads what is left of an entry without keeping it; gives how many bytes there were, or
+// stops counting once they pass `limit`. Negative on a damaged entry.
+std::int64_t count_rest(zip_file_t* f, std::uint64_t limit) {
+    char scratch[64 * 1024];
+    std::uint64_t total = 0;
+    while (total <= limit) {
+        const zip_int64_t got = zip_fread(f, scratch, sizeof scratch);
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::uint64_t>(got);
+    }
+    return static_cast<std::int64_t>(total);
+}
+
+// What an entry can hold at most, judged from its compressed bytes: deflate inflates no more
+// than about 1032 bytes per byte, a stored entry holds its own bytes. A declared size beyond
+// that is a lie and is given no memory.
+std::uint64_t plausible_size(const zip_stat_t& st, std::uint64_t declared) {
+    if (!(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD)) {
+        return declared;
+    }
+    if (st.comp_method == ZIP_CM_STORE) {
+        return std::min<std::uint64_t>(declared, st.comp_size);
+    }
+    if (st.comp_method == ZIP_CM_DEFLATE) {
+        return std::min<std::uint64_t>(declared, st.comp_size * 1032 + 1024);
+    }
+    return declared;
+}
+
+// The output grows in steps, so that a size read from the headers costs memory only once the
+// inflated bytes arrive.
+constexpr std::uint64_t kFirstStep = 16u << 20;
+
+} // namespace
 
 bool Package::read_part(const std::string& name, std::string* out, std::string* error,
                         bool* too_large) {
@@ -148,61 +203,87 @@ bool Package::read_part(const std::string& name, std::string* out, std::string* 
         *error = "文件已加密（部件 " + name + " 受密码保护）";
         return false;
     }
+    const std::uint64_t cap = limits_.max_part_size;
     const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    if (declared > limits_.max_part_size) {
+    const auto refuse_size = [&] {
         *too_large = true;
-        *error = "部件 " + name + " 解压后超过 " + mib(limits_.max_part_size) + "，不予读取";
+        *error = "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取";
         return false;
+    };
+    const auto damaged = [&] {
+        *error = "文件已损坏（部件 " + name + " 无法解压）";
+        out->clear();
+        return false;
+    };
+    if (declared > cap) {
+        return refuse_size();
     }
     zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(idx), 0);
     if (!f) {
         *error = "文件已损坏（无法打开部件 " + name + "）";
         return false;
     }
-    // Inflate straight into the output; the declared size may lie, so a full buffer is probed
-    // for more and the part refused once it passes the cap.
-    out->resize(static_cast<std::size_t>(declared));
-    std::size_t filled = 0;
-    bool ok = true;
-    const auto fail = [&](bool size_cap) {
-        *too_large = size_cap;
-        *error = size_cap
-                     ? "部件 " + name + " 解压后超过 " + mib(limits_.max_part_size) + "，不予读取"
-                     : "文件已损坏（部件 " + name + " 无法解压）";
-        ok = false;
-    };
-    while (ok) {
-        if (filled < out->size()) {
-            const zip_int64_t got = zip_fread(f, out->data() + filled, out->size() - filled);
+    // Inflate straight into the output, trusting the headers only as far as the compressed
+    // bytes make plausible. More bytes than the headers say are counted, not kept: a part
+    // over the cap is then refused without holding it, one within is read again at its size.
+    const std::uint64_t expected = plausible_size(st, declared);
+    // Address space for all of it at once (untouched pages cost no memory, and growing never
+    // copies); the size, which the string fills with zeros, follows the bytes as they come.
+    out->reserve(static_cast<std::size_t>(expected));
+    std::uint64_t size = std::min(expected, kFirstStep);
+    out->resize(static_cast<std::size_t>(size));
+    std::uint64_t filled = 0;
+    std::int64_t real_size = -1; // set when the part turned out larger than its headers
+    while (true) {
+        if (filled < size) {
+            const zip_int64_t got = zip_fread(f, out->data() + filled, size - filled);
             if (got < 0) {
-                fail(false);
-            } else if (got == 0) {
-                break;
-            } else {
-                filled += static_cast<std::size_t>(got);
+                zip_fclose(f);
+                return damaged();
             }
+            if (got == 0) {
+                break;
+            }
+            filled += static_cast<std::uint64_t>(got);
             continue;
         }
-        char probe;
-        const zip_int64_t more = zip_fread(f, &probe, 1);
-        if (more < 0) {
-            fail(false);
-        } else if (more == 0) {
-            break;
-        } else if (filled + 1 > limits_.max_part_size) {
-            fail(true);
-        } else {
-            const std::uint64_t grown = std::max<std::uint64_t>(filled * 2, 64 * 1024);
-            out->resize(static_cast<std::size_t>(std::min(grown, limits_.max_part_size)));
-            (*out)[filled++] = probe;
+        if (size < expected) {
+            size = std::min(expected, size * 2);
+            out->resize(static_cast<std::size_t>(size));
+            continue;
         }
+        const std::int64_t rest = count_rest(f, cap - filled);
+        if (rest < 0) {
+            zip_fclose(f);
+            return damaged();
+        }
+        if (rest > 0) {
+            real_size = static_cast<std::int64_t>(filled) + rest;
+        }
+        break;
     }
-    out->resize(filled);
     zip_fclose(f);
-    if (!ok) {
+    if (real_size > static_cast<std::int64_t>(cap)) {
         out->clear();
         out->shrink_to_fit();
-        return false;
+        return refuse_size();
+    }
+    if (real_size >= 0) {
+        f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(idx), 0);
+        if (!f) {
+            return damaged();
+        }
+        out->resize(static_cast<std::size_t>(real_size));
+        const zip_int64_t got = zip_fread(f, out->data(), static_cast<zip_uint64_t>(real_size));
+        zip_fclose(f);
+        if (got != real_size) {
+            return damaged();
+        }
+        filled = static_cast<std::uint64_t>(real_size);
+    }
+    out->resize(static_cast<std::size_t>(filled));
+    if (size - filled > (1u << 20)) {
+        out->shrink_to_fit(); // the headers promised far more than came
     }
     read_total_ += out->size();
     if (read_total_ > limits_.max_total_size) {
@@ -218,7 +299,8 @@ bool Package::load_content_types(std::string* error) {
     if (!has("[Content_Types].xml")) {
         return true; // content types stay empty; pictures still load
     }
-    if (!read("[Content_Types].xml", &xml, error)) {
+    if (!read("[Content_Types].xml", &xml, error) ||
+        !xml_tree_fits(xml, limits_, "[Content_Types].xml", error)) {
         return false;
     }
     pugi::xml_document doc;
@@ -232,10 +314,10 @@ bool Package::load_content_types(std::string* error) {
             if (!part.empty() && part[0] == '/') {
                 part.erase(0, 1);
             }
-            overrides_.emplace_back(lower(part), attribute(node, "ContentType").value());
+            overrides_.emplace(lower(part), attribute(node, "ContentType").value());
         } else if (local == "Default") {
-            defaults_.emplace_back(lower(attribute(node, "Extension").value()),
-                                   attribute(node, "ContentType").value());
+            defaults_.emplace(lower(attribute(node, "Extension").value()),
+                              attribute(node, "ContentType").value());
         }
     }
     return true;
@@ -243,19 +325,14 @@ bool Package::load_content_types(std::string* error) {
 
 std::string Package::content_type(const std::string& name) const {
     const std::string key = lower(name);
-    for (const auto& [part, type] : overrides_) {
-        if (part == key) {
-            return type;
-        }
+    if (const auto it = overrides_.find(key); it != overrides_.end()) {
+        return it->second;
     }
     const std::size_t slash = key.rfind('/');
     const std::size_t dot = key.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        const std::string ext = key.substr(dot + 1);
-        for (const auto& [e, type] : defaults_) {
-            if (e == ext) {
-                return type;
-            }
+        if (const auto it = defaults_.find(key.substr(dot + 1)); it != defaults_.end()) {
+            return it->second;
         }
     }
     return {};

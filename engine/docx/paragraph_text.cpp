@@ -44,22 +44,44 @@ void append_run_text(pugi::xml_node run, std::u16string& text) {
 }
 
 // Every w:drawing at any depth below the run, in document order: the r:embed of its first
-// a:blip, or "" when there is none.
+// a:blip, or "" when there is none. One walk serves all drawings, nested ones too: a blip
+// belongs to every drawing around it that has none yet.
 void collect_drawings(pugi::xml_node run, std::vector<std::string>& drawings) {
-    for_each_descendant(run, [&](pugi::xml_node node) {
-        if (std::strcmp(node.name(), "w:drawing") == 0) {
-            std::string embed;
-            for_each_descendant(node, [&](pugi::xml_node inner) {
-                if (std::strcmp(inner.name(), "a:blip") == 0) {
-                    embed = inner.attribute("r:embed").value();
-                    return Walk::Stop;
+    std::vector<std::pair<pugi::xml_node, std::size_t>> waiting; // open drawings without a blip
+    pugi::xml_node node = run.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            const char* name = node.name();
+            if (std::strcmp(name, "w:drawing") == 0) {
+                waiting.emplace_back(node, drawings.size());
+                drawings.emplace_back();
+            } else if (std::strcmp(name, "a:blip") == 0 && !waiting.empty()) {
+                const char* embed = node.attribute("r:embed").value();
+                for (const auto& entry : waiting) {
+                    drawings[entry.second] = embed;
                 }
-                return Walk::Into;
-            });
-            drawings.push_back(std::move(embed));
+                waiting.clear();
+            }
         }
-        return Walk::Into;
-    });
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        // Leave this node and every ancestor that has no further sibling.
+        while (node != run) {
+            if (!waiting.empty() && waiting.back().first == node) {
+                waiting.pop_back();
+            }
+            if (node.next_sibling()) {
+                break;
+            }
+            node = node.parent();
+        }
+        if (node == run) {
+            return;
+        }
+        node = node.next_sibling();
+    }
 }
 
 // Wrappers nest only a few levels in real documents; deeper nesting is hostile and ignored.

@@ -64,7 +64,7 @@ Cell read_cell(pugi::xml_node tc) {
 
 } // namespace
 
-Table read_table(pugi::xml_node tbl) {
+Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceeded) {
     Table table;
     for (pugi::xml_node col : tbl.child("w:tblGrid").children("w:gridCol")) {
         (void)col;
@@ -74,15 +74,24 @@ Table read_table(pugi::xml_node tbl) {
     std::unordered_map<long, std::uint32_t> merge_owner;
 
     for_each_wrapped(tbl, "w:tr", [&](pugi::xml_node tr) {
+        if (*exceeded) {
+            return;
+        }
         std::vector<std::uint32_t> listed;
         const pugi::xml_node trPr = tr.child("w:trPr");
         long column = std::clamp(int_attribute(trPr.child("w:gridBefore"), 0), 0L, kMaxSpan);
         for_each_wrapped(tr, "w:tc", [&](pugi::xml_node tc) {
-            if (column >= kMaxColumns) {
+            if (column >= kMaxColumns || *exceeded) {
                 return;
             }
             const pugi::xml_node tcPr = tc.child("w:tcPr");
             const long span = std::clamp(int_attribute(tcPr.child("w:gridSpan"), 1), 1L, kMaxSpan);
+            if (static_cast<std::uint64_t>(span) > *positions_left) {
+                *positions_left = 0;
+                *exceeded = true;
+                return;
+            }
+            *positions_left -= static_cast<std::uint64_t>(span);
             const pugi::xml_node vmerge = tcPr.child("w:vMerge");
             const bool restart =
                 vmerge && std::strcmp(vmerge.attribute("w:val").value(), "restart") == 0;

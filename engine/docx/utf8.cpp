@@ -1,15 +1,36 @@
+#include <algorithm>
+
 #include "detail.h"
 
 namespace velmora::docx::detail {
 
 void append_utf8(std::u16string& out, std::string_view s) {
+    if (s.size() > 4096) {
+        // A long text gets its room at once: a 50 MB paragraph is then neither copied at
+        // every doubling nor left with room for three times its Chinese characters.
+        std::size_t units = 0;
+        for (const char c : s) {
+            const auto b = static_cast<unsigned char>(c);
+            units += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+        }
+        if (out.size() + units > out.capacity()) {
+            out.reserve(std::max(out.size() + units, out.capacity() + out.capacity() / 2));
+        }
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            out += static_cast<char16_t>(c);
-            ++p;
+            const auto* ascii_end = p + 1;
+            while (ascii_end < end && *ascii_end < 0x80) {
+                ++ascii_end;
+            }
+            // Widened in place: append() from a byte range would build a temporary copy.
+            const std::size_t at = out.size();
+            out.resize(at + static_cast<std::size_t>(ascii_end - p));
+            std::copy(p, ascii_end, out.begin() + static_cast<std::ptrdiff_t>(at));
+            p = ascii_end;
             continue;
         }
         int extra;

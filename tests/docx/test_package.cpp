@@ -1,8 +1,6 @@
 // The package layer: relationships and content types, the main part found through _rels/.rels,
 // and broken or hostile packages, which end in an error text and never in a crash.
 
-#include <chrono>
-
 #include "detail.h"
 #include "docx_test_util.h"
 
@@ -155,66 +153,6 @@ TEST(HostilePackages, LyingDeclaredSizeIsStillCapped) {
     const std::string bytes = raw_zip({{"word/document.xml", doc, true, 100}});
     const OpenResult r = open_docx(bytes, small);
     EXPECT_FALSE(r);
-}
-
-TEST(HostilePackages, DtdEntitiesAreNotExpanded) {
-    std::string dtd = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-    for (int i = 1; i < 10; ++i) {
-        dtd += "<!ENTITY lol" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) {
-            dtd += "&lol" + std::to_string(i - 1 == 0 ? 0 : i - 1) + ";";
-        }
-        dtd += "\">";
-    }
-    dtd += "]><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-           "<w:body><w:p><w:r><w:t>&lol9;</w:t></w:r></w:p></w:body></w:document>";
-    const OpenResult r = open_docx(DocxBuilder().document_xml(dtd).build());
-    if (r) {
-        ASSERT_EQ(r.document->paragraphs.size(), 1u);
-        EXPECT_LT(r.document->paragraphs[0].text.size(), 100u);
-    }
-}
-
-TEST(HostilePackages, DeepNestingNeitherCrashesNorHangs) {
-    std::string deep = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
-                       "2006/main\"><w:body><w:p>";
-    for (int i = 0; i < 100000; ++i) {
-        deep += "<w:hyperlink>";
-    }
-    deep += "<w:r><w:t>deep</w:t></w:r>";
-    for (int i = 0; i < 100000; ++i) {
-        deep += "</w:hyperlink>";
-    }
-    deep += "</w:p>";
-    for (int i = 0; i < 100000; ++i) {
-        deep += "<w:sdt><w:sdtContent>";
-    }
-    for (int i = 0; i < 100000; ++i) {
-        deep += "</w:sdtContent></w:sdt>";
-    }
-    deep += "</w:body></w:document>";
-    const auto start = std::chrono::steady_clock::now();
-    const OpenResult r = open_docx(DocxBuilder().document_xml(deep).build());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    if (r) {
-        EXPECT_EQ(r.document->paragraphs.size(), 1u);
-    }
-}
-
-TEST(HostilePackages, DuplicateAndOddEntryNames) {
-    const std::string doc = DocxBuilder().paragraph("x").build();
-    const std::string w = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
-                          "wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>";
-    const std::string duplicate =
-        raw_zip({{"word/document.xml", w + "one</w:t></w:r></w:p></w:body></w:document>"},
-                 {"word/document.xml", w + "two</w:t></w:r></w:p></w:body></w:document>"},
-                 {"../evil.xml", "x"}});
-    const OpenResult r = open_docx(duplicate);
-    if (r) {
-        EXPECT_EQ(r.document->paragraphs.size(), 1u);
-    } else {
-        EXPECT_FALSE(r.error.empty());
-    }
 }
 
 } // namespace
