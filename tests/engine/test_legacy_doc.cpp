@@ -16,6 +16,7 @@
 
 #include "docx_builder.h"
 #include "docx_reader.h"
+#include "template_extractor.h"
 #include "word_processor.h"
 
 using namespace velmora;
@@ -107,6 +108,20 @@ TEST_F(LegacyDoc, FolderOfOldDocumentsIsConvertedInOneRun) {
                     d.file_name == QStringLiteral("二.DOC"));
         EXPECT_EQ(d.doc->paragraphs.at(0).text, u"转换后的内容");
     }
+}
+
+TEST_F(LegacyDoc, TemplateSavedAsOldDocumentIsConvertedToo) {
+    const QString package =
+        write(QStringLiteral("converted.docx"), DocxBuilder().paragraph("[工程名称]").build());
+    const PathOverride path_override(stand_in(copying_body(package)));
+    const QString doc =
+        write(QStringLiteral("模板.doc"), testkit::compound_file({"WordDocument", "1Table"}));
+    TemplateExtractor extractor;
+    QString error;
+    ASSERT_TRUE(extractor.load_template(doc, &error)) << error.toStdString();
+    ASSERT_EQ(extractor.rules.size(), 1);
+    EXPECT_EQ(extractor.rules[0].name, QStringLiteral("工程名称"));
+    EXPECT_EQ(calls(), 1);
 }
 
 TEST_F(LegacyDoc, WithoutLibreOfficeTheMessageSaysWhatToDo) {
