@@ -1,0 +1,87 @@
+// The package reader on arbitrary bytes: a zip or compound file as given, or a part list
+// (part_list.h) packed into a zip first, so that mutations reach the XML. Every field of the
+// model that comes back is read, and the model's promises are checked.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "docx_reader.h"
+#include "fuzz_check.h"
+#include "part_list.h"
+
+using namespace velmora;
+using velmora::fuzz::require;
+
+namespace {
+
+// Small limits: the code paths are the same, the runs many times faster.
+docx::Limits fuzz_limits() {
+    docx::Limits limits;
+    limits.max_part_size = 8u << 20;
+    limits.max_total_size = 32u << 20;
+    limits.max_xml_tree = 32u << 20;
+    limits.max_table_positions = 1u << 20;
+    return limits;
+}
+
+std::size_t touch(const docx::Document& d) {
+    std::size_t sum = 0;
+    for (const docx::Paragraph& p : d.paragraphs) {
+        require(fuzz::is_utf16(p.text.data(), p.text.size()), "paragraph text is UTF-16");
+        sum += p.text.size();
+    }
+    for (const docx::Table& t : d.tables) {
+        require(t.column_count >= 0, "column count");
+        for (const docx::Cell& c : t.cells) {
+            require(fuzz::is_utf16(c.text.data(), c.text.size()), "cell text is UTF-16");
+            sum += c.text.size();
+            for (const std::string& embed : c.drawings) {
+                if (const docx::Relationship* rel = d.relationship(embed)) {
+                    sum += rel->target.size();
+                }
+            }
+        }
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            for (std::size_t k = 0; k < t.rows[r].size(); ++k) {
+                require(t.rows[r][k] < t.cells.size(), "a row lists an existing cell");
+                sum += t.cell(r, k).text.size();
+            }
+        }
+    }
+    for (const docx::Relationship& rel : d.relationships) {
+        const docx::Relationship* found = d.relationship(rel.id);
+        require(found && found->id == rel.id, "relationship found by its id");
+        require(rel.part >= -1 && rel.part < static_cast<int>(d.parts.size()), "part index");
+        if (const docx::Part* part = d.target_part(rel)) {
+            sum += part->data.size() + part->content_type.size();
+        }
+    }
+    for (const docx::Part& part : d.parts) {
+        require(!part.name.empty() && part.name.front() != '/', "part name is relative");
+        require(part.name.find("../") == std::string::npos && part.name != "..",
+                "part name stays inside the package");
+    }
+    return sum;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string packed;
+    if (!fuzz::is_binary_package(input)) {
+        packed = fuzz::package_from_part_list(input);
+        input = packed;
+    }
+    const docx::OpenResult r = docx::open_docx(input, fuzz_limits());
+    if (!r) {
+        require(!r.error.empty(), "a failure carries an error text");
+        require(fuzz::is_utf8(r.error), "the error text is UTF-8: " + r.error);
+        return 0;
+    }
+    require(r.error.empty(), "a document comes without an error text");
+    volatile std::size_t sink = touch(*r.document);
+    (void)sink;
+    return 0;
+}

@@ -1,0 +1,89 @@
+// The rules file, both ways. Bytes whose first byte is even are read as a rules file: reading
+// either fails with a text and no rules, or gives rules that, written and read again, are the
+// same rules and write the same bytes. Otherwise the bytes make rules of their own (names with
+// any UTF-16, lone surrogates too; any numbers; absent fields), which must survive a write and
+// a read unchanged.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+
+#include "fuzz_check.h"
+#include "rules_file.h"
+
+using namespace velmora;
+using velmora::fuzz::require;
+
+namespace {
+
+QString any_text(FuzzedDataProvider& in) {
+    const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, 24);
+    QString s;
+    for (std::size_t i = 0; i < n && in.remaining_bytes() > 0; ++i) {
+        s += QChar(in.ConsumeIntegral<std::uint16_t>());
+    }
+    return s;
+}
+
+std::optional<int> any_optional(FuzzedDataProvider& in) {
+    if (in.ConsumeBool()) {
+        return std::nullopt;
+    }
+    return in.ConsumeIntegral<int>();
+}
+
+ExtractRule any_rule(FuzzedDataProvider& in) {
+    ExtractRule r;
+    r.name = any_text(in);
+    r.type = static_cast<RuleType>(
+        in.ConsumeIntegralInRange<int>(0, static_cast<int>(RuleType::PLACEHOLDER)));
+    r.keyword = any_text(in);
+    r.keyword2 = any_text(in);
+    r.table_index = in.ConsumeIntegral<int>();
+    if (in.ConsumeBool()) {
+        QList<int> list;
+        const int n = in.ConsumeIntegralInRange<int>(0, 8);
+        for (int i = 0; i < n; ++i) {
+            list << in.ConsumeIntegral<int>();
+        }
+        r.table_indices = list;
+    }
+    r.row = in.ConsumeIntegral<int>();
+    r.column = any_optional(in);
+    r.image_index = any_optional(in);
+    return r;
+}
+
+void round_trip(const QList<ExtractRule>& rules, const char* origin) {
+    const QByteArray written = write_rules(rules);
+    const RulesReadResult back = read_rules(written);
+    require(static_cast<bool>(back),
+            std::string(origin) + ": written rules read back: " + back.error.toStdString());
+    require(back.rules == rules, std::string(origin) + ": rules survive a write and a read");
+    require(write_rules(back.rules) == written, std::string(origin) + ": writing is stable");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    if (data[0] % 2 == 0) {
+        const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+        const RulesReadResult read = read_rules(bytes);
+        if (!read) {
+            require(!read.error.isEmpty() && read.rules.isEmpty(), "a failure has a text only");
+            return 0;
+        }
+        round_trip(read.rules, "read");
+        return 0;
+    }
+    FuzzedDataProvider in(data + 1, size - 1);
+    QList<ExtractRule> rules;
+    while (in.remaining_bytes() > 0 && rules.size() < 16) {
+        rules << any_rule(in);
+    }
+    round_trip(rules, "made");
+    return 0;
+}

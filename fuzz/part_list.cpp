@@ -1,0 +1,94 @@
+#include "part_list.h"
+
+#include <algorithm>
+
+namespace velmora::fuzz {
+namespace {
+
+constexpr std::string_view kMarker = "#part ";
+const char* const kMainPart = "word/document.xml";
+
+const char* const kContentTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+    "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/></Types>";
+
+const char* const kPackageRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+
+} // namespace
+
+bool is_binary_package(std::string_view bytes) {
+    return bytes.substr(0, 2) == "PK" || bytes.substr(0, 4) == "\xD0\xCF\x11\xE0";
+}
+
+std::string package_from_part_list(std::string_view text) {
+    std::vector<testkit::ZipEntry> entries;
+    std::string name = kMainPart;
+    std::string data;
+    bool first_line = true;
+    const auto flush = [&] {
+        // A list that opens with a marker has no main part of its own.
+        if (!(entries.empty() && name == kMainPart && first_line)) {
+            entries.push_back({name, data, false});
+        }
+    };
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t newline = text.find('\n', pos);
+        const std::string_view line =
+            text.substr(pos, newline == std::string_view::npos ? newline : newline - pos);
+        if (line.substr(0, kMarker.size()) == kMarker) {
+            flush();
+            name = std::string(line.substr(kMarker.size()));
+            data.clear();
+            first_line = true;
+        } else {
+            if (!first_line) {
+                data += '\n';
+            }
+            data += line;
+            first_line = false;
+        }
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        pos = newline + 1;
+    }
+    flush();
+    const auto has = [&](const char* part) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const testkit::ZipEntry& e) { return e.name == part; });
+    };
+    if (!has("[Content_Types].xml")) {
+        entries.push_back({"[Content_Types].xml", kContentTypes, false});
+    }
+    if (!has("_rels/.rels")) {
+        entries.push_back({"_rels/.rels", kPackageRels, false});
+    }
+    return testkit::raw_zip(entries);
+}
+
+std::string part_list_from_entries(const std::vector<testkit::ZipEntry>& entries) {
+    std::string out;
+    for (const testkit::ZipEntry& e : entries) {
+        if (e.name == kMainPart) {
+            out = e.data + out;
+        }
+    }
+    for (const testkit::ZipEntry& e : entries) {
+        if (e.name != kMainPart) {
+            out += "\n" + std::string(kMarker) + e.name + "\n" + e.data;
+        }
+    }
+    return out;
+}
+
+} // namespace velmora::fuzz
