@@ -15,6 +15,9 @@ namespace velmora::docx::detail {
 
 // Appends UTF-8 as UTF-16; malformed sequences become U+FFFD.
 void append_utf8(std::u16string& out, std::string_view utf8);
+// Well-formed UTF-8 without control characters, for texts that quote names from a package:
+// malformed bytes and controls become U+FFFD.
+std::string clean_text(std::string_view s);
 
 enum class Walk { Into, Over, Stop };
 

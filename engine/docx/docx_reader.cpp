@@ -175,7 +175,9 @@ bool read_relationships(Package& package, const std::string& main_part, Document
 
 } // namespace
 
-OpenResult open_docx(std::string_view bytes, const Limits& limits) {
+namespace {
+
+OpenResult open_package(std::string_view bytes, const Limits& limits) {
     OpenResult result;
     if (bytes.empty()) {
         result.error = "文件为空";
@@ -204,6 +206,15 @@ OpenResult open_docx(std::string_view bytes, const Limits& limits) {
     doc->paragraphs.shrink_to_fit();
     doc->tables.shrink_to_fit();
     result.document = std::move(doc);
+    return result;
+}
+
+} // namespace
+
+OpenResult open_docx(std::string_view bytes, const Limits& limits) {
+    OpenResult result = open_package(bytes, limits);
+    // Error texts quote part names, which are whatever bytes the package holds.
+    result.error = clean_text(result.error);
     return result;
 }
 

@@ -127,6 +127,16 @@ TEST(BrokenPackages, EndInAnErrorText) {
     }
 }
 
+// Found by fuzzing: error texts quote part names, which may hold any bytes.
+TEST(BrokenPackages, ErrorTextsQuotingNamesAreCleanUtf8) {
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.\xB3x&#10;ml\"/></Relationships>";
+    const std::string error = error_of(raw_zip({{"_rels/.rels", rels}}));
+    EXPECT_EQ(error, "缺少部件 word/document.\uFFFDx\uFFFDml");
+}
+
 TEST(HostilePackages, SizeCapsRefuseInsteadOfInflating) {
     Limits small;
     small.max_part_size = 1 << 20;
