@@ -38,10 +38,10 @@ struct WordDocument {
 // Opens the file at file_path (when one exists there) and parses it. An old binary .doc is
 // read from `converted_docx` when given, else converted through LibreOffice when `legacy` is
 // given. On failure gives nothing and sets *error to "无法打开文档 {file_path}: {reason}".
-std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
-                                               QString* error,
-                                               const LegacyOptions* legacy = nullptr,
-                                               const LegacyConverter::Converted* converted = nullptr);
+std::optional<WordDocument>
+open_word_document(const QString& file_path, const QString& file_name, QString* error,
+                   const LegacyOptions* legacy = nullptr,
+                   const LegacyConverter::Converted* converted = nullptr);
 
 // The last component of a path, after the last '/' or '\'.
 QString file_name_of(const QString& path);
@@ -87,6 +87,10 @@ public:
     static bool _cell_has_image(const docx::Cell& cell);
     static std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell,
                                                            const WordDocument& doc);
+
+    // Form fields: the first content control whose tag or title is `name`, else the first legacy
+    // form field of that name; its shown text trimmed, "☑" or "☐" for a checkbox.
+    QString _extract_content_control(const WordDocument& doc, const QString& name) const;
 };
 
 } // namespace velmora
