@@ -66,31 +66,21 @@ struct ImageRecord {
 // What one rule yields for one document: nothing, a text, a row, a table or an image.
 using ExtractContent = std::variant<std::monostate, QString, QStringList, TableRecord, ImageRecord>;
 
-inline bool is_none(const ExtractContent& c) {
-    return std::holds_alternative<std::monostate>(c);
-}
-inline const QString* as_text(const ExtractContent& c) {
-    return std::get_if<QString>(&c);
-}
-inline const QStringList* as_row(const ExtractContent& c) {
-    return std::get_if<QStringList>(&c);
-}
-inline const TableRecord* as_table(const ExtractContent& c) {
-    return std::get_if<TableRecord>(&c);
-}
-inline const ImageRecord* as_image(const ExtractContent& c) {
-    return std::get_if<ImageRecord>(&c);
-}
+inline bool is_none(const ExtractContent& c) { return std::holds_alternative<std::monostate>(c); }
+inline const QString* as_text(const ExtractContent& c) { return std::get_if<QString>(&c); }
+inline const QStringList* as_row(const ExtractContent& c) { return std::get_if<QStringList>(&c); }
+inline const TableRecord* as_table(const ExtractContent& c) { return std::get_if<TableRecord>(&c); }
+inline const ImageRecord* as_image(const ExtractContent& c) { return std::get_if<ImageRecord>(&c); }
 
 // Nothing, the empty text and the empty row: what the sheets and the results table leave blank.
 bool is_empty_content(const ExtractContent& c);
 
 struct ExtractResult {
-    QString file; // the document's file name
+    QString file;      // the document's file name
     QString rule_name;
     QString rule_type; // the label of the rule's type
     ExtractContent content;
-    QString path; // the document's path as added; tells apart documents of the same name
+    QString path;      // the document's path as added; tells apart documents of the same name
 };
 
 ExtractResult make_result(const QString& file_path, const QString& file_name,
