@@ -1,5 +1,6 @@
 // The body: paragraphs and tables that are children of w:body, also inside body-level content
 // controls and custom XML, in document order. Tables nested in cells are not body tables.
+// Form fields come from a second walk, only for documents that have any.
 
 #include <cstring>
 
@@ -12,6 +13,7 @@ constexpr int kMaxWrapperDepth = 64;
 
 struct BodyWalk {
     Document* out;
+    BodyNotes* notes;
     std::uint64_t positions_left;
     bool exceeded = false;
 
@@ -24,11 +26,12 @@ struct BodyWalk {
             const char* name = child.name();
             if (std::strcmp(name, "w:p") == 0) {
                 Paragraph p;
-                append_paragraph_text(child, p.text, nullptr);
+                append_paragraph_text(child, p.text, nullptr, notes);
                 out->paragraphs.push_back(std::move(p));
             } else if (std::strcmp(name, "w:tbl") == 0) {
-                out->tables.push_back(read_table(child, &positions_left, &exceeded));
+                out->tables.push_back(read_table(child, &positions_left, &exceeded, notes));
             } else if (std::strcmp(name, "w:sdt") == 0) {
+                notes->form_fields = true;
                 blocks(child.child("w:sdtContent"), depth + 1);
             } else if (std::strcmp(name, "w:customXml") == 0) {
                 blocks(child, depth + 1);
@@ -46,12 +49,18 @@ bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* ou
         *error = "不是 Word 文档（主部件中没有正文）";
         return false;
     }
-    BodyWalk walk{out, limits.max_table_positions};
+    BodyNotes notes;
+    BodyWalk walk{out, &notes, limits.max_table_positions};
     walk.blocks(body, 0);
     if (walk.exceeded) {
         *error = "文档中的表格结构过于复杂（单元格位置超过 " +
                  std::to_string(limits.max_table_positions) + " 个），不予读取";
         return false;
+    }
+    // Controls and form fields are looked for only where the walk met one: most documents
+    // have none and pay nothing for them.
+    if (notes.form_fields) {
+        read_form_fields(body, out);
     }
     return true;
 }

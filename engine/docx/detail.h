@@ -104,17 +104,31 @@ struct RawRelationship {
 };
 bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* out);
 
-// Fills paragraphs and tables from the parsed main part. Fails when it has no w:body, and when
-// its tables list more positions than the limit allows.
+// What the body walk met on its way, so that the passes that only some documents need run
+// only for those.
+struct BodyNotes {
+    bool form_fields = false; // a content control or a legacy form field may be in the body
+};
+
+// Fills paragraphs, tables and form fields from the parsed main part. Fails when it has no
+// w:body, and when its tables list more positions than the limit allows.
 bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
                std::string* error);
 
-// Paragraph text and runs (R2).
+// A paragraph's text and runs: the text of every run reached through the run wrappers.
 void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
-                           std::vector<std::string>* drawings);
+                           std::vector<std::string>* drawings, BodyNotes* notes = nullptr);
+// The text of one child of a run (w:t, w:tab, w:br, ...); false for a child that gives none.
+bool append_run_item(pugi::xml_node item, std::u16string& text);
 
 // Reads one table, listing at most *positions_left positions and counting them off; a table
 // that needs more stops early with *positions_left at 0 and the overrun in *exceeded.
-Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceeded);
+Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceeded,
+                 BodyNotes* notes = nullptr);
+
+// Whether anything below `node` is a content control or a legacy form field.
+bool contains_form_fields(pugi::xml_node node);
+// Fills the content controls and legacy form fields of the body.
+void read_form_fields(pugi::xml_node body, Document* out);
 
 } // namespace velmora::docx::detail
