@@ -62,7 +62,7 @@ bool reset_peak() {
 
 QList<ExtractRule> one_rule_of_each_kind() {
     QList<ExtractRule> rules;
-    for (int t = 0; t <= static_cast<int>(RuleType::PLACEHOLDER); ++t) {
+    for (int t = 0; t <= static_cast<int>(RuleType::CONTENT_CONTROL); ++t) {
         ExtractRule r;
         r.type = static_cast<RuleType>(t);
         r.keyword = QStringLiteral("Velmora");

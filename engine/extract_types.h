@@ -2,6 +2,7 @@
 // The data model shared by the engine, the exporter, the window and the batch command:
 // rule types, rules, extracted contents and results.
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -57,6 +58,11 @@ struct ImageRecord {
     QString id;
     QByteArray data;
     QString content_type;
+    // Set when `data` shares the bytes of a loaded document's picture instead of holding a copy
+    // (a picture rule's result): it keeps those bytes alive for as long as the record lives,
+    // even when the document is dropped. A QByteArray copied out of `data` shares them as well
+    // and must not outlive the record.
+    std::shared_ptr<const void> shared_bytes = nullptr;
 
     bool operator==(const ImageRecord& o) const {
         return id == o.id && data == o.data && content_type == o.content_type;

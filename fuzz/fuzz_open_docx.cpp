@@ -54,7 +54,7 @@ std::size_t touch(const docx::Document& d) {
         require(found && found->id == rel.id, "relationship found by its id");
         require(rel.part >= -1 && rel.part < static_cast<int>(d.parts.size()), "part index");
         if (const docx::Part* part = d.target_part(rel)) {
-            sum += part->data.size() + part->content_type.size();
+            sum += part->data().size() + part->content_type.size();
         }
     }
     for (const docx::Part& part : d.parts) {

@@ -36,7 +36,7 @@ ExtractRule any_rule(FuzzedDataProvider& in) {
     ExtractRule r;
     r.name = any_text(in);
     r.type = static_cast<RuleType>(
-        in.ConsumeIntegralInRange<int>(0, static_cast<int>(RuleType::PLACEHOLDER)));
+        in.ConsumeIntegralInRange<int>(0, static_cast<int>(RuleType::CONTENT_CONTROL)));
     r.keyword = any_text(in);
     r.keyword2 = any_text(in);
     r.table_index = in.ConsumeIntegral<int>();

@@ -114,7 +114,7 @@ std::vector<std::pair<std::string, DocxBuilder>> documents() {
 
 QList<ExtractRule> sample_rules() {
     QList<ExtractRule> rules;
-    for (int t = 0; t <= static_cast<int>(RuleType::PLACEHOLDER); ++t) {
+    for (int t = 0; t <= static_cast<int>(RuleType::CONTENT_CONTROL); ++t) {
         ExtractRule rule;
         rule.name = QStringLiteral("规则%1 \"'\\\t").arg(t);
         rule.type = static_cast<RuleType>(t);

@@ -152,9 +152,11 @@ bool read_relationships(Package& package, const std::string& main_part, Document
                     rel.part = known->second;
                 } else if (package.has(name)) {
                     Part part;
+                    std::string data;
                     std::string part_error;
                     bool too_large = false;
-                    if (package.read(name, &part.data, &part_error, &too_large)) {
+                    if (package.read(name, &data, &part_error, &too_large)) {
+                        part.bytes = std::make_shared<const std::string>(std::move(data));
                         part.name = name;
                         part.content_type = package.content_type(name);
                         rel.part = static_cast<int>(out->parts.size());

@@ -38,11 +38,14 @@ struct Table {
     }
 };
 
-// A part the document refers to and whose bytes are kept (picture parts).
+// A part the document refers to and whose bytes are kept (picture parts). The bytes are held
+// apart from the document, so that a picture taken from it can share them and outlive it.
 struct Part {
     std::string name;         // package-relative, without a leading '/'
     std::string content_type; // from [Content_Types].xml; may be empty
-    std::string data;
+    std::shared_ptr<const std::string> bytes;
+
+    std::string_view data() const { return bytes ? std::string_view(*bytes) : std::string_view(); }
 };
 
 // A relationship of the main document part, in the order of its .rels part.

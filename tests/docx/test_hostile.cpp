@@ -95,7 +95,7 @@ const std::map<std::string, Check>& checks() {
              ASSERT_EQ(r.document->parts.size(), 30000u);
              const Part* p = part_of(*r.document, "rId99990");
              ASSERT_NE(p, nullptr);
-             EXPECT_EQ(p->data, "PNGrId99990");
+             EXPECT_EQ(p->data(), "PNGrId99990");
              EXPECT_EQ(p->content_type, "image/png");
              EXPECT_EQ(part_of(*r.document, "rId99994"), nullptr) << "a missing part";
          }},
@@ -116,7 +116,7 @@ const std::map<std::string, Check>& checks() {
              ASSERT_TRUE(r) << r.error;
              const Part* p = part_of(*r.document, "rId1");
              ASSERT_NE(p, nullptr);
-             EXPECT_EQ(p->data, "PNG1");
+             EXPECT_EQ(p->data(), "PNG1");
          }},
         {"duplicate_entries",
          [](const OpenResult& r) {
@@ -133,7 +133,7 @@ const std::map<std::string, Check>& checks() {
              ASSERT_TRUE(r) << r.error;
              const Part* p = part_of(*r.document, "rId1");
              ASSERT_NE(p, nullptr);
-             EXPECT_EQ(p->data.rfind("<!DOCTYPE html>", 0), 0u) << "bytes are kept as they are";
+             EXPECT_EQ(p->data().rfind("<!DOCTYPE html>", 0), 0u) << "bytes are kept as they are";
          }},
         {"dense_elements", refused_as_too_complex},
         {"wide_table", refused_as_too_complex},

@@ -33,7 +33,7 @@ TEST(Relationships, ListedInPartOrderWithTargetsAsWritten) {
     EXPECT_EQ(doc->target_part(doc->relationships[0]), nullptr) << "external targets have no part";
     const Part* a = doc->target_part(*doc->relationship("rId1"));
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->data, "JPGDATA");
+    EXPECT_EQ(a->data(), "JPGDATA");
     EXPECT_EQ(a->content_type, "image/jpeg");
     EXPECT_EQ(doc->relationship("rId404"), nullptr);
 }
@@ -65,7 +65,7 @@ TEST(Relationships, TargetsThatCannotBeReadHaveNoPart) {
     EXPECT_EQ(doc->target_part(*doc->relationship("missing")), nullptr);
     EXPECT_EQ(doc->target_part(*doc->relationship("outside")), nullptr);
     ASSERT_NE(doc->target_part(*doc->relationship("self")), nullptr);
-    EXPECT_EQ(doc->target_part(*doc->relationship("twice"))->data, "ONE");
+    EXPECT_EQ(doc->target_part(*doc->relationship("twice"))->data(), "ONE");
     EXPECT_EQ(doc->relationship("twice")->part, doc->relationship("one")->part)
         << "one part shown through two relationships is kept once";
 }

@@ -8,6 +8,7 @@
 #include "docx_reader.h"
 #include "engine_test_util.h"
 #include "template_extractor.h"
+#include "text_util.h"
 
 using namespace velmora;
 
@@ -90,6 +91,18 @@ QList<ExtractRule> rules_for(const WordDocument& doc) {
         image.table_index = 0;
         image.image_index = i;
         rules << image;
+    }
+    QStringList fields = keywords;
+    for (const docx::ContentControl& c : doc.doc->content_controls) {
+        fields << text::to_qstring(c.tag) << text::to_qstring(c.title);
+    }
+    for (const docx::LegacyFormField& f : doc.doc->form_fields) {
+        fields << text::to_qstring(f.name);
+    }
+    for (const QString& name : fields) {
+        ExtractRule field = rule(RuleType::CONTENT_CONTROL);
+        field.keyword = name;
+        rules << field;
     }
     for (const int n : {0, doc.get_paragraph_count() - 1, doc.get_paragraph_count()}) {
         ExtractRule placeholder = rule(RuleType::PLACEHOLDER);

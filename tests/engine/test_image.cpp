@@ -150,4 +150,18 @@ TEST(ExtractImage, DrawingsWithoutPicturesAndEmptyDocuments) {
     EXPECT_FALSE(wp._extract_image_by_position(unparsed(), 1, 1, 1));
 }
 
+TEST(ExtractImage, APictureSharesTheDocumentsBytesAndOutlivesTheDocument) {
+    WordDocument doc = pictures_document();
+    ExtractRule rule;
+    rule.type = RuleType::IMAGE;
+    rule.image_index = 1;
+    const ExtractContent content = WordProcessor().extract_by_rule(doc, rule);
+    const ImageRecord* image = as_image(content);
+    ASSERT_NE(image, nullptr);
+    const docx::Part* part = doc.doc->target_part(*doc.doc->relationship("rIdA"));
+    EXPECT_EQ(image->data.constData(), part->data().data()) << "shared, not copied";
+    doc.doc.reset(); // the document is dropped; the result keeps what it shows
+    EXPECT_EQ(*image, Pictures().a);
+}
+
 } // namespace
