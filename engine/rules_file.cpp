@@ -207,7 +207,8 @@ QString read_rule(const QJsonObject& object, ExtractRule* rule) {
 }
 
 // A JSON string literal. Text outside ASCII stays readable as UTF-8; a lone surrogate, which
-// UTF-8 cannot carry, is written as an escape so that it reads back unchanged.
+// UTF-8 cannot carry, is written as an escape so that it reads back unchanged, and so is U+FEFF,
+// which Qt's JSON reader drops from the start of a string as if it were a byte-order mark.
 void append_string(QByteArray& out, const QString& s) {
     out += '"';
     const int n = s.size();
@@ -217,7 +218,7 @@ void append_string(QByteArray& out, const QString& s) {
         if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
             out += QString(s.constData() + i, 2).toUtf8();
             ++i;
-        } else if (c.isSurrogate() || u < 0x20) {
+        } else if (c.isSurrogate() || u < 0x20 || u == 0xFEFF) {
             switch (u) {
             case '\n':
                 out += "\\n";

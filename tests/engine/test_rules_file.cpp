@@ -49,6 +49,9 @@ QList<ExtractRule> one_rule_of_every_type() {
     // A lone surrogate cannot be UTF-8; it still comes back unchanged.
     placeholder.keyword2 = QString(QChar(0xD800)) + QStringLiteral("x");
     add(RuleType::CONTENT_CONTROL, "控件").keyword = QStringLiteral("工程名称");
+    // Found by fuzzing: Qt's JSON reader drops U+FEFF at the start of a string as if it were a
+    // byte-order mark, and a keyword copied from a document may begin with one.
+    add(RuleType::KEYWORD_AFTER, "\xEF\xBB\xBF名称").keyword = QStringLiteral("\uFEFF");
     return rules;
 }
 
