@@ -7,6 +7,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "fuzz_check.h"
 #include "rules_file.h"
@@ -54,16 +56,56 @@ ExtractRule any_rule(FuzzedDataProvider& in) {
     return r;
 }
 
+std::string units(const QString& s) {
+    std::string out;
+    for (const QChar c : s) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04x ", c.unicode());
+        out += hex;
+    }
+    return out;
+}
+
+// Which field of which rule differs, with the texts as UTF-16 code units.
+std::string first_difference(const QList<ExtractRule>& a, const QList<ExtractRule>& b) {
+    if (a.size() != b.size()) {
+        return "rule count " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        const ExtractRule& x = a[i];
+        const ExtractRule& y = b[i];
+        const std::string at = "rule " + std::to_string(i + 1) + ": ";
+        const std::pair<const QString*, const QString*> texts[] = {
+            {&x.name, &y.name}, {&x.keyword, &y.keyword}, {&x.keyword2, &y.keyword2}};
+        for (const auto& [p, q] : texts) {
+            if (*p != *q) {
+                return at + units(*p) + "| vs |" + units(*q);
+            }
+        }
+        if (x != y) {
+            return at + "a number, the type or an optional field";
+        }
+    }
+    return "none";
+}
+
 void round_trip(const QList<ExtractRule>& rules, const char* origin) {
     const QByteArray written = write_rules(rules);
     const RulesReadResult back = read_rules(written);
     require(static_cast<bool>(back),
             std::string(origin) + ": written rules read back: " + back.error.toStdString());
-    require(back.rules == rules, std::string(origin) + ": rules survive a write and a read");
+    require(back.rules == rules, std::string(origin) + ": rules survive a write and a read: " +
+                                     first_difference(rules, back.rules));
     require(write_rules(back.rules) == written, std::string(origin) + ": writing is stable");
 }
 
 } // namespace
+
+// Qt 5's JSON reader leaks a little when an object repeats a key whose value is an array
+// ({"":[3],"":[]}); the reader's frames carry no symbols, so the whole library is named.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt5Core.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
