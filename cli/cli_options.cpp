@@ -16,6 +16,7 @@ QString usage_text() {
         "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
         "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
         "-q, --quiet              no progress on stderr\n"
+        "    --times              the time each phase took, on stderr at the end\n"
         "-h, --help               this text\n"
         "    --version            the version\n"
         "\n"
@@ -58,6 +59,10 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
         }
         if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
             o->quiet = true;
+            continue;
+        }
+        if (arg == QLatin1String("--times")) {
+            o->times = true;
             continue;
         }
         if (arg == QLatin1String("--preview")) {
@@ -109,8 +114,17 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
         *error = QStringLiteral("give at most one of --rules and --template");
         return false;
     }
-    const bool template_dump_only = !o->template_path.isEmpty() && !o->dump_rules.isEmpty();
-    if (o->inputs.isEmpty() && !template_dump_only && o->dump_rules.isEmpty()) {
+    const bool has_rules = !o->rules.isEmpty() || !o->template_path.isEmpty();
+    if (!o->dump_rules.isEmpty() && !has_rules) {
+        *error = QStringLiteral("--dump-rules needs --rules or --template");
+        return false;
+    }
+    if (o->dump_rules == QLatin1String("-") && o->json == QLatin1String("-")) {
+        *error = QStringLiteral("--dump-rules and --json cannot both write to standard output");
+        return false;
+    }
+    // Converting rules (a template into a rules file) needs no document.
+    if (o->inputs.isEmpty() && o->dump_rules.isEmpty()) {
         *error = QStringLiteral("no INPUT given");
         return false;
     }

@@ -1,0 +1,97 @@
+// velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
+// leaves whatever was at the path before.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli_test_util.h"
+#include "docx_builder.h"
+
+using velmora::test::Outcome;
+using velmora::test::read_all;
+using velmora::test::run_cli;
+using velmora::testkit::DocxBuilder;
+
+namespace {
+
+class CliWorkbook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        document = DocxBuilder()
+                       .paragraph("工程名称：一号楼")
+                       .xml("<w:p>" + velmora::testkit::picture_run("rId1") + "</w:p>")
+                       .image("rId1", velmora::testkit::png_bytes(40, 30), "media/p.png")
+                       .write(path("a.docx"));
+        QFile f(path("rules.json"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version": 1, "rules": [
+            {"name": "工程", "keyword": "工程名称"},
+            {"name": "图", "type": "IMAGE", "image_index": 0}]})");
+        rules = f.fileName();
+    }
+    QString path(const char* rel) const {
+        return dir.path() + QLatin1Char('/') + QString::fromUtf8(rel);
+    }
+    QStringList entries() const {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString document;
+    QString rules;
+};
+
+TEST_F(CliWorkbook, NoResultsExitsTwoAndWritesNothing) {
+    struct Case {
+        const char* name;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"no rules", {document}},
+        {"no document loaded", {QStringLiteral("--rules"), rules, path("missing.docx")}},
+    };
+    const QStringList before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run_cli(QStringList{QStringLiteral("--xlsx"), path("out.xlsx"),
+                                              QStringLiteral("--json"), path("out.json")} +
+                                  c.args);
+        EXPECT_EQ(o.exit_code, 2);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("请先提取数据"))) << o.err.toStdString();
+        EXPECT_EQ(entries(), before) << "neither the workbook nor the report is written";
+    }
+}
+
+TEST_F(CliWorkbook, WriterFailureExitsThreeAndKeepsTheEarlierFile) {
+    const QString target = path("out.xlsx");
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier workbook");
+    earlier.close();
+    const QStringList before = entries();
+
+    // A disk that fills up after the first kilobyte.
+    const Outcome full = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), rules,
+                                  QStringLiteral("-o"), target, document},
+                                 1024);
+    EXPECT_EQ(full.exit_code, 3);
+    EXPECT_TRUE(full.err.startsWith(QStringLiteral("velmora-cli: ")) &&
+                full.err.trimmed().size() > QStringLiteral("velmora-cli: ").size())
+        << "the writer's own text: " << full.err.toStdString();
+    EXPECT_EQ(read_all(target), QByteArray("an earlier workbook"));
+    EXPECT_EQ(entries(), before) << "no temporary file is left behind";
+
+    const QString nowhere = path("no/such/dir/out.xlsx");
+    const Outcome missing_folder =
+        run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--xlsx"), nowhere, document});
+    EXPECT_EQ(missing_folder.exit_code, 3);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+} // namespace
