@@ -253,6 +253,19 @@ TEST_F(CliTemplate, DumpUsageAndWriteFailures) {
     EXPECT_FALSE(QFileInfo::exists(path("report.json"))) << "a failed dump stops the run";
 }
 
+TEST_F(CliTemplate, DumpOnFullDiskKeepsTheEarlierRulesFile) {
+    const QString dump = path("rules.json");
+    QFile earlier(dump);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier rules");
+    earlier.close();
+    const Outcome o =
+        run_cli({QStringLiteral("--template"), templ, QStringLiteral("--dump-rules"), dump}, 512);
+    EXPECT_EQ(o.exit_code, 3);
+    EXPECT_TRUE(o.err.contains(dump)) << o.err.toStdString();
+    EXPECT_EQ(read_all(dump), QByteArray("earlier rules"));
+}
+
 TEST_F(CliTemplate, TemplateWithoutPlaceholdersGivesNoRules) {
     const Outcome o = run_cli(
         {QStringLiteral("--template"), first, QStringLiteral("--dump-rules"), QStringLiteral("-")});
