@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,11 @@ public:
         const int status = run_phases();
         progress_.finish();
         if (options_.times) {
-            for (const auto& [phase, seconds] : times_) {
-                progress_.message(QStringLiteral("time %1 %2 s")
-                                      .arg(QLatin1String(phase), -8)
-                                      .arg(seconds, 0, 'f', 6));
+            for (const PhaseTime& t : times_) {
+                progress_.message(QStringLiteral("time %1 %2 s (cpu %3 s)")
+                                      .arg(QLatin1String(t.phase), -8)
+                                      .arg(t.wall_seconds, 0, 'f', 6)
+                                      .arg(t.cpu_seconds, 0, 'f', 6));
             }
         }
         return status;
@@ -75,11 +77,15 @@ private:
         progress_.message(QStringLiteral("velmora-cli: ") + message);
     }
 
+    // Wall time and processor time: on a busy machine the first also measures the neighbours.
     template <typename Work> void timed(const char* phase, Work&& work) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpu_start = std::clock();
         work();
-        times_.emplace_back(phase, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        times_.push_back(
+            {phase, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+             static_cast<double>(std::clock() - cpu_start) / static_cast<double>(CLOCKS_PER_SEC)});
     }
 
     // The rules in force, from a rules file or a template, before any document is loaded.
@@ -153,12 +159,16 @@ private:
 
     bool write_json() {
         QString error;
-        if (!write_output(options_.json, json_report(processor_.documents, load_errors_, results_),
-                          &error)) {
+        const bool written = write_output(
+            options_.json,
+            [&](QIODevice& out) {
+                return write_json_report(out, processor_.documents, load_errors_, results_);
+            },
+            &error);
+        if (!written) {
             fail(error);
-            return false;
         }
-        return true;
+        return written;
     }
 
     // The workbook is exactly what the window's export writes; its failure text is the writer's.
@@ -177,7 +187,12 @@ private:
     QList<ExtractRule> rules_;
     QStringList load_errors_;
     QList<ExtractResult> results_;
-    std::vector<std::pair<const char*, double>> times_;
+    struct PhaseTime {
+        const char* phase;
+        double wall_seconds;
+        double cpu_seconds;
+    };
+    std::vector<PhaseTime> times_;
 };
 
 } // namespace

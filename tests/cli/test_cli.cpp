@@ -194,4 +194,16 @@ TEST_F(Cli, UsageAndWriteFailures) {
     EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).isObject());
 }
 
+TEST_F(Cli, ReportOnFullDiskExitsThreeAndKeepsTheEarlierReport) {
+    const QString report = write(QStringLiteral("report.json"), "earlier report");
+    const Outcome o = run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--json"), report,
+                               path(QStringLiteral("folder"))},
+                              1024);
+    EXPECT_EQ(o.exit_code, 3);
+    EXPECT_TRUE(o.err.contains(report)) << o.err.toStdString();
+    EXPECT_EQ(velmora::test::read_all(report), QByteArray("earlier report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "only the rules file and the earlier report, no temporary file";
+}
+
 } // namespace
