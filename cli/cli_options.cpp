@@ -12,6 +12,7 @@ QString usage_text() {
         "-r, --rules FILE         the rules, as a rules file\n"
         "-t, --template FILE      a template .docx: its placeholders become the rules\n"
         "    --dump-rules FILE    write the rules in force as a rules file; '-' = stdout\n"
+        "                         (no INPUT needed: -t T --dump-rules F converts a template)\n"
         "    --preview            evaluate on the first document only\n"
         "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
         "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
@@ -21,8 +22,8 @@ QString usage_text() {
         "    --version            the version\n"
         "\n"
         "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage, a bad\n"
-        "rules file or a template that failed to load; 3 the workbook or JSON could not be "
-        "written.\n");
+        "rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
+        "workbook, JSON or rules file could not be written.\n");
 }
 
 bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
