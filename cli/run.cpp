@@ -46,17 +46,19 @@ private:
         if (!ok) {
             return kExitUsage;
         }
+        // The window refuses to export an empty result list; so does this, before the report
+        // or the workbook is written, and without rules before any document is loaded.
+        if (!options_.xlsx.isEmpty() && rules_.isEmpty()) {
+            return refuse_empty_workbook();
+        }
         if (!options_.dump_rules.isEmpty() && !dump_rules()) {
             return kExitWriteFailed;
         }
         timed("load", [&] { load_inputs(); });
         timed("evaluate", [&] { evaluate(); });
         progress_.finish();
-        // The window refuses to export an empty result list; so does this, before writing
-        // anything, so that exit status 2 always means that no output was touched.
         if (!options_.xlsx.isEmpty() && results_.isEmpty()) {
-            fail(QStringLiteral("请先提取数据"));
-            return kExitUsage;
+            return refuse_empty_workbook();
         }
         if (!options_.json.isEmpty()) {
             timed("json", [&] { ok = write_json(); });
@@ -71,6 +73,11 @@ private:
             }
         }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
+    }
+
+    int refuse_empty_workbook() {
+        fail(QStringLiteral("请先提取数据"));
+        return kExitUsage;
     }
 
     void fail(const QString& message) {

@@ -54,6 +54,7 @@ TEST_F(CliWorkbook, NoResultsExitsTwoAndWritesNothing) {
     };
     const Case cases[] = {
         {"no rules", {document}},
+        {"a template without placeholders", {QStringLiteral("--template"), document, document}},
         {"no document loaded", {QStringLiteral("--rules"), rules, path("missing.docx")}},
     };
     const QStringList before = entries();
