@@ -1,6 +1,11 @@
 // velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
 // leaves whatever was at the path before.
 
+#include <map>
+#include <string>
+
+#include <zip.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +15,9 @@
 
 #include "cli_test_util.h"
 #include "docx_builder.h"
+#include "excel_exporter.h"
+#include "rules_file.h"
+#include "word_processor.h"
 
 using velmora::test::Outcome;
 using velmora::test::read_all;
@@ -17,6 +25,33 @@ using velmora::test::run_cli;
 using velmora::testkit::DocxBuilder;
 
 namespace {
+
+// The parts of a workbook by name, except the document properties, which hold the time of
+// writing.
+std::map<std::string, std::string> workbook_parts(const QString& path) {
+    std::map<std::string, std::string> parts;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    EXPECT_NE(za, nullptr) << path.toStdString();
+    if (!za) {
+        return parts;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        const std::string name = st.name;
+        if (name.rfind("docProps/", 0) == 0) {
+            continue;
+        }
+        std::string data(static_cast<std::size_t>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, data.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        parts[name] = data;
+    }
+    zip_close(za);
+    return parts;
+}
 
 class CliWorkbook : public ::testing::Test {
 protected:
@@ -93,6 +128,41 @@ TEST_F(CliWorkbook, WriterFailureExitsThreeAndKeepsTheEarlierFile) {
         run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--xlsx"), nowhere, document});
     EXPECT_EQ(missing_folder.exit_code, 3);
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// The window's route (load, evaluate each rule on each document, export) and the command's
+// give the same workbook, or the same failure.
+TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
+    velmora::WordProcessor processor;
+    ASSERT_EQ(processor.add_document(document).count, 1);
+    const velmora::RulesReadResult read = velmora::read_rules_file(rules);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    QList<velmora::ExtractResult> results;
+    for (const velmora::WordDocument& doc : processor.documents) {
+        for (const velmora::ExtractRule& rule : read.rules) {
+            results << velmora::make_result(doc.file_path, doc.file_name, rule,
+                                            processor.extract_by_rule(doc, rule));
+        }
+    }
+    const QString by_window = path("window.xlsx");
+    const velmora::ExportOutcome direct =
+        velmora::ExcelExporter().export_results(by_window, results);
+
+    const QString by_command = path("command.xlsx");
+    const Outcome o =
+        run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--xlsx"), by_command, document});
+    if (!direct.ok()) {
+        EXPECT_EQ(o.exit_code, 3);
+        QString expected = direct.error;
+        expected.replace(by_window, by_command);
+        EXPECT_TRUE(o.err.contains(expected)) << o.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(by_command));
+        return;
+    }
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    const std::map<std::string, std::string> expected = workbook_parts(by_window);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(workbook_parts(by_command), expected);
 }
 
 } // namespace
