@@ -19,7 +19,8 @@ corpus_dir=${VELMORA_CORPUS_DIR:-$(pwd)/../shared/corpus/public}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON \
-      -DVELMORA_BUILD_APP=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
+      -DVELMORA_BUILD_APP=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
+      -DVELMORA_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$build" --target make_fuzz_seeds "${targets[@]}" >/dev/null
 
 rm -rf "$build/seeds"
