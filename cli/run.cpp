@@ -54,8 +54,13 @@ private:
         if (!options_.dump_rules.isEmpty() && !dump_rules()) {
             return kExitWriteFailed;
         }
+        // Each document is evaluated as soon as it is loaded, and its parsed content dropped:
+        // a batch then holds its results, not its documents. The results are the same, in the
+        // same order, as evaluating the whole set after loading it.
         timed("load", [&] { load_inputs(); });
-        timed("evaluate", [&] { evaluate(); });
+        times_.push_back({"evaluate", evaluate_wall_, evaluate_cpu_});
+        times_[times_.size() - 2].wall_seconds -= evaluate_wall_;
+        times_[times_.size() - 2].cpu_seconds -= evaluate_cpu_;
         progress_.finish();
         if (!options_.xlsx.isEmpty() && results_.isEmpty()) {
             return refuse_empty_workbook();
@@ -135,6 +140,7 @@ private:
     }
 
     void load_inputs() {
+        processor_.on_document_added = [this](WordDocument& doc) { evaluate(doc); };
         for (const QString& input : options_.inputs) {
             const AddOutcome outcome = QFileInfo(input).isDir()
                                            ? processor_.add_documents_from_folder(input)
@@ -147,21 +153,24 @@ private:
         }
     }
 
-    void evaluate() {
-        const std::vector<WordDocument>& documents = processor_.documents;
-        if (rules_.isEmpty() || documents.empty()) {
-            return;
-        }
-        const std::size_t count = options_.preview ? 1 : documents.size();
-        results_.reserve(static_cast<int>(count) * rules_.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            const WordDocument& doc = documents[i];
+    // Evaluates the rules on a document just added (only the first one for a preview), then
+    // drops its parsed content; pictures in the results keep their own bytes alive.
+    void evaluate(WordDocument& doc) {
+        if (!rules_.isEmpty() && !(options_.preview && evaluated_ > 0)) {
+            QElapsedTimer timer;
+            timer.start();
+            const std::clock_t cpu_start = std::clock();
             for (const ExtractRule& rule : rules_) {
                 results_ << make_result(doc.file_path, doc.file_name, rule,
                                         processor_.extract_by_rule(doc, rule));
             }
-            progress_.show(QStringLiteral("已提取 %1/%2 个文档").arg(i + 1).arg(count));
+            ++evaluated_;
+            evaluate_wall_ += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+            evaluate_cpu_ +=
+                static_cast<double>(std::clock() - cpu_start) / static_cast<double>(CLOCKS_PER_SEC);
+            progress_.show(QStringLiteral("已提取 %1 个文档").arg(evaluated_));
         }
+        doc.doc.reset();
     }
 
     bool write_json() {
@@ -194,6 +203,9 @@ private:
     QList<ExtractRule> rules_;
     QStringList load_errors_;
     QList<ExtractResult> results_;
+    int evaluated_ = 0;
+    double evaluate_wall_ = 0;
+    double evaluate_cpu_ = 0;
     struct PhaseTime {
         const char* phase;
         double wall_seconds;

@@ -231,6 +231,9 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path,
     }
     processor.documents.push_back(std::move(*document));
     outcome.count = 1;
+    if (processor.on_document_added) {
+        processor.on_document_added(processor.documents.back());
+    }
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 // The document set and every extraction operation. One class, its families of operations
 // spread over word_processor_*.cpp.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,10 +39,10 @@ struct WordDocument {
 // Opens the file at file_path (when one exists there) and parses it. An old binary .doc is
 // read from `converted_docx` when given, else converted through LibreOffice when `legacy` is
 // given. On failure gives nothing and sets *error to "无法打开文档 {file_path}: {reason}".
-std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
-                                               QString* error,
-                                               const LegacyOptions* legacy = nullptr,
-                                               const LegacyConverter::Converted* converted = nullptr);
+std::optional<WordDocument>
+open_word_document(const QString& file_path, const QString& file_name, QString* error,
+                   const LegacyOptions* legacy = nullptr,
+                   const LegacyConverter::Converted* converted = nullptr);
 
 // The last component of a path, after the last '/' or '\'.
 QString file_name_of(const QString& path);
@@ -56,6 +57,10 @@ public:
     std::vector<WordDocument> documents;
     // How old .doc files are converted (time limit, progress).
     LegacyOptions legacy;
+    // Called with each document right after it joined `documents`, in the set's order. A batch
+    // evaluates it there and drops its parsed content: the entry stays, so that the same path
+    // is still not added twice. The call must not add or remove documents.
+    std::function<void(WordDocument& added)> on_document_added;
 
     AddOutcome add_document(const QString& file_path);
     AddOutcome add_documents_from_folder(const QString& folder_path);
