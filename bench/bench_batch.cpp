@@ -1,0 +1,147 @@
+// velmora-cli over a very large batch, workbook included: the memory it needs against the size
+// of the folder on disk, and the time per document against a batch a tenth its size.
+//
+//   build/release/bench/bench_batch [SMALL=500] [LARGE=5000] [--json]
+//
+// Generates SMALL and LARGE form documents (form_generator.h) in two folders and runs
+//   velmora-cli --quiet --rules rules.json --xlsx out.xlsx FOLDER
+// on each as a user would, with the eight rules of bench_rules.h (--json: a JSON report
+// instead of the workbook). The child's processor time (user + system) and peak resident
+// memory come from wait4. Targets: the large batch's peak memory below 1.5 times its folder's
+// size, and its processor time per document within 1.2 times the small batch's. The run
+// exits with status 1 when a target is missed or the command fails.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "bench_rules.h"
+#include "form_generator.h"
+#include "rules_file.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kMemoryLimit = 1.5;
+constexpr double kLinearLimit = 1.2;
+
+struct Run {
+    bool ok = false;
+    double cpu_seconds = 0;
+    double peak_mib = 0;
+    double output_mib = 0;
+};
+
+Run run_cli(const std::vector<std::string>& args, const QString& output) {
+    Run run;
+    std::vector<std::string> storage{VELMORA_CLI};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        return run;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024;
+    run.output_mib = static_cast<double>(QFileInfo(output).size()) / (1 << 20);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && QFileInfo::exists(output);
+    if (!run.ok) {
+        std::fprintf(stderr, "velmora-cli failed with status %d\n", WEXITSTATUS(status));
+    }
+    return run;
+}
+
+struct Batch {
+    int n = 0;
+    double folder_mib = 0;
+    Run run;
+};
+
+bool measure(Batch& batch, const QString& root, const QString& rules, bool json) {
+    const QString folder = QStringLiteral("%1/docs_%2").arg(root).arg(batch.n);
+    batch.folder_mib =
+        static_cast<double>(velmora::bench::write_form_documents(folder, batch.n)) / (1 << 20);
+    const QString output = QStringLiteral("%1/out_%2.%3")
+                               .arg(root)
+                               .arg(batch.n)
+                               .arg(QLatin1String(json ? "json" : "xlsx"));
+    batch.run = run_cli({"--quiet", "--rules", rules.toStdString(), json ? "--json" : "--xlsx",
+                         output.toStdString(), folder.toStdString()},
+                        output);
+    return batch.run.ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<int> sizes;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) {
+            json = true;
+        } else {
+            sizes.push_back(std::max(1, std::atoi(argv[i])));
+        }
+    }
+    Batch batches[] = {{sizes.size() > 0 ? sizes[0] : 500, 0, {}},
+                       {sizes.size() > 1 ? sizes[1] : 5000, 0, {}}};
+
+    QTemporaryDir dir;
+    const QString rules = dir.path() + QStringLiteral("/rules.json");
+    QString error;
+    if (!velmora::write_rules_file(rules, velmora::bench::eight_rules(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    for (Batch& b : batches) {
+        if (!measure(b, dir.path(), rules, json)) {
+            return 1;
+        }
+    }
+    std::printf("velmora-cli, eight rules, %s\n", json ? "JSON report" : "workbook");
+    std::printf("%-26s %12s %12s\n", "documents", qPrintable(QString::number(batches[0].n)),
+                qPrintable(QString::number(batches[1].n)));
+    std::printf("%-26s %8.1f MiB %8.1f MiB\n", "folder on disk", batches[0].folder_mib,
+                batches[1].folder_mib);
+    std::printf("%-26s %8.1f MiB %8.1f MiB\n", "output", batches[0].run.output_mib,
+                batches[1].run.output_mib);
+    std::printf("%-26s %8.1f MiB %8.1f MiB\n", "peak resident memory", batches[0].run.peak_mib,
+                batches[1].run.peak_mib);
+    const double memory_ratio = batches[1].run.peak_mib / batches[1].folder_mib;
+    std::printf("%-26s %12.2f %12.2f   (target for the large batch < %.1f)\n",
+                "peak memory / folder", batches[0].run.peak_mib / batches[0].folder_mib,
+                memory_ratio, kMemoryLimit);
+    const double per_doc[] = {batches[0].run.cpu_seconds / batches[0].n * 1000,
+                              batches[1].run.cpu_seconds / batches[1].n * 1000};
+    std::printf("%-26s %9.2f ms %9.2f ms\n", "processor time / document", per_doc[0], per_doc[1]);
+    const double time_ratio = per_doc[1] / per_doc[0];
+    std::printf("%-26s %25.2f   (target <= %.1f)\n", "large / small per document", time_ratio,
+                kLinearLimit);
+    const bool met = memory_ratio < kMemoryLimit && time_ratio <= kLinearLimit;
+    std::printf("%s\n", met ? "targets met" : "TARGET MISSED");
+    return met ? 0 : 1;
+}
