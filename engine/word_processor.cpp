@@ -58,7 +58,7 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path,
 
 bool starts_as_compound_file(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) &&
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
            file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 }
 
@@ -139,6 +139,16 @@ std::optional<WordDocument> open_word_document(const QString& file_path, const Q
     };
     if (info.isDir()) {
         return fail(QStringLiteral("这是一个文件夹，不是文件"));
+    }
+    // A pipe would block the reading and a device might never end: only files are read.
+    if (!info.isFile()) {
+        return fail(QStringLiteral("不是普通文件（可能是管道或设备）"));
+    }
+    // The reader refuses a package whose parts exceed this together, and a file is never
+    // smaller than its parts; checked before the file is read into memory.
+    const qint64 max_size = static_cast<qint64>(docx::Limits{}.max_total_size);
+    if (info.size() > max_size) {
+        return fail(QStringLiteral("文件过大（超过 %1 MiB），不予读取").arg(max_size >> 20));
     }
     QString read_error;
     QByteArray bytes = read_file(file_path, &read_error);

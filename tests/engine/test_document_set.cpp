@@ -1,5 +1,7 @@
 // The document set: what adding a file or a folder gives, with its exact error texts.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,15 +65,18 @@ TEST_F(DocumentSet, ErrorTexts) {
     const QString missing = path(QStringLiteral("无.docx"));
     const QString txt = raw(QStringLiteral("a.txt"), "hello");
     const std::string cfb = testkit::compound_file({"WordDocument"});
-    const QString old = raw(QStringLiteral("旧.doc"), QByteArray(cfb.data(), static_cast<int>(cfb.size())));
+    const QString old =
+        raw(QStringLiteral("旧.doc"), QByteArray(cfb.data(), static_cast<int>(cfb.size())));
     const QString fake = raw(QStringLiteral("fake.docx"), "not a zip");
-    EXPECT_EQ(p.add_document(missing).errors, QStringList{QStringLiteral("文件不存在: ") + missing});
+    EXPECT_EQ(p.add_document(missing).errors,
+              QStringList{QStringLiteral("文件不存在: ") + missing});
     EXPECT_EQ(p.add_document(txt).errors, QStringList{QStringLiteral("不是Word文档: ") + txt});
     for (const QString& bad : {old, fake}) {
         const AddOutcome o = p.add_document(bad);
         EXPECT_EQ(o.count, 0);
         ASSERT_EQ(o.errors.size(), 1);
-        EXPECT_TRUE(o.errors[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")))
+        EXPECT_TRUE(
+            o.errors[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")))
             << o.errors[0].toStdString();
     }
     EXPECT_TRUE(p.documents.empty());
@@ -92,6 +97,34 @@ TEST_F(DocumentSet, FolderCountsErrorsAndSkipsLockFiles) {
     EXPECT_EQ(p.add_documents_from_folder(dir.path()).count, 0) << "already added";
 }
 
+// A pipe named like a document would block the walk for good, a device might never end, and a
+// file larger than the reader's limit would be read into memory before being refused.
+TEST_F(DocumentSet, PipesDevicesAndHugeFilesAreRefusedUnread) {
+    docx(QStringLiteral("a.docx"));
+    const QString pipe = path(QStringLiteral("pipe.docx"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = path(QStringLiteral("zero.docx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    QFile huge(path(QStringLiteral("huge.docx")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize((1ll << 30) + 1)); // sparse: no disk space, nothing to read
+    huge.close();
+
+    WordProcessor p;
+    const AddOutcome o = p.add_documents_from_folder(dir.path());
+    EXPECT_EQ(o.count, 1);
+    const auto opening = [](const QString& file, const char* reason) {
+        return QStringLiteral("无法打开文档 %1: %2").arg(file, QString::fromUtf8(reason));
+    };
+    const char* const not_a_file = "不是普通文件（可能是管道或设备）";
+    const QStringList expected = {opening(pipe, not_a_file), opening(device, not_a_file),
+                                  opening(huge.fileName(), "文件过大（超过 1024 MiB），不予读取")};
+    EXPECT_EQ(o.errors.size(), expected.size());
+    for (const QString& e : expected) {
+        EXPECT_TRUE(o.errors.contains(e)) << o.errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(DocumentSet, FolderWalkFilesBeforeSubfoldersDepthFirst) {
     docx(QStringLiteral("sub1/deep/d.docx"));
     docx(QStringLiteral("sub1/s1.docx"));
@@ -105,7 +138,8 @@ TEST_F(DocumentSet, FolderWalkFilesBeforeSubfoldersDepthFirst) {
     // sub1's own file comes right before its subfolder's; sub2 is walked before or after sub1.
     EXPECT_EQ(got.indexOf(QStringLiteral("s1.docx")) + 1, got.indexOf(QStringLiteral("d.docx")));
     for (const WordDocument& d : p.documents) {
-        EXPECT_TRUE(d.file_path.startsWith(dir.path() + QLatin1Char('/'))) << d.file_path.toStdString();
+        EXPECT_TRUE(d.file_path.startsWith(dir.path() + QLatin1Char('/')))
+            << d.file_path.toStdString();
         EXPECT_FALSE(d.file_path.contains(QStringLiteral("//")));
     }
 }
@@ -127,8 +161,9 @@ TEST_F(DocumentSet, TablesByNumberAndImagesInRelationshipOrder) {
         DocxBuilder()
             .table({{"a"}})
             .table({{"b"}})
-            .relationship("ext", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
-                          "http://example.com/x.png", true)
+            .relationship(
+                "ext", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                "http://example.com/x.png", true)
             .image("rId7", png, "media/one.png")
             .image("rId2", "GIF89a", "media/two.gif", "image/gif")
             .write(path(QStringLiteral("t.docx")));
