@@ -7,14 +7,15 @@
 # (fuzz/make_seeds.cpp) and, for the reader, the real documents of the corpus folder
 # (VELMORA_CORPUS_DIR, by default ../shared/corpus/public) when there is one. A crashing input
 # lands in build/fuzz/crashes/TARGET/ and the script ends with status 1. Extra libFuzzer options
-# can be given in FUZZ_ARGS, e.g. FUZZ_ARGS="-fork=1 -ignore_crashes=1" for long runs.
+# can be given in FUZZ_ARGS, e.g. FUZZ_ARGS="-fork=1 -ignore_crashes=1" for long runs, and
+# another build folder in FUZZ_BUILD.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_open_docx fuzz_rules_file fuzz_display_text)
-build=build/fuzz
+build=${FUZZ_BUILD:-build/fuzz}
 corpus_dir=${VELMORA_CORPUS_DIR:-$(pwd)/../shared/corpus/public}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
