@@ -9,4 +9,4 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test --parallel
 (cd build/test && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # Each fuzz target for a few seconds on its corpus, in a clang build of its own.
-fuzz/run.sh 10
+fuzz/run.sh 8

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_open_docx fuzz_rules_file fuzz_display_text)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_open_docx fuzz_extract fuzz_rules_file fuzz_display_text)
 build=${FUZZ_BUILD:-build/fuzz}
 corpus_dir=${VELMORA_CORPUS_DIR:-$(pwd)/../shared/corpus/public}
 
@@ -35,11 +35,14 @@ fi
 
 status=0
 for t in "${targets[@]}"; do
+  # The extraction target reads documents like the reader target: same seeds, same tokens.
+  family=$t
+  [[ $t == fuzz_extract ]] && family=fuzz_open_docx
   mkdir -p "$build/corpus/$t" "$build/crashes/$t"
-  seeds=("$build/seeds/$t")
-  [[ -d "$build/seeds/$t/real" ]] && seeds+=("$build/seeds/$t/real")
+  seeds=("$build/seeds/$family")
+  [[ -d "$build/seeds/$family/real" ]] && seeds+=("$build/seeds/$family/real")
   dict=()
-  [[ -f "fuzz/$t.dict" ]] && dict=(-dict="fuzz/$t.dict")
+  [[ -f "fuzz/$family.dict" ]] && dict=(-dict="fuzz/$family.dict")
   echo "== $t: ${seconds} s" >&2
   # shellcheck disable=SC2086
   if ! nice "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
