@@ -7,7 +7,7 @@ build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
             libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev)
 # Chinese glyphs for the window; the image plugins let pictures in TIFF or WebP reach the workbook.
 run_pkgs=(fonts-noto-cjk qt5-image-formats-plugins)
-test_pkgs=(libgtest-dev python3 python3-openpyxl)
+test_pkgs=(libgtest-dev python3 python3-openpyxl libreoffice-calc)
 
 case "${1:-build}" in
   build) want=("${build_pkgs[@]}") ;;

@@ -1,0 +1,189 @@
+#include "drawing_anchors.h"
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include <zip.h>
+
+#include "native_path.h"
+
+namespace velmora::xlsx {
+namespace {
+
+constexpr std::string_view kAnchorOpen = "<xdr:twoCellAnchor";
+constexpr std::string_view kAnchorClose = "</xdr:twoCellAnchor>";
+
+// The text between <tag> and </tag> inside [from, to) of s, as a number.
+std::optional<long> number_in(std::string_view s, std::string_view tag) {
+    const std::string open = "<" + std::string(tag) + ">";
+    const std::string close = "</" + std::string(tag) + ">";
+    const auto a = s.find(open);
+    if (a == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto start = a + open.size();
+    const auto b = s.find(close, start);
+    if (b == std::string_view::npos || b == start) {
+        return std::nullopt;
+    }
+    long value = 0;
+    for (char c : s.substr(start, b - start)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// One anchor, from "<xdr:twoCellAnchor" to its close tag included.
+std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy) {
+    const auto tag_end = anchor.find('>');
+    const auto from_a = anchor.find("<xdr:from>");
+    const auto from_b = anchor.find("</xdr:from>");
+    const auto to_a = anchor.find("<xdr:to>");
+    constexpr std::string_view kToClose = "</xdr:to>";
+    const auto to_b = anchor.find(kToClose);
+    if (tag_end == std::string_view::npos || from_a == std::string_view::npos ||
+        from_b == std::string_view::npos || to_a == std::string_view::npos ||
+        to_b == std::string_view::npos || !(tag_end < from_a && from_b < to_a && to_a < to_b)) {
+        return std::nullopt;
+    }
+    const std::string_view from = anchor.substr(from_a, from_b - from_a);
+    const auto col = number_in(from, "xdr:col");
+    const auto row = number_in(from, "xdr:row");
+    if (!col || !row) {
+        return std::nullopt;
+    }
+
+    std::string out;
+    out.reserve(anchor.size() + 32);
+    out += "<xdr:twoCellAnchor>";
+    out += anchor.substr(tag_end + 1, to_a - (tag_end + 1));
+    out += "<xdr:to><xdr:col>" + std::to_string(*col) + "</xdr:col><xdr:colOff>" +
+           std::to_string(cx) + "</xdr:colOff><xdr:row>" + std::to_string(*row) +
+           "</xdr:row><xdr:rowOff>" + std::to_string(cy) + "</xdr:rowOff></xdr:to>";
+
+    // The picture's own extent, which libxlsxwriter derived from its scale.
+    std::string_view rest = anchor.substr(to_b + kToClose.size());
+    constexpr std::string_view kExt = "<a:ext ";
+    const auto ext_a = rest.find(kExt);
+    const auto ext_b = ext_a == std::string_view::npos ? ext_a : rest.find("/>", ext_a);
+    if (ext_b == std::string_view::npos) {
+        return std::nullopt;
+    }
+    out += rest.substr(0, ext_a);
+    out += "<a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"/>";
+    out += rest.substr(ext_b + 2);
+    return out;
+}
+
+int system_error(zip_t* za) {
+    return zip_error_code_system(zip_get_error(za));
+}
+
+AnchorFixOutcome zip_failure(zip_t* za) {
+    AnchorFixOutcome out{QString::fromUtf8(zip_strerror(za)), system_error(za)};
+    return out;
+}
+
+std::optional<std::string> read_entry(zip_t* za, zip_uint64_t index, zip_uint64_t size) {
+    zip_file_t* f = zip_fopen_index(za, index, 0);
+    if (!f) {
+        return std::nullopt;
+    }
+    std::string data(size, '\0');
+    const zip_int64_t got = zip_fread(f, data.data(), size);
+    zip_fclose(f);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != size) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool is_drawing_part(const char* name) {
+    const std::string_view n(name);
+    constexpr std::string_view prefix = "xl/drawings/drawing";
+    constexpr std::string_view suffix = ".xml";
+    return n.size() > prefix.size() + suffix.size() && n.substr(0, prefix.size()) == prefix &&
+           n.substr(n.size() - suffix.size()) == suffix;
+}
+
+} // namespace
+
+std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long cy) {
+    std::string out;
+    out.reserve(xml.size() + xml.size() / 16);
+    std::size_t at = 0;
+    while (true) {
+        const auto a = xml.find(kAnchorOpen, at);
+        if (a == std::string_view::npos) {
+            break;
+        }
+        const auto b = xml.find(kAnchorClose, a);
+        if (b == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto end = b + kAnchorClose.size();
+        const auto anchor = rewrite_one(xml.substr(a, end - a), cx, cy);
+        if (!anchor) {
+            return std::nullopt;
+        }
+        out += xml.substr(at, a - at);
+        out += *anchor;
+        at = end;
+    }
+    out += xml.substr(at);
+    return out;
+}
+
+AnchorFixOutcome fix_picture_anchors(const QString& path, long cx, long cy) {
+    int zerr = 0;
+    zip_t* za = zip_open(native_path(path).constData(), 0, &zerr);
+    if (!za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zerr);
+        AnchorFixOutcome out{QString::fromUtf8(zip_error_strerror(&e)), zip_error_code_system(&e)};
+        zip_error_fini(&e);
+        return out;
+    }
+    // The new parts stay here until the archive is written.
+    std::vector<std::unique_ptr<std::string>> parts;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        if (zip_stat_index(za, index, 0, &st) != 0 || !is_drawing_part(st.name)) {
+            continue;
+        }
+        const std::optional<std::string> xml = read_entry(za, index, st.size);
+        std::optional<std::string> fixed = xml ? rewrite_anchors(*xml, cx, cy) : std::nullopt;
+        if (!fixed) {
+            zip_discard(za);
+            return AnchorFixOutcome{
+                QStringLiteral("unexpected drawing part ") + QString::fromUtf8(st.name), 0};
+        }
+        parts.push_back(std::make_unique<std::string>(std::move(*fixed)));
+        zip_source_t* src = zip_source_buffer(za, parts.back()->data(), parts.back()->size(), 0);
+        if (!src) {
+            const AnchorFixOutcome out = zip_failure(za);
+            zip_discard(za);
+            return out;
+        }
+        if (zip_file_replace(za, index, src, 0) != 0) {
+            zip_source_free(src);
+            const AnchorFixOutcome out = zip_failure(za);
+            zip_discard(za);
+            return out;
+        }
+    }
+    if (zip_close(za) != 0) {
+        const AnchorFixOutcome out = zip_failure(za);
+        zip_discard(za);
+        return out;
+    }
+    return {};
+}
+
+} // namespace velmora::xlsx

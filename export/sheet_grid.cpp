@@ -1,0 +1,64 @@
+#include "sheet_grid.h"
+
+#include "cell_text.h"
+
+namespace velmora::xlsx {
+
+SheetGrid::SheetGrid(QString title, int max_rows, int max_columns)
+    : title_(std::move(title))
+    , max_rows_(max_rows)
+    , max_columns_(max_columns) {}
+
+bool SheetGrid::contains(int row, int col) const {
+    return row >= 1 && col >= 1 && row <= max_rows_ && col <= max_columns_;
+}
+
+GridCell* SheetGrid::cell(int row, int col) {
+    if (!contains(row, col)) {
+        return nullptr;
+    }
+    const auto [it, inserted] = index_.try_emplace(key(row, col), cells_.size());
+    if (inserted) {
+        GridCell c;
+        c.row = row;
+        c.col = col;
+        cells_.push_back(std::move(c));
+    }
+    return &cells_[it->second];
+}
+
+const GridCell* SheetGrid::find(int row, int col) const {
+    const auto it = index_.find(key(row, col));
+    return it == index_.end() ? nullptr : &cells_[it->second];
+}
+
+void SheetGrid::note_cut(int row, int col, CellStyle style_if_new) {
+    const bool existed = find(row, col) != nullptr;
+    GridCell* c = cell(row, col);
+    if (!c || c->cut_noted) {
+        return;
+    }
+    if (!existed) {
+        c->style = style_if_new;
+    }
+    c->text += cut_marker();
+    c->cut_noted = true;
+}
+
+void SheetGrid::set_column_width(int col, double width) {
+    if (col >= 1 && col <= max_columns_) {
+        widths_[col] = width;
+    }
+}
+
+void SheetGrid::freeze_panes(int top_row, int left_col) {
+    frozen_ = std::make_pair(top_row, left_col);
+}
+
+void SheetGrid::add_picture(int row, int col, std::shared_ptr<const PreparedPicture> picture) {
+    if (contains(row, col) && picture) {
+        pictures_.push_back(PicturePlacement{row, col, std::move(picture)});
+    }
+}
+
+} // namespace velmora::xlsx

@@ -1,0 +1,84 @@
+#pragma once
+// One worksheet laid out in memory: texts with style flags, column widths, the frozen pane and
+// the pictures. libxlsxwriter fixes a cell's format when the cell is written and cannot put a
+// sheet before another, so the exporter lays the whole workbook out here and writes it at the
+// end.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "cell_style.h"
+
+namespace velmora::xlsx {
+
+// The last row and column a spreadsheet program accepts (row 1,048,576 and column XFD).
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+
+struct PreparedPicture;
+
+struct GridCell {
+    int row = 0; // from 1
+    int col = 0; // from 1
+    QString text;
+    CellStyle style;
+    bool cut_noted = false;
+};
+
+struct PicturePlacement {
+    int row = 0;
+    int col = 0;
+    std::shared_ptr<const PreparedPicture> picture;
+};
+
+class SheetGrid {
+public:
+    SheetGrid(QString title, int max_rows = kMaxRows, int max_columns = kMaxColumns);
+
+    const QString& title() const { return title_; }
+    int max_rows() const { return max_rows_; }
+    int max_columns() const { return max_columns_; }
+    bool contains(int row, int col) const;
+
+    // The cell at (row, col), counted from 1, created empty when new; nullptr outside the
+    // sheet. The pointer is valid until the next cell is created.
+    GridCell* cell(int row, int col);
+    const GridCell* find(int row, int col) const;
+    // Says in the cell at (row, col) that content was cut at the sheet's edge there: the cell's
+    // text gets the cut marker once.
+    void note_cut(int row, int col, CellStyle style_if_new = {});
+
+    void set_column_width(int col, double width);
+    // The top-left cell of the scrolling area: (2, 1) keeps row 1 in view.
+    void freeze_panes(int top_row, int left_col);
+    void add_picture(int row, int col, std::shared_ptr<const PreparedPicture> picture);
+
+    std::vector<GridCell>& cells() { return cells_; }
+    const std::vector<GridCell>& cells() const { return cells_; }
+    const std::map<int, double>& column_widths() const { return widths_; }
+    const std::optional<std::pair<int, int>>& frozen_at() const { return frozen_; }
+    const std::vector<PicturePlacement>& pictures() const { return pictures_; }
+
+private:
+    static std::uint64_t key(int row, int col) {
+        return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(col);
+    }
+
+    QString title_;
+    int max_rows_;
+    int max_columns_;
+    std::vector<GridCell> cells_;
+    std::unordered_map<std::uint64_t, std::size_t> index_;
+    std::map<int, double> widths_;
+    std::optional<std::pair<int, int>> frozen_;
+    std::vector<PicturePlacement> pictures_;
+};
+
+} // namespace velmora::xlsx

@@ -1,0 +1,215 @@
+#include "xlsx_writer.h"
+
+#include <cerrno>
+#include <cmath>
+#include <unordered_map>
+
+#include <xlsxwriter.h>
+
+#include "cell_text.h"
+#include "native_path.h"
+#include "picture_store.h"
+#include "workbook_model.h"
+
+namespace velmora::xlsx {
+namespace {
+
+// Excel's column width unit is the width of the widest digit of the default font (7 pixels
+// for Calibri 11) and libxlsxwriter adds 5 pixels of padding to the width it is given.
+constexpr double kDigitPixels = 7;
+constexpr double kPaddingPixels = 5;
+
+lxw_color_t rgb(const QString& hex) {
+    return static_cast<lxw_color_t>(hex.toUInt(nullptr, 16));
+}
+
+class FormatCache {
+public:
+    FormatCache(lxw_workbook* wb, const WorkbookStyles& styles)
+        : wb_(wb)
+        , styles_(styles) {}
+
+    lxw_format* get(const CellStyle& style) {
+        if (style.empty()) {
+            return nullptr;
+        }
+        const auto [it, inserted] = formats_.try_emplace(style.key(), nullptr);
+        if (inserted) {
+            it->second = make(style);
+        }
+        return it->second;
+    }
+
+private:
+    lxw_format* make(const CellStyle& style) {
+        lxw_format* f = workbook_add_format(wb_);
+        if (!f) {
+            return nullptr;
+        }
+        if (style.font != FontRole::None) {
+            const FontSpec& font =
+                style.font == FontRole::Header ? styles_.header_font : styles_.default_font;
+            format_set_font_name(f, font.family.toUtf8().constData());
+            format_set_font_size(f, font.size);
+            if (font.bold) {
+                format_set_bold(f);
+            }
+            if (!font.color.isEmpty()) {
+                format_set_font_color(f, rgb(font.color));
+            }
+        }
+        if (style.header_fill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_fg_color(f, rgb(styles_.header_fill.color));
+            format_set_bg_color(f, rgb(styles_.header_fill.color));
+        }
+        if (style.border && styles_.border.thin) {
+            format_set_border(f, LXW_BORDER_THIN);
+        }
+        switch (style.alignment) {
+        case Alignment::None:
+            break;
+        case Alignment::Centred:
+            format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case Alignment::FileName:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case Alignment::TextWrap:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_text_wrap(f);
+            break;
+        case Alignment::WrapOnly:
+            format_set_text_wrap(f);
+            break;
+        }
+        return f;
+    }
+
+    lxw_workbook* wb_;
+    const WorkbookStyles& styles_;
+    std::unordered_map<std::uint32_t, lxw_format*> formats_;
+};
+
+lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
+    lxw_image_options options{};
+    options.x_scale = p.picture->x_scale;
+    options.y_scale = p.picture->y_scale;
+    // Moves and sizes with its cell: the anchor carries no editAs.
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    char no_description[] = "";
+    options.description = no_description;
+    const auto row = static_cast<lxw_row_t>(p.row - 1);
+    const auto col = static_cast<lxw_col_t>(p.col - 1);
+    if (!p.picture->file_path.isEmpty()) {
+        return worksheet_insert_image_opt(ws, row, col,
+                                          native_path(p.picture->file_path).constData(), &options);
+    }
+    const QByteArray& data = p.picture->data;
+    return worksheet_insert_image_buffer_opt(
+        ws, row, col, reinterpret_cast<const unsigned char*>(data.constData()),
+        static_cast<size_t>(data.size()), &options);
+}
+
+void mark_picture_error(SheetGrid& sheet, int row, int col) {
+    if (GridCell* c = sheet.cell(row, col)) {
+        c->text = picture_error_marker();
+        c->style.font = FontRole::Default;
+        c->style.alignment = Alignment::Centred;
+    }
+}
+
+WriteOutcome failure(const char* what, lxw_error e) {
+    const int saved = errno;
+    return WriteOutcome{
+        QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(e)), saved};
+}
+
+// Pictures first: a picture libxlsxwriter refuses turns its cell into a marker before the
+// cells are written.
+WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
+    for (const PicturePlacement& p : sheet.pictures()) {
+        if (insert_picture(ws, p) != LXW_NO_ERROR) {
+            mark_picture_error(sheet, p.row, p.col);
+        }
+    }
+    for (const GridCell& c : sheet.cells()) {
+        lxw_format* format = formats.get(c.style);
+        const auto row = static_cast<lxw_row_t>(c.row - 1);
+        const auto col = static_cast<lxw_col_t>(c.col - 1);
+        lxw_error e = LXW_NO_ERROR;
+        if (c.text.isEmpty()) {
+            if (format) {
+                e = worksheet_write_blank(ws, row, col, format);
+            }
+        } else {
+            e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
+        }
+        if (e != LXW_NO_ERROR) {
+            return failure("write cell", e);
+        }
+    }
+    for (const auto& [col, width] : sheet.column_widths()) {
+        const auto c = static_cast<lxw_col_t>(col - 1);
+        const lxw_error e = worksheet_set_column(ws, c, c, writer_column_width(width), nullptr);
+        if (e != LXW_NO_ERROR) {
+            return failure("set column width", e);
+        }
+    }
+    if (const auto& frozen = sheet.frozen_at()) {
+        worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen->first - 1),
+                               static_cast<lxw_col_t>(frozen->second - 1));
+    }
+    return {};
+}
+
+} // namespace
+
+double writer_column_width(double width) {
+    if (width < 1) {
+        return width;
+    }
+    return (width * kDigitPixels - kPaddingPixels) / kDigitPixels;
+}
+
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path) {
+    lxw_workbook_options options{};
+    // Past 4 GiB a zip needs its 64-bit records; below that they only cost compatibility.
+    qint64 picture_bytes = 0;
+    for (const auto& sheet : model.sheets()) {
+        for (const PicturePlacement& p : sheet->pictures()) {
+            picture_bytes += p.picture->size;
+        }
+    }
+    options.use_zip64 = picture_bytes > (qint64{3} << 30) ? LXW_TRUE : LXW_FALSE;
+
+    const QByteArray file = native_path(path);
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+    if (!wb) {
+        return WriteOutcome{QStringLiteral("out of memory"), ENOMEM};
+    }
+    FormatCache formats(wb, styles);
+    for (const auto& sheet : model.sheets()) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
+        if (!ws) {
+            lxw_workbook_free(wb);
+            return WriteOutcome{QStringLiteral("add worksheet failed"), 0};
+        }
+        const WriteOutcome out = write_sheet(ws, *sheet, formats);
+        if (!out.error.isEmpty()) {
+            lxw_workbook_free(wb);
+            return out;
+        }
+    }
+    errno = 0;
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        return failure("save", e);
+    }
+    return {};
+}
+
+} // namespace velmora::xlsx

@@ -1,0 +1,25 @@
+#pragma once
+// Writes a laid-out workbook to an .xlsx file with libxlsxwriter: one format for each
+// combination of style flags, texts made safe for a cell, widths as given, pictures placed at
+// their cells. A picture libxlsxwriter still refuses becomes the "[图片错误]" marker.
+
+#include <QString>
+
+#include "cell_style.h"
+
+namespace velmora::xlsx {
+
+class WorkbookModel;
+
+struct WriteOutcome {
+    QString error;        // empty on success
+    int error_number = 0; // errno right after the failing call, when one failed
+};
+
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path);
+
+// The width to ask libxlsxwriter for so that the file stores `width` exactly: it adds the
+// padding Excel adds to a width typed by hand.
+double writer_column_width(double width);
+
+} // namespace velmora::xlsx
