@@ -1,13 +1,5 @@
 #include "drawing_anchors.h"
 
-#include <cerrno>
-#include <memory>
-#include <vector>
-
-#include <zip.h>
-
-#include "native_path.h"
-
 namespace velmora::xlsx {
 namespace {
 
@@ -79,37 +71,6 @@ std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy
     return out;
 }
 
-int system_error(zip_t* za) {
-    return zip_error_code_system(zip_get_error(za));
-}
-
-AnchorFixOutcome zip_failure(zip_t* za) {
-    AnchorFixOutcome out{QString::fromUtf8(zip_strerror(za)), system_error(za)};
-    return out;
-}
-
-std::optional<std::string> read_entry(zip_t* za, zip_uint64_t index, zip_uint64_t size) {
-    zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) {
-        return std::nullopt;
-    }
-    std::string data(size, '\0');
-    const zip_int64_t got = zip_fread(f, data.data(), size);
-    zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != size) {
-        return std::nullopt;
-    }
-    return data;
-}
-
-bool is_drawing_part(const char* name) {
-    const std::string_view n(name);
-    constexpr std::string_view prefix = "xl/drawings/drawing";
-    constexpr std::string_view suffix = ".xml";
-    return n.size() > prefix.size() + suffix.size() && n.substr(0, prefix.size()) == prefix &&
-           n.substr(n.size() - suffix.size()) == suffix;
-}
-
 } // namespace
 
 std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long cy) {
@@ -136,54 +97,6 @@ std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long c
     }
     out += xml.substr(at);
     return out;
-}
-
-AnchorFixOutcome fix_picture_anchors(const QString& path, long cx, long cy) {
-    int zerr = 0;
-    zip_t* za = zip_open(native_path(path).constData(), 0, &zerr);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        AnchorFixOutcome out{QString::fromUtf8(zip_error_strerror(&e)), zip_error_code_system(&e)};
-        zip_error_fini(&e);
-        return out;
-    }
-    // The new parts stay here until the archive is written.
-    std::vector<std::unique_ptr<std::string>> parts;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        zip_stat_t st;
-        if (zip_stat_index(za, index, 0, &st) != 0 || !is_drawing_part(st.name)) {
-            continue;
-        }
-        const std::optional<std::string> xml = read_entry(za, index, st.size);
-        std::optional<std::string> fixed = xml ? rewrite_anchors(*xml, cx, cy) : std::nullopt;
-        if (!fixed) {
-            zip_discard(za);
-            return AnchorFixOutcome{
-                QStringLiteral("unexpected drawing part ") + QString::fromUtf8(st.name), 0};
-        }
-        parts.push_back(std::make_unique<std::string>(std::move(*fixed)));
-        zip_source_t* src = zip_source_buffer(za, parts.back()->data(), parts.back()->size(), 0);
-        if (!src) {
-            const AnchorFixOutcome out = zip_failure(za);
-            zip_discard(za);
-            return out;
-        }
-        if (zip_file_replace(za, index, src, 0) != 0) {
-            zip_source_free(src);
-            const AnchorFixOutcome out = zip_failure(za);
-            zip_discard(za);
-            return out;
-        }
-    }
-    if (zip_close(za) != 0) {
-        const AnchorFixOutcome out = zip_failure(za);
-        zip_discard(za);
-        return out;
-    }
-    return {};
 }
 
 } // namespace velmora::xlsx

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include <QString>
-
 namespace velmora::xlsx {
 
 // Display size of a picture in EMU (9525 per pixel): 120 × 90 pixels.
@@ -20,15 +18,5 @@ inline constexpr long kPictureHeightEmu = 857250;
 // The drawing part with every two-cell anchor rewritten: "to" = "from" cell + (cx, cy), the
 // picture's extent (cx, cy), no editAs. Nothing when the part is not shaped as expected.
 std::optional<std::string> rewrite_anchors(std::string_view drawing_xml, long cx, long cy);
-
-struct AnchorFixOutcome {
-    QString error; // empty on success
-    int error_number = 0;
-};
-
-// Rewrites the drawing parts of the .xlsx package at `path` in place; the other parts are
-// copied unchanged.
-AnchorFixOutcome fix_picture_anchors(const QString& path, long cx = kPictureWidthEmu,
-                                     long cy = kPictureHeightEmu);
 
 } // namespace velmora::xlsx

@@ -1,6 +1,6 @@
 #include "excel_exporter.h"
 
-#include "drawing_anchors.h"
+#include "package_finish.h"
 #include "picture_store.h"
 #include "safe_save.h"
 #include "workbook_model.h"
@@ -44,12 +44,14 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         out.error = save.write_failure(written.error_number, written.error);
         return out;
     }
-    if (wb->has_pictures()) {
-        const xlsx::AnchorFixOutcome fixed = xlsx::fix_picture_anchors(save.temp_path());
-        if (!fixed.error.isEmpty()) {
-            out.error = save.write_failure(fixed.error_number, fixed.error);
-            return out;
-        }
+    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path());
+    if (!finished.incomplete_part.isEmpty()) {
+        out.error = save.incomplete_write(finished.incomplete_part);
+        return out;
+    }
+    if (!finished.error.isEmpty()) {
+        out.error = save.write_failure(finished.error_number, finished.error);
+        return out;
     }
     out.error = save.commit();
     return out;

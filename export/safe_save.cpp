@@ -96,6 +96,8 @@ QString cause_of_errno(int error_number, const QString& folder) {
     case EBUSY:
     case ETXTBSY:
         return in_use();
+    case EFBIG:
+        return QStringLiteral("文件超过系统允许的大小");
     default:
         return {};
     }
@@ -164,6 +166,12 @@ QString SafeSave::write_failure(int error_number, const QString& detail) const {
         }
     }
     return save_error(target_, cause);
+}
+
+QString SafeSave::incomplete_write(const QString& part) const {
+    // libxlsxwriter builds its parts in the system's temporary folder; a part cut short there
+    // means that a disk ran out of space or a size limit was hit.
+    return save_error(target_, QStringLiteral("写入不完整（%1），磁盘空间可能不足").arg(part));
 }
 
 QString SafeSave::commit() {

@@ -24,6 +24,8 @@ public:
     // The error text for a write into the temporary file that failed with `error_number` (an
     // errno value, 0 when unknown); `detail` says what failed when the number names nothing.
     QString write_failure(int error_number, const QString& detail) const;
+    // The error text for a package whose part came out cut short.
+    QString incomplete_write(const QString& part) const;
 
 private:
     QString target_;

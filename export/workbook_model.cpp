@@ -35,9 +35,4 @@ QStringList WorkbookModel::sheet_names() const {
     return names;
 }
 
-bool WorkbookModel::has_pictures() const {
-    return std::any_of(sheets_.begin(), sheets_.end(),
-                       [](const auto& s) { return !s->pictures().empty(); });
-}
-
 } // namespace velmora::xlsx

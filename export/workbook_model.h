@@ -24,7 +24,6 @@ public:
     QStringList sheet_names() const;
 
     const std::vector<std::unique_ptr<SheetGrid>>& sheets() const { return sheets_; }
-    bool has_pictures() const;
 
 private:
     std::vector<std::unique_ptr<SheetGrid>> sheets_;

@@ -122,18 +122,45 @@ void mark_picture_error(SheetGrid& sheet, int row, int col) {
     }
 }
 
-WriteOutcome failure(const char* what, lxw_error e) {
-    const int saved = errno;
-    return WriteOutcome{
-        QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(e)), saved};
+// What failed, in the interface's language where libxlsxwriter's own text would only say
+// "Usually a permissions error".
+QString describe(lxw_error e) {
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("无法创建文件");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法写入临时文件");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("写入压缩包失败");
+    default:
+        return QString::fromUtf8(lxw_strerror(e));
+    }
 }
 
-// Pictures first: a picture libxlsxwriter refuses turns its cell into a marker before the
-// cells are written.
+WriteOutcome failure(lxw_error e) {
+    const int saved = errno;
+    return WriteOutcome{describe(e), saved};
+}
+
+// Pictures first: a picture whose size libxlsxwriter cannot read turns its cell into a marker
+// before the cells are written. Any other refusal is the machine's (no temporary file, no
+// memory), not the picture's: the export fails rather than lose pictures silently.
 WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
     for (const PicturePlacement& p : sheet.pictures()) {
-        if (insert_picture(ws, p) != LXW_NO_ERROR) {
+        errno = 0;
+        const lxw_error e = insert_picture(ws, p);
+        if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
             mark_picture_error(sheet, p.row, p.col);
+        } else if (e != LXW_NO_ERROR) {
+            return failure(e);
         }
     }
     for (const GridCell& c : sheet.cells()) {
@@ -149,14 +176,14 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
             e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
         }
         if (e != LXW_NO_ERROR) {
-            return failure("write cell", e);
+            return failure(e);
         }
     }
     for (const auto& [col, width] : sheet.column_widths()) {
         const auto c = static_cast<lxw_col_t>(col - 1);
         const lxw_error e = worksheet_set_column(ws, c, c, writer_column_width(width), nullptr);
         if (e != LXW_NO_ERROR) {
-            return failure("set column width", e);
+            return failure(e);
         }
     }
     if (const auto& frozen = sheet.frozen_at()) {
@@ -189,14 +216,14 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
-        return WriteOutcome{QStringLiteral("out of memory"), ENOMEM};
+        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM};
     }
     FormatCache formats(wb, styles);
     for (const auto& sheet : model.sheets()) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
         if (!ws) {
             lxw_workbook_free(wb);
-            return WriteOutcome{QStringLiteral("add worksheet failed"), 0};
+            return WriteOutcome{QStringLiteral("无法添加工作表"), 0};
         }
         const WriteOutcome out = write_sheet(ws, *sheet, formats);
         if (!out.error.isEmpty()) {
@@ -207,7 +234,7 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     errno = 0;
     const lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR) {
-        return failure("save", e);
+        return failure(e);
     }
     return {};
 }

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: export_scenario NAME FOLDER\n");
         return 2;
     }
-    velmora::testing::Scenario s;
-    if (!velmora::testing::build_scenario(argv[1], &s)) {
+    velmora::exportkit::Scenario s;
+    if (!velmora::exportkit::build_scenario(argv[1], &s)) {
         std::fprintf(stderr, "unknown scenario %s\n", argv[1]);
         return 2;
     }

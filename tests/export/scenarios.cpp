@@ -4,7 +4,7 @@
 
 #include <QBuffer>
 
-namespace velmora::testing {
+namespace velmora::exportkit {
 namespace {
 
 QString label(RuleType t) {
@@ -195,4 +195,4 @@ bool build_scenario(const std::string& name, Scenario* out) {
     return true;
 }
 
-} // namespace velmora::testing
+} // namespace velmora::exportkit

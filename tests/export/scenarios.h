@@ -12,7 +12,7 @@
 
 #include "extract_types.h"
 
-namespace velmora::testing {
+namespace velmora::exportkit {
 
 struct Scenario {
     QList<ExtractResult> results;
@@ -35,4 +35,4 @@ QByteArray encoded_image(int width, int height, const char* format, int dpi = 96
 // A 1 × 1 GIF (Qt writes no GIF).
 QByteArray tiny_gif();
 
-} // namespace velmora::testing
+} // namespace velmora::exportkit
