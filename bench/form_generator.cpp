@@ -22,8 +22,9 @@ const char* const kSentences[] = {
 };
 
 std::string run(const std::string& text, bool bold = false) {
-    return std::string("<w:r><w:rPr><w:rFonts w:ascii=\"宋体\" w:hAnsi=\"宋体\" w:eastAsia=\"宋体\" "
-                       "w:cs=\"Times New Roman\"/>") +
+    return std::string(
+               "<w:r><w:rPr><w:rFonts w:ascii=\"宋体\" w:hAnsi=\"宋体\" w:eastAsia=\"宋体\" "
+               "w:cs=\"Times New Roman\"/>") +
            (bold ? "<w:b/><w:bCs/>" : "") +
            "<w:kern w:val=\"0\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/><w:lang w:val=\"en-US\" "
            "w:eastAsia=\"zh-CN\"/></w:rPr><w:t xml:space=\"preserve\">" +
@@ -52,12 +53,26 @@ std::string grid(int n) {
 
 std::string table_properties() {
     return "<w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" "
-           "w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" w:sz=\"4\"/>"
-           "<w:right w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV "
+           "w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" "
+           "w:sz=\"4\"/>"
+           "<w:right w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" "
+           "w:sz=\"4\"/><w:insideV "
            "w:val=\"single\" w:sz=\"4\"/></w:tblBorders><w:tblLook w:val=\"04A0\"/></w:tblPr>";
 }
 
-// A picture with the noise of a photograph, so that it compresses as little as a real one.
+std::string filler_xml(const std::string& root, std::size_t size) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " " + testkit::kWordNamespaces + ">";
+    int i = 0;
+    while (out.size() < size) {
+        out += "<w:style w:type=\"paragraph\" w:styleId=\"s" + std::to_string(i++) +
+               "\"><w:name w:val=\"Style\"/><w:rPr><w:sz w:val=\"21\"/></w:rPr></w:style>";
+    }
+    return out + "</" + root + ">";
+}
+
+} // namespace
+
 std::string photo_png(int width, int height, int seed) {
     QImage image(width, height, QImage::Format_RGB32);
     unsigned state = 2463534242u + static_cast<unsigned>(seed);
@@ -78,19 +93,6 @@ std::string photo_png(int width, int height, int seed) {
     return std::string(out.constData(), static_cast<std::size_t>(out.size()));
 }
 
-std::string filler_xml(const std::string& root, std::size_t size) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " " +
-                      testkit::kWordNamespaces + ">";
-    int i = 0;
-    while (out.size() < size) {
-        out += "<w:style w:type=\"paragraph\" w:styleId=\"s" + std::to_string(i++) +
-               "\"><w:name w:val=\"Style\"/><w:rPr><w:sz w:val=\"21\"/></w:rPr></w:style>";
-    }
-    return out + "</" + root + ">";
-}
-
-} // namespace
-
 std::string form_document(int index) {
     const std::string n = std::to_string(index);
     std::string body;
@@ -102,11 +104,13 @@ std::string form_document(int index) {
     body += paragraph("");
     // Table 1: the form, with a label column, a merged remark cell and a picture in a cell.
     std::string t1 = "<w:tbl>" + table_properties() + grid(4);
-    const char* labels[][2] = {{"建设单位", "城东建设集团"}, {"施工单位", "第一建筑公司"},
-                               {"监理单位", "华正监理"},     {"设计单位", "市设计院"}};
+    const char* labels[][2] = {{"建设单位", "城东建设集团"},
+                               {"施工单位", "第一建筑公司"},
+                               {"监理单位", "华正监理"},
+                               {"设计单位", "市设计院"}};
     for (int r = 0; r < 4; ++r) {
-        t1 += "<w:tr><w:trPr><w:trHeight w:val=\"454\"/></w:trPr>" +
-              cell(paragraph(labels[r][0])) + cell(paragraph(std::string(labels[r][1]) + n));
+        t1 += "<w:tr><w:trPr><w:trHeight w:val=\"454\"/></w:trPr>" + cell(paragraph(labels[r][0])) +
+              cell(paragraph(std::string(labels[r][1]) + n));
         if (r == 0) {
             t1 += cell(paragraph("现场照片"), "<w:vMerge w:val=\"restart\"/>") +
                   cell("<w:p>" + testkit::picture_run("rIdCell") + "</w:p>",
