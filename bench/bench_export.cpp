@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,24 +262,28 @@ int main(int argc, char** argv) {
                 "libxlsxwriter", "ratio", "ms/document", "peak memory", "bound");
     for (int n : sizes) {
         const Data data = make_results(n);
-        const Prepared prepared = prepare(data.results, kRules);
+        std::optional<Prepared> prepared; // built after the first export, not to count in it
         double best_ours = 1e30;
         double best_theirs = 1e30;
         long long peak = 0;
         for (int round = 0; round < 2; ++round) {
             QFile::remove(ours);
+            malloc_trim(0);
             reset_peak_rss();
             auto start = Clock::now();
             const ExportOutcome out = ExcelExporter().export_results(ours, data.results);
             best_ours = std::min(best_ours, seconds_since(start));
-            peak = std::max(peak, peak_rss());
+            if (round == 0) { // before libxlsxwriter alone has grown the heap
+                peak = peak_rss();
+                prepared = prepare(data.results, kRules);
+            }
             if (!out.ok()) {
                 std::fprintf(stderr, "export failed: %s\n", out.error.toUtf8().constData());
                 return 1;
             }
             QFile::remove(theirs);
             start = Clock::now();
-            if (!libxlsxwriter_alone(prepared, theirs)) {
+            if (!libxlsxwriter_alone(*prepared, theirs)) {
                 std::fprintf(stderr, "libxlsxwriter failed\n");
                 return 1;
             }

@@ -29,8 +29,24 @@ std::optional<long> number_in(std::string_view s, std::string_view tag) {
     return value;
 }
 
+// The value of the first attribute `name` in s, or nothing.
+std::optional<std::string> attribute_in(std::string_view s, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=\"";
+    const auto a = s.find(key);
+    if (a == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto start = a + key.size();
+    const auto b = s.find('"', start);
+    if (b == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(s.substr(start, b - start));
+}
+
 // One anchor, from "<xdr:twoCellAnchor" to its close tag included.
-std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy) {
+std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy,
+                                       std::vector<AnchorRef>* refs) {
     const auto tag_end = anchor.find('>');
     const auto from_a = anchor.find("<xdr:from>");
     const auto from_b = anchor.find("</xdr:from>");
@@ -47,6 +63,13 @@ std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy
     const auto row = number_in(from, "xdr:row");
     if (!col || !row) {
         return std::nullopt;
+    }
+    if (refs) {
+        const auto embed = attribute_in(anchor, "r:embed");
+        if (!embed) {
+            return std::nullopt;
+        }
+        refs->push_back(AnchorRef{*col, *row, *embed});
     }
 
     std::string out;
@@ -73,7 +96,8 @@ std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy
 
 } // namespace
 
-std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long cy) {
+std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long cy,
+                                           std::vector<AnchorRef>* refs) {
     std::string out;
     out.reserve(xml.size() + xml.size() / 16);
     std::size_t at = 0;
@@ -87,7 +111,7 @@ std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long c
             return std::nullopt;
         }
         const auto end = b + kAnchorClose.size();
-        const auto anchor = rewrite_one(xml.substr(a, end - a), cx, cy);
+        const auto anchor = rewrite_one(xml.substr(a, end - a), cx, cy, refs);
         if (!anchor) {
             return std::nullopt;
         }

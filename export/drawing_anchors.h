@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::xlsx {
 
@@ -15,8 +16,17 @@ namespace velmora::xlsx {
 inline constexpr long kPictureWidthEmu = 1143000;
 inline constexpr long kPictureHeightEmu = 857250;
 
+// A picture's cell (0-based, as the anchor counts) and the relationship of its image.
+struct AnchorRef {
+    long col = 0;
+    long row = 0;
+    std::string embed;
+};
+
 // The drawing part with every two-cell anchor rewritten: "to" = "from" cell + (cx, cy), the
-// picture's extent (cx, cy), no editAs. Nothing when the part is not shaped as expected.
-std::optional<std::string> rewrite_anchors(std::string_view drawing_xml, long cx, long cy);
+// picture's extent (cx, cy), no editAs. Nothing when the part is not shaped as expected. The
+// anchors' cells and images are added to `refs` when it is given.
+std::optional<std::string> rewrite_anchors(std::string_view drawing_xml, long cx, long cy,
+                                           std::vector<AnchorRef>* refs = nullptr);
 
 } // namespace velmora::xlsx

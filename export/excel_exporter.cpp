@@ -39,12 +39,11 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
     }
 
     const xlsx::WriteOutcome written = xlsx::write_xlsx(*wb, _styles(), save.temp_path());
-    pictures_.reset(); // the spooled pictures are in the file now
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
     }
-    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path());
+    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path(), *wb);
     if (!finished.incomplete_part.isEmpty()) {
         out.error = save.incomplete_write(finished.incomplete_part);
         return out;

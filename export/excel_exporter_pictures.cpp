@@ -32,7 +32,8 @@ void ExcelExporter::_write_image_to_cell(xlsx::SheetGrid& ws, int row, int col,
         c->style.font = FontRole::Default;
         return;
     }
-    // The anchor's "to" marker is set after the workbook is written (drawing_anchors.h).
+    // The anchor's "to" marker and the bytes are put in after the workbook is written
+    // (package_finish.h).
     ws.add_picture(row, col, std::move(picture));
     c->text.clear();
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The last pass over a package that libxlsxwriter has written: every XML part must be
-// complete, and the pictures' anchors are rewritten (drawing_anchors.h). libxlsxwriter builds
-// each part in a temporary file and does not notice when writing that file fails (a full
-// disk, a file-size limit): it then packs the truncated part and reports success.
+// The last pass over a package that libxlsxwriter has written:
+// - every XML part must be complete: libxlsxwriter builds each part in a temporary file and
+//   does not notice when writing that file fails (a full disk, a file-size limit); it then
+//   packs the truncated part and reports success;
+// - the pictures' anchors are rewritten into their own cells (drawing_anchors.h);
+// - each stand-in picture is replaced by the picture's own bytes, read from memory as the
+//   archive is written. PNG, JPEG and GIF are stored as they are: they are compressed already.
+// libzip copies every other part unchanged.
 
 #include <string_view>
 
@@ -10,15 +14,16 @@
 
 namespace velmora::xlsx {
 
+class WorkbookModel;
+
 struct FinishOutcome {
     QString error;           // empty on success
     int error_number = 0;    // errno of a failed write, when known
     QString incomplete_part; // set when an XML part was cut short
 };
 
-// Checks the package at `path` and, when it has drawings, rewrites them in place; the other
-// parts are copied unchanged.
-FinishOutcome finish_package(const QString& path);
+// `model` is the workbook that was written to `path`; its pictures give the bytes.
+FinishOutcome finish_package(const QString& path, const WorkbookModel& model);
 
 // True when the XML text ends with the close of its root element.
 bool xml_part_complete(std::string_view xml);

@@ -1,7 +1,10 @@
 #pragma once
-// Pictures on their way into the workbook: checked by decoding them, converted to PNG when
-// libxlsxwriter cannot take their format, and kept in files rather than in memory until the
-// workbook is written. The same bytes (the same picture in both sheets) are prepared once.
+// Pictures on their way into the workbook. Each is checked by decoding it with Qt, and kept as
+// it is when it is a PNG, JPEG, GIF or BMP, or converted to PNG when it is another format Qt
+// reads. libxlsxwriter is given a small stand-in of the same format instead of the picture
+// itself, since it would keep a second copy of every picture in memory: the stand-ins are
+// replaced by the pictures' bytes when the package is finished (package_finish.h). The same
+// bytes (the same picture in both sheets) are prepared once.
 
 #include <memory>
 #include <unordered_map>
@@ -9,26 +12,15 @@
 #include <QByteArray>
 #include <QString>
 
-class QTemporaryDir;
-
 namespace velmora::xlsx {
 
-// Display size of every picture, in pixels.
-inline constexpr int kPictureWidth = 120;
-inline constexpr int kPictureHeight = 90;
+enum class PictureFormat { Png, Jpeg, Gif, Bmp };
 
 struct PreparedPicture {
-    QString file_path; // the bytes spooled to disk, when that worked
-    QByteArray data;   // else the bytes themselves
-    qint64 size = 0;
-    double x_scale = 1;
-    double y_scale = 1;
+    QByteArray data; // the bytes to store: the document's own, or their conversion to PNG
+    PictureFormat format = PictureFormat::Png;
+    QByteArray stand_in; // what libxlsxwriter is given; unique to this picture
 };
-
-// The texts a picture cell holds instead of a picture: no image data, or data that cannot be
-// made into a picture.
-QString no_picture_marker();
-QString picture_error_marker();
 
 class PictureStore {
 public:
@@ -37,7 +29,7 @@ public:
     PictureStore(const PictureStore&) = delete;
     PictureStore& operator=(const PictureStore&) = delete;
 
-    // The picture for these bytes, or nullptr when they are not an image Qt can decode.
+    // The picture for these bytes, or nullptr when Qt cannot decode them.
     std::shared_ptr<const PreparedPicture> prepare(const QByteArray& bytes);
 
 private:
@@ -45,16 +37,21 @@ private:
         QByteArray pinned; // keeps the bytes, and so the key's address, alive
         std::shared_ptr<const PreparedPicture> picture;
     };
-    QString spool(const QByteArray& bytes);
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    bool dir_failed_ = false;
-    int spooled_ = 0;
+    int next_id_ = 0;
     std::unordered_map<const char*, Entry> by_address_;
 };
 
-// Bytes ready for libxlsxwriter: PNG, JPEG, GIF and BMP as they are (when libxlsxwriter finds
-// their size), any other format Qt decodes as PNG; empty when Qt cannot decode them.
-QByteArray writer_ready_bytes(const QByteArray& bytes);
+// The bytes to store for `bytes` and their format: PNG, JPEG, GIF and BMP as they are, any
+// other format Qt decodes as PNG; nothing when Qt cannot decode them.
+bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
+
+// A picture libxlsxwriter reads as 120 × 90 pixels at 96 DPI, in `format`, different for each
+// `id`. It only ever reads its header; its pixels are never shown.
+QByteArray stand_in_picture(PictureFormat format, int id);
+
+// The texts a picture cell holds instead of a picture: no image data, or data that cannot be
+// made into a picture.
+QString no_picture_marker();
+QString picture_error_marker();
 
 } // namespace velmora::xlsx

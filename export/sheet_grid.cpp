@@ -1,5 +1,7 @@
 #include "sheet_grid.h"
 
+#include <algorithm>
+
 #include "cell_text.h"
 
 namespace velmora::xlsx {
@@ -17,19 +19,32 @@ GridCell* SheetGrid::cell(int row, int col) {
     if (!contains(row, col)) {
         return nullptr;
     }
-    const auto [it, inserted] = index_.try_emplace(key(row, col), cells_.size());
-    if (inserted) {
-        GridCell c;
-        c.row = row;
-        c.col = col;
-        cells_.push_back(std::move(c));
+    if (rows_.size() < static_cast<std::size_t>(row)) {
+        rows_.resize(static_cast<std::size_t>(row));
     }
-    return &cells_[it->second];
+    std::vector<GridCell>& cells = rows_[static_cast<std::size_t>(row - 1)];
+    // Cells mostly come in column order: appending is the common case.
+    auto it = cells.empty() || cells.back().col < col
+                  ? cells.end()
+                  : std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const GridCell& c, int v) { return c.col < v; });
+    if (it == cells.end() || it->col != col) {
+        GridCell c;
+        c.col = col;
+        it = cells.insert(it, std::move(c));
+        ++count_;
+    }
+    return &*it;
 }
 
 const GridCell* SheetGrid::find(int row, int col) const {
-    const auto it = index_.find(key(row, col));
-    return it == index_.end() ? nullptr : &cells_[it->second];
+    if (row < 1 || static_cast<std::size_t>(row) > rows_.size()) {
+        return nullptr;
+    }
+    const std::vector<GridCell>& cells = rows_[static_cast<std::size_t>(row - 1)];
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const GridCell& c, int v) { return c.col < v; });
+    return it == cells.end() || it->col != col ? nullptr : &*it;
 }
 
 void SheetGrid::note_cut(int row, int col, CellStyle style_if_new) {

@@ -4,11 +4,9 @@
 // sheet before another, so the exporter lays the whole workbook out here and writes it at the
 // end.
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,11 +23,10 @@ inline constexpr int kMaxColumns = 16384;
 struct PreparedPicture;
 
 struct GridCell {
-    int row = 0; // from 1
     int col = 0; // from 1
-    QString text;
     CellStyle style;
     bool cut_noted = false;
+    QString text;
 };
 
 struct PicturePlacement {
@@ -48,7 +45,7 @@ public:
     bool contains(int row, int col) const;
 
     // The cell at (row, col), counted from 1, created empty when new; nullptr outside the
-    // sheet. The pointer is valid until the next cell is created.
+    // sheet. The pointer is valid until the next cell of that row is created.
     GridCell* cell(int row, int col);
     const GridCell* find(int row, int col) const;
     // Says in the cell at (row, col) that content was cut at the sheet's edge there: the cell's
@@ -60,22 +57,21 @@ public:
     void freeze_panes(int top_row, int left_col);
     void add_picture(int row, int col, std::shared_ptr<const PreparedPicture> picture);
 
-    std::vector<GridCell>& cells() { return cells_; }
-    const std::vector<GridCell>& cells() const { return cells_; }
+    // Row r (from 1) is rows()[r - 1], its cells in column order; rows past the last cell are
+    // absent.
+    const std::vector<std::vector<GridCell>>& rows() const { return rows_; }
+    std::size_t cell_count() const { return count_; }
     const std::map<int, double>& column_widths() const { return widths_; }
     const std::optional<std::pair<int, int>>& frozen_at() const { return frozen_; }
     const std::vector<PicturePlacement>& pictures() const { return pictures_; }
 
 private:
-    static std::uint64_t key(int row, int col) {
-        return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(col);
-    }
-
     QString title_;
     int max_rows_;
     int max_columns_;
-    std::vector<GridCell> cells_;
-    std::unordered_map<std::uint64_t, std::size_t> index_;
+    // Cells row by row: no index beside them, since a sheet may hold hundreds of thousands.
+    std::vector<std::vector<GridCell>> rows_;
+    std::size_t count_ = 0;
     std::map<int, double> widths_;
     std::optional<std::pair<int, int>> frozen_;
     std::vector<PicturePlacement> pictures_;

@@ -94,24 +94,20 @@ private:
     std::unordered_map<std::uint32_t, lxw_format*> formats_;
 };
 
+// The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
+// size. It moves and sizes with its cell, so the anchor carries no editAs.
 lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
     lxw_image_options options{};
-    options.x_scale = p.picture->x_scale;
-    options.y_scale = p.picture->y_scale;
-    // Moves and sizes with its cell: the anchor carries no editAs.
+    options.x_scale = 1;
+    options.y_scale = 1;
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     char no_description[] = "";
     options.description = no_description;
-    const auto row = static_cast<lxw_row_t>(p.row - 1);
-    const auto col = static_cast<lxw_col_t>(p.col - 1);
-    if (!p.picture->file_path.isEmpty()) {
-        return worksheet_insert_image_opt(ws, row, col,
-                                          native_path(p.picture->file_path).constData(), &options);
-    }
-    const QByteArray& data = p.picture->data;
+    const QByteArray& data = p.picture->stand_in;
     return worksheet_insert_image_buffer_opt(
-        ws, row, col, reinterpret_cast<const unsigned char*>(data.constData()),
-        static_cast<size_t>(data.size()), &options);
+        ws, static_cast<lxw_row_t>(p.row - 1), static_cast<lxw_col_t>(p.col - 1),
+        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
+        &options);
 }
 
 void mark_picture_error(SheetGrid& sheet, int row, int col) {
@@ -150,9 +146,9 @@ WriteOutcome failure(lxw_error e) {
     return WriteOutcome{describe(e), saved};
 }
 
-// Pictures first: a picture whose size libxlsxwriter cannot read turns its cell into a marker
-// before the cells are written. Any other refusal is the machine's (no temporary file, no
-// memory), not the picture's: the export fails rather than lose pictures silently.
+// Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
+// cells are written. Any other refusal is the machine's (no temporary file, no memory), not
+// the picture's: the export fails rather than lose pictures silently.
 WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
     for (const PicturePlacement& p : sheet.pictures()) {
         errno = 0;
@@ -163,20 +159,24 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
             return failure(e);
         }
     }
-    for (const GridCell& c : sheet.cells()) {
-        lxw_format* format = formats.get(c.style);
-        const auto row = static_cast<lxw_row_t>(c.row - 1);
-        const auto col = static_cast<lxw_col_t>(c.col - 1);
-        lxw_error e = LXW_NO_ERROR;
-        if (c.text.isEmpty()) {
-            if (format) {
-                e = worksheet_write_blank(ws, row, col, format);
+    // Row by row, as libxlsxwriter's constant-memory mode needs them.
+    const auto& rows = sheet.rows();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(r);
+        for (const GridCell& c : rows[r]) {
+            lxw_format* format = formats.get(c.style);
+            const auto col = static_cast<lxw_col_t>(c.col - 1);
+            lxw_error e = LXW_NO_ERROR;
+            if (c.text.isEmpty()) {
+                if (format) {
+                    e = worksheet_write_blank(ws, row, col, format);
+                }
+            } else {
+                e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
             }
-        } else {
-            e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
-        }
-        if (e != LXW_NO_ERROR) {
-            return failure(e);
+            if (e != LXW_NO_ERROR) {
+                return failure(e);
+            }
         }
     }
     for (const auto& [col, width] : sheet.column_widths()) {
@@ -203,16 +203,10 @@ double writer_column_width(double width) {
 }
 
 WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path) {
+    // Each row goes to a temporary file as soon as the next one starts, instead of the whole
+    // sheet staying in memory; texts are then stored in their cells, not in a shared table.
     lxw_workbook_options options{};
-    // Past 4 GiB a zip needs its 64-bit records; below that they only cost compatibility.
-    qint64 picture_bytes = 0;
-    for (const auto& sheet : model.sheets()) {
-        for (const PicturePlacement& p : sheet->pictures()) {
-            picture_bytes += p.picture->size;
-        }
-    }
-    options.use_zip64 = picture_bytes > (qint64{3} << 30) ? LXW_TRUE : LXW_FALSE;
-
+    options.constant_memory = LXW_TRUE;
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {

@@ -1,7 +1,7 @@
 #pragma once
 // Writes a laid-out workbook to an .xlsx file with libxlsxwriter: one format for each
-// combination of style flags, texts made safe for a cell, widths as given, pictures placed at
-// their cells. A picture libxlsxwriter still refuses becomes the "[图片错误]" marker.
+// combination of style flags, texts made safe for a cell, widths as given, and each picture's
+// stand-in at its cell (picture_store.h); finish_package then puts the pictures in.
 
 #include <QString>
 

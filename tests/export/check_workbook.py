@@ -141,9 +141,14 @@ class Package:
                 for s in wb.find("m:sheets", NS)]
 
     def raw_strings(self):
-        """The shared strings exactly as stored, before any reader decodes _xHHHH_."""
-        sst = self.xml("xl/sharedStrings.xml")
-        return ["".join(t.text or "" for t in si.iter(f"{{{NS['m']}}}t")) for si in sst]
+        """Every text exactly as stored (shared or in its cell), before a reader decodes
+        _xHHHH_."""
+        holders = []
+        if "xl/sharedStrings.xml" in self.zip.namelist():
+            holders += list(self.xml("xl/sharedStrings.xml"))
+        for _, part in self.sheet_parts():
+            holders += self.xml(part).iter(f"{{{NS['m']}}}is")
+        return ["".join(t.text or "" for t in h.iter(f"{{{NS['m']}}}t")) for h in holders]
 
     def anchors(self, sheet_part):
         """The picture anchors of one sheet, with the bytes of each picture."""
@@ -338,11 +343,11 @@ def check_limits(path, _pictures):
 
     controls = "a\x01b\rc\td\ne\x1f\ufffef"
     check(controls in decoded, "control characters come back through the escaped form")
-    # openpyxl only strips "x005F_" from stored texts; a spreadsheet program decodes every
-    # _xHHHH_, so the stored form is checked with that rule, and openpyxl on a simple case.
+    # openpyxl gives a text stored in its cell as it is stored, without decoding _xHHHH_ as a
+    # spreadsheet program does; the stored form is checked with the spreadsheet's rule.
     literal = "_x0041_ and _x005F_ and _x12_"
     check(literal in decoded, "a literal escape sequence reads back as itself")
-    check(ws["E2"].value.startswith("_x0041_ and "), f"openpyxl reads {ws['E2'].value!r}")
+    check(decode_escapes(ws["E2"].value) == literal, f"stored as {ws['E2'].value!r}")
 
     # The one-row table of 16,390 cells starts in column F and is cut at column XFD.
     check(ws["F2"].value == "c2", "the wide table starts in its rule's column")

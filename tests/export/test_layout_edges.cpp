@@ -109,7 +109,7 @@ TEST(LayoutEdges, DetailRowsCutAtTheLastRow) {
     const xlsx::SheetGrid& ws = *Access::wb(e).sheets().front();
     EXPECT_EQ(ws.find(2, 4)->text, QStringLiteral("0"));
     EXPECT_EQ(ws.find(3, 4)->text, QStringLiteral("1") + xlsx::cut_marker());
-    EXPECT_EQ(ws.cells().size(), 12u);
+    EXPECT_EQ(ws.cell_count(), 12u);
 }
 
 } // namespace
