@@ -29,24 +29,9 @@ std::optional<long> number_in(std::string_view s, std::string_view tag) {
     return value;
 }
 
-// The value of the first attribute `name` in s, or nothing.
-std::optional<std::string> attribute_in(std::string_view s, std::string_view name) {
-    const std::string key = " " + std::string(name) + "=\"";
-    const auto a = s.find(key);
-    if (a == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto start = a + key.size();
-    const auto b = s.find('"', start);
-    if (b == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return std::string(s.substr(start, b - start));
-}
-
 // One anchor, from "<xdr:twoCellAnchor" to its close tag included.
 std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy,
-                                       std::vector<AnchorRef>* refs) {
+                                       const EmbedFor& embed_for) {
     const auto tag_end = anchor.find('>');
     const auto from_a = anchor.find("<xdr:from>");
     const auto from_b = anchor.find("</xdr:from>");
@@ -64,12 +49,12 @@ std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy
     if (!col || !row) {
         return std::nullopt;
     }
-    if (refs) {
-        const auto embed = attribute_in(anchor, "r:embed");
+    std::optional<std::string> embed;
+    if (embed_for) {
+        embed = embed_for(*col, *row);
         if (!embed) {
             return std::nullopt;
         }
-        refs->push_back(AnchorRef{*col, *row, *embed});
     }
 
     std::string out;
@@ -80,8 +65,19 @@ std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy
            std::to_string(cx) + "</xdr:colOff><xdr:row>" + std::to_string(*row) +
            "</xdr:row><xdr:rowOff>" + std::to_string(cy) + "</xdr:rowOff></xdr:to>";
 
-    // The picture's own extent, which libxlsxwriter derived from its scale.
+    // The picture's image, and its own extent, which libxlsxwriter derived from its scale.
     std::string_view rest = anchor.substr(to_b + kToClose.size());
+    if (embed) {
+        constexpr std::string_view kEmbed = " r:embed=\"";
+        const auto e_a = rest.find(kEmbed);
+        const auto e_b = e_a == std::string_view::npos ? e_a : rest.find('"', e_a + kEmbed.size());
+        if (e_b == std::string_view::npos) {
+            return std::nullopt;
+        }
+        out += rest.substr(0, e_a + kEmbed.size());
+        out += *embed;
+        rest = rest.substr(e_b);
+    }
     constexpr std::string_view kExt = "<a:ext ";
     const auto ext_a = rest.find(kExt);
     const auto ext_b = ext_a == std::string_view::npos ? ext_a : rest.find("/>", ext_a);
@@ -97,7 +93,7 @@ std::optional<std::string> rewrite_one(std::string_view anchor, long cx, long cy
 } // namespace
 
 std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long cy,
-                                           std::vector<AnchorRef>* refs) {
+                                           const EmbedFor& embed_for) {
     std::string out;
     out.reserve(xml.size() + xml.size() / 16);
     std::size_t at = 0;
@@ -111,7 +107,7 @@ std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long c
             return std::nullopt;
         }
         const auto end = b + kAnchorClose.size();
-        const auto anchor = rewrite_one(xml.substr(a, end - a), cx, cy, refs);
+        const auto anchor = rewrite_one(xml.substr(a, end - a), cx, cy, embed_for);
         if (!anchor) {
             return std::nullopt;
         }
@@ -121,6 +117,34 @@ std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long c
     }
     out += xml.substr(at);
     return out;
+}
+
+AnchorStream::AnchorStream(long cx, long cy, EmbedFor embed_for, Sink out)
+    : cx_(cx)
+    , cy_(cy)
+    , embed_for_(std::move(embed_for))
+    , out_(std::move(out)) {}
+
+bool AnchorStream::feed(std::string_view piece) {
+    pending_.append(piece);
+    const auto last = pending_.rfind(kAnchorClose);
+    if (last == std::string::npos) {
+        return true;
+    }
+    const auto end = last + kAnchorClose.size();
+    const auto done =
+        rewrite_anchors(std::string_view(pending_).substr(0, end), cx_, cy_, embed_for_);
+    if (!done || !out_(*done)) {
+        return false;
+    }
+    pending_.erase(0, end);
+    return true;
+}
+
+bool AnchorStream::finish() {
+    const auto done = rewrite_anchors(pending_, cx_, cy_, embed_for_);
+    pending_.clear();
+    return done && out_(*done);
 }
 
 } // namespace velmora::xlsx

@@ -5,10 +5,10 @@
 // picture's cell, the "to" marker offset by the display size, without editAs. A spreadsheet
 // program then shows the picture at that size whatever the rows' heights.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora::xlsx {
 
@@ -16,17 +16,33 @@ namespace velmora::xlsx {
 inline constexpr long kPictureWidthEmu = 1143000;
 inline constexpr long kPictureHeightEmu = 857250;
 
-// A picture's cell (0-based, as the anchor counts) and the relationship of its image.
-struct AnchorRef {
-    long col = 0;
-    long row = 0;
-    std::string embed;
-};
+// Gives the image relationship of the picture anchored at a cell (0-based column and row, as
+// the anchor counts them), or nothing when there is no picture there.
+using EmbedFor = std::function<std::optional<std::string>(long col, long row)>;
 
 // The drawing part with every two-cell anchor rewritten: "to" = "from" cell + (cx, cy), the
-// picture's extent (cx, cy), no editAs. Nothing when the part is not shaped as expected. The
-// anchors' cells and images are added to `refs` when it is given.
+// picture's extent (cx, cy), no editAs, and, when `embed_for` is given, its image relationship
+// replaced by the one it gives. Nothing when the part is not shaped as expected.
 std::optional<std::string> rewrite_anchors(std::string_view drawing_xml, long cx, long cy,
-                                           std::vector<AnchorRef>* refs = nullptr);
+                                           const EmbedFor& embed_for = {});
+
+// The same rewrite on a drawing part that streams by: each piece goes on to `out` with its
+// complete anchors rewritten; an anchor cut by the end of a piece waits for the next one.
+class AnchorStream {
+public:
+    using Sink = std::function<bool(std::string_view)>;
+    AnchorStream(long cx, long cy, EmbedFor embed_for, Sink out);
+
+    // False when the part is not shaped as expected or `out` fails.
+    bool feed(std::string_view piece);
+    bool finish();
+
+private:
+    long cx_;
+    long cy_;
+    EmbedFor embed_for_;
+    Sink out_;
+    std::string pending_;
+};
 
 } // namespace velmora::xlsx

@@ -1,16 +1,19 @@
 #include "package_finish.h"
 
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include <pugixml.hpp>
 #include <zip.h>
+
+#include <QDir>
+#include <QTemporaryFile>
 
 #include "drawing_anchors.h"
 #include "native_path.h"
+#include "package_relationships.h"
 #include "picture_store.h"
 #include "workbook_model.h"
 
@@ -20,112 +23,40 @@ namespace {
 bool ends_with(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
-bool starts_with(std::string_view s, std::string_view start) {
-    return s.substr(0, std::min(s.size(), start.size())) == start;
-}
 
 bool is_xml_part(std::string_view name) {
     return ends_with(name, ".xml") || ends_with(name, ".rels");
 }
-bool is_drawing_part(std::string_view name) {
-    return starts_with(name, "xl/drawings/drawing") && ends_with(name, ".xml");
-}
 
-// The relationships part of a part: a/b.xml -> a/_rels/b.xml.rels.
-std::string rels_of(const std::string& part) {
-    const auto slash = part.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-    return folder + "_rels/" + part.substr(slash + 1) + ".rels";
-}
+// Parts are read a piece at a time: a sheet of many rows is tens of megabytes.
+constexpr zip_uint64_t kPiece = zip_uint64_t{1} << 20;
 
-// A relationship's target, relative to the part that holds it, as a part name.
-std::string resolve(const std::string& source_part, const std::string& target) {
-    if (starts_with(target, "/")) {
-        return target.substr(1);
-    }
-    std::vector<std::string> segments;
-    const auto slash = source_part.rfind('/');
-    std::string path =
-        (slash == std::string::npos ? std::string() : source_part.substr(0, slash + 1)) + target;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const auto next = std::min(path.find('/', at), path.size());
-        const std::string seg = path.substr(at, next - at);
-        if (seg == "..") {
-            if (!segments.empty()) {
-                segments.pop_back();
-            }
-        } else if (!seg.empty() && seg != ".") {
-            segments.push_back(seg);
-        }
-        at = next + 1;
-    }
-    std::string out;
-    for (const std::string& s : segments) {
-        out += (out.empty() ? "" : "/") + s;
-    }
-    return out;
-}
+enum class ReadResult { Done, ReadError, Stopped };
 
-std::string_view local_name(const char* name) {
-    const std::string_view n(name);
-    const auto colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-// Id -> target part of every relationship in a relationships part.
-std::map<std::string, std::string> relationships(const std::string& source_part,
-                                                 const std::string& rels_xml) {
-    std::map<std::string, std::string> out;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(rels_xml.data(), rels_xml.size())) {
-        return out;
-    }
-    for (pugi::xml_node r : doc.document_element().children()) {
-        if (local_name(r.name()) == "Relationship") {
-            out[r.attribute("Id").value()] = resolve(source_part, r.attribute("Target").value());
-        }
-    }
-    return out;
-}
-
-// The worksheet parts in the workbook's sheet order.
-std::vector<std::string> sheet_parts(const std::string& workbook_xml,
-                                     const std::map<std::string, std::string>& rels) {
-    std::vector<std::string> out;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(workbook_xml.data(), workbook_xml.size())) {
-        return out;
-    }
-    for (pugi::xml_node n : doc.document_element().children()) {
-        if (local_name(n.name()) != "sheets") {
-            continue;
-        }
-        for (pugi::xml_node s : n.children()) {
-            for (pugi::xml_attribute a : s.attributes()) {
-                if (std::string_view(a.name()) == "r:id" || local_name(a.name()) == "id") {
-                    const auto it = rels.find(a.value());
-                    out.push_back(it == rels.end() ? std::string() : it->second);
-                }
-            }
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> read_entry(zip_t* za, zip_uint64_t index, zip_uint64_t size) {
+ReadResult read_in_pieces(zip_t* za, zip_uint64_t index,
+                          const std::function<bool(std::string_view)>& piece) {
     zip_file_t* f = zip_fopen_index(za, index, 0);
     if (!f) {
-        return std::nullopt;
+        return ReadResult::ReadError;
     }
-    std::string data(size, '\0');
-    const zip_int64_t got = zip_fread(f, data.data(), size);
+    std::string buffer(kPiece, '\0');
+    ReadResult result = ReadResult::Done;
+    while (true) {
+        const zip_int64_t got = zip_fread(f, buffer.data(), kPiece);
+        if (got < 0) {
+            result = ReadResult::ReadError;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!piece(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            result = ReadResult::Stopped;
+            break;
+        }
+    }
     zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != size) {
-        return std::nullopt;
-    }
-    return data;
+    return result;
 }
 
 FinishOutcome zip_failure(zip_t* za) {
@@ -138,6 +69,26 @@ FinishOutcome unexpected(const std::string& what) {
         QStringLiteral("unexpected package: ") + QString::fromStdString(what), 0, {}};
 }
 
+std::string drawing_rels_xml(const std::vector<std::string>& targets) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                      "relationships\">";
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) +
+               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+               "image\" Target=\"" +
+               targets[i] + "\"/>";
+    }
+    return xml + "</Relationships>";
+}
+
+// What one drawing part becomes: each picture's relationship, by the cell it lies over.
+struct DrawingPlan {
+    std::map<std::pair<long, long>, const PreparedPicture*> by_cell; // (column, row) from 0
+    std::map<const PreparedPicture*, int> relationship_of;           // from 1
+    std::vector<std::string> targets;                                // by relationship
+};
+
 class Finisher {
 public:
     Finisher(zip_t* za, const WorkbookModel& model)
@@ -147,28 +98,116 @@ public:
     FinishOutcome run();
 
 private:
+    FinishOutcome plan_drawings();
     FinishOutcome check_and_rewrite();
-    FinishOutcome map_media();
-    FinishOutcome replace_media();
-    bool replace(zip_uint64_t index, const char* data, std::size_t size);
+    FinishOutcome rewrite_drawing(zip_uint64_t index, const std::string& name, XmlEnds& ends);
+    FinishOutcome add_pictures();
+    std::optional<std::string> read_whole(const std::string& name);
+    std::optional<std::string> embed_for(DrawingPlan& plan, long col, long row);
+    bool replace(zip_uint64_t index, zip_source_t* src);
 
     zip_t* za_;
     const WorkbookModel& model_;
-    std::map<std::string, std::string> small_parts_;        // workbook and relationships parts
-    std::map<std::string, std::vector<AnchorRef>> anchors_; // by drawing part
-    std::map<std::string, const PreparedPicture*> media_;   // by media part
-    std::vector<std::unique_ptr<std::string>> new_parts_;   // alive until the archive is written
+    std::map<std::string, DrawingPlan> drawings_;            // by drawing part
+    std::map<const PreparedPicture*, std::string> parts_;    // each picture's image part
+    std::vector<std::string> stand_in_parts_;                // libxlsxwriter's, to go
+    std::vector<std::unique_ptr<QTemporaryFile>> rewritten_; // until the archive is written
+    std::vector<std::unique_ptr<std::string>> generated_;    // likewise
 };
 
 FinishOutcome Finisher::run() {
-    FinishOutcome out = check_and_rewrite();
+    FinishOutcome out = plan_drawings();
     if (out.error.isEmpty()) {
-        out = map_media();
+        out = check_and_rewrite();
     }
     if (out.error.isEmpty()) {
-        out = replace_media();
+        out = add_pictures();
     }
     return out;
+}
+
+std::optional<std::string> Finisher::read_whole(const std::string& name) {
+    const zip_int64_t index = zip_name_locate(za_, name.c_str(), 0);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    std::string whole;
+    const ReadResult r =
+        read_in_pieces(za_, static_cast<zip_uint64_t>(index), [&](std::string_view piece) {
+            whole.append(piece);
+            return true;
+        });
+    if (r != ReadResult::Done) {
+        return std::nullopt;
+    }
+    return whole;
+}
+
+// Which drawing part belongs to which sheet, and so which picture lies over which cell:
+// workbook -> sheet -> its drawing. The stand-ins' image parts are noted to be removed.
+FinishOutcome Finisher::plan_drawings() {
+    bool any = false;
+    for (const auto& sheet : model_.sheets()) {
+        any = any || !sheet->pictures().empty();
+    }
+    if (!any) {
+        return {};
+    }
+    const std::string workbook = "xl/workbook.xml";
+    const auto workbook_xml = read_whole(workbook);
+    const auto workbook_rels = read_whole(rels_of(workbook));
+    if (!workbook_xml || !workbook_rels) {
+        return unexpected(workbook);
+    }
+    const auto sheets = sheet_parts(*workbook_xml, relationships(workbook, *workbook_rels));
+    if (sheets.size() != model_.sheets().size()) {
+        return unexpected("sheet count");
+    }
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        const auto& pictures = model_.sheets()[s]->pictures();
+        if (pictures.empty()) {
+            continue;
+        }
+        const auto sheet_rels = read_whole(rels_of(sheets[s]));
+        std::string drawing;
+        for (const auto& [id, target] :
+             relationships(sheets[s], sheet_rels.value_or(std::string()))) {
+            if (target.find("/drawings/") != std::string::npos) {
+                drawing = target;
+            }
+        }
+        const auto drawing_rels = drawing.empty() ? std::nullopt : read_whole(rels_of(drawing));
+        if (!drawing_rels) {
+            return unexpected(sheets[s]);
+        }
+        for (const auto& [id, target] : relationships(drawing, *drawing_rels)) {
+            stand_in_parts_.push_back(target);
+        }
+        DrawingPlan& plan = drawings_[drawing];
+        for (const PicturePlacement& p : pictures) {
+            plan.by_cell[{p.col - 1, p.row - 1}] = p.picture.get();
+            auto [it, added] = parts_.try_emplace(p.picture.get());
+            if (added) {
+                it->second = "xl/media/picture" + std::to_string(parts_.size()) + "." +
+                             picture_extension(p.picture->format);
+            }
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> Finisher::embed_for(DrawingPlan& plan, long col, long row) {
+    const auto found = plan.by_cell.find({col, row});
+    if (found == plan.by_cell.end()) {
+        return std::nullopt;
+    }
+    auto [it, added] = plan.relationship_of.try_emplace(found->second, 0);
+    if (added) {
+        // Relative to xl/drawings/.
+        plan.targets.push_back("../media/" + parts_[found->second].substr(9));
+        it->second = static_cast<int>(plan.targets.size());
+    }
+    return "rId" + std::to_string(it->second);
 }
 
 FinishOutcome Finisher::check_and_rewrite() {
@@ -183,107 +222,104 @@ FinishOutcome Finisher::check_and_rewrite() {
         if (!is_xml_part(name)) {
             continue;
         }
-        std::optional<std::string> xml = read_entry(za_, index, st.size);
-        if (!xml) {
+        XmlEnds ends;
+        if (drawings_.count(name) != 0) {
+            const FinishOutcome out = rewrite_drawing(index, name, ends);
+            if (!out.error.isEmpty()) {
+                return out;
+            }
+        } else if (read_in_pieces(za_, index, [&](std::string_view piece) {
+                       ends.feed(piece);
+                       return true;
+                   }) != ReadResult::Done) {
             return zip_failure(za_);
         }
-        if (!xml_part_complete(*xml)) {
+        if (!ends.complete()) {
             return FinishOutcome{QStringLiteral("incomplete part"), 0,
                                  QString::fromStdString(name)};
         }
-        if (ends_with(name, ".rels") || name == "xl/workbook.xml") {
-            small_parts_[name] = std::move(*xml);
-            continue;
+    }
+    return {};
+}
+
+FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& name,
+                                        XmlEnds& ends) {
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                 QStringLiteral("/velmora-drawing-XXXXXX.xml"));
+    if (!file->open()) {
+        return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
+    }
+    DrawingPlan& plan = drawings_[name];
+    bool written = true;
+    AnchorStream stream(
+        kPictureWidthEmu, kPictureHeightEmu,
+        [&](long col, long row) { return embed_for(plan, col, row); },
+        [&](std::string_view out) {
+            written = file->write(out.data(), static_cast<qint64>(out.size())) ==
+                      static_cast<qint64>(out.size());
+            return written;
+        });
+    const ReadResult r = read_in_pieces(za_, index, [&](std::string_view piece) {
+        ends.feed(piece);
+        return stream.feed(piece);
+    });
+    if (r == ReadResult::ReadError) {
+        return zip_failure(za_);
+    }
+    const bool shaped = r == ReadResult::Done && stream.finish();
+    if (!written || !file->flush()) {
+        return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
+    }
+    if (!shaped) {
+        return ends.complete() ? unexpected(name)
+                               : FinishOutcome{QStringLiteral("incomplete part"), 0,
+                                               QString::fromStdString(name)};
+    }
+    file->close();
+    if (!replace(index, zip_source_file(za_, native_path(file->fileName()).constData(), 0, -1))) {
+        return zip_failure(za_);
+    }
+    rewritten_.push_back(std::move(file));
+    return {};
+}
+
+// Each drawing's relationships, one image part per picture, read from memory while the
+// archive is written; the stand-ins go.
+FinishOutcome Finisher::add_pictures() {
+    for (const auto& [drawing, plan] : drawings_) {
+        const zip_int64_t index = zip_name_locate(za_, rels_of(drawing).c_str(), 0);
+        generated_.push_back(std::make_unique<std::string>(drawing_rels_xml(plan.targets)));
+        const std::string& xml = *generated_.back();
+        if (index < 0 || !replace(static_cast<zip_uint64_t>(index),
+                                  zip_source_buffer(za_, xml.data(), xml.size(), 0))) {
+            return unexpected(rels_of(drawing));
         }
-        if (!is_drawing_part(name)) {
-            continue;
+    }
+    for (const std::string& part : stand_in_parts_) {
+        const zip_int64_t index = zip_name_locate(za_, part.c_str(), 0);
+        if (index >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(index)) != 0) {
+            return zip_failure(za_);
         }
-        std::optional<std::string> fixed =
-            rewrite_anchors(*xml, kPictureWidthEmu, kPictureHeightEmu, &anchors_[name]);
-        if (!fixed) {
-            return unexpected(name);
+    }
+    for (const auto& [picture, part] : parts_) {
+        zip_source_t* src = zip_source_buffer(za_, picture->data.constData(),
+                                              static_cast<zip_uint64_t>(picture->data.size()), 0);
+        const zip_int64_t index = src ? zip_file_add(za_, part.c_str(), src, 0) : -1;
+        if (index < 0) {
+            zip_source_free(src);
+            return zip_failure(za_);
         }
-        new_parts_.push_back(std::make_unique<std::string>(std::move(*fixed)));
-        if (!replace(index, new_parts_.back()->data(), new_parts_.back()->size())) {
+        // A bitmap is uncompressed and worth deflating; the other formats are compressed.
+        const zip_int32_t method =
+            picture->format == PictureFormat::Bmp ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+        if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
     }
     return {};
 }
 
-// Which picture each media part stands in for: sheet -> drawing -> anchor's cell -> picture,
-// and anchor's image relationship -> media part.
-FinishOutcome Finisher::map_media() {
-    if (anchors_.empty()) {
-        return {};
-    }
-    const std::string workbook = "xl/workbook.xml";
-    const auto sheets = sheet_parts(small_parts_[workbook],
-                                    relationships(workbook, small_parts_[rels_of(workbook)]));
-    if (sheets.size() != model_.sheets().size()) {
-        return unexpected("sheet count");
-    }
-    for (std::size_t s = 0; s < sheets.size(); ++s) {
-        const auto it = small_parts_.find(rels_of(sheets[s]));
-        if (it == small_parts_.end()) {
-            continue;
-        }
-        std::map<std::pair<long, long>, const PreparedPicture*> by_cell;
-        for (const PicturePlacement& p : model_.sheets()[s]->pictures()) {
-            by_cell[{p.col - 1, p.row - 1}] = p.picture.get();
-        }
-        for (const auto& [id, drawing] : relationships(sheets[s], it->second)) {
-            const auto anchors = anchors_.find(drawing);
-            if (anchors == anchors_.end()) {
-                continue;
-            }
-            const auto images = relationships(drawing, small_parts_[rels_of(drawing)]);
-            for (const AnchorRef& a : anchors->second) {
-                const auto picture = by_cell.find({a.col, a.row});
-                const auto media = images.find(a.embed);
-                if (picture == by_cell.end() || media == images.end()) {
-                    return unexpected(drawing);
-                }
-                const PreparedPicture*& slot = media_[media->second];
-                if (slot && slot != picture->second) {
-                    return unexpected(media->second);
-                }
-                slot = picture->second;
-            }
-        }
-    }
-    return {};
-}
-
-FinishOutcome Finisher::replace_media() {
-    std::size_t replaced = 0;
-    const zip_int64_t n = zip_get_num_entries(za_, 0);
-    for (zip_int64_t i = 0; i < n && replaced < media_.size(); ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* name = zip_get_name(za_, index, 0);
-        const auto it = name ? media_.find(name) : media_.end();
-        if (it == media_.end()) {
-            continue;
-        }
-        const PreparedPicture& p = *it->second;
-        if (!replace(index, p.data.constData(), static_cast<std::size_t>(p.data.size()))) {
-            return zip_failure(za_);
-        }
-        // A bitmap is uncompressed and worth deflating; the other formats are not.
-        const zip_int32_t method = p.format == PictureFormat::Bmp ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-        if (zip_set_file_compression(za_, index, method, 0) != 0) {
-            return zip_failure(za_);
-        }
-        ++replaced;
-    }
-    if (replaced != media_.size()) {
-        return unexpected("media parts");
-    }
-    return {};
-}
-
-bool Finisher::replace(zip_uint64_t index, const char* data, std::size_t size) {
-    zip_source_t* src = zip_source_buffer(za_, data, size, 0);
+bool Finisher::replace(zip_uint64_t index, zip_source_t* src) {
     if (!src || zip_file_replace(za_, index, src, 0) != 0) {
         zip_source_free(src);
         return false;
@@ -293,33 +329,56 @@ bool Finisher::replace(zip_uint64_t index, const char* data, std::size_t size) {
 
 } // namespace
 
-bool xml_part_complete(std::string_view xml) {
+void XmlEnds::feed(std::string_view piece) {
+    size_ += piece.size();
+    if (head_.size() < kKeep) {
+        head_.append(piece.substr(0, kKeep - head_.size()));
+    }
+    tail_.append(piece);
+    if (tail_.size() > 2 * kKeep) {
+        tail_.erase(0, tail_.size() - kKeep);
+    }
+}
+
+bool XmlEnds::complete() const {
+    const std::string_view head = head_;
     std::size_t at = 0;
     // Skip the declaration, comments and white space before the root element.
     while (true) {
-        at = xml.find('<', at);
-        if (at == std::string_view::npos || at + 1 >= xml.size()) {
+        at = head.find('<', at);
+        if (at == std::string_view::npos || at + 1 >= head.size()) {
             return false;
         }
-        if (xml[at + 1] != '?' && xml[at + 1] != '!') {
+        if (head[at + 1] != '?' && head[at + 1] != '!') {
             break;
         }
-        at = xml.find('>', at);
+        at = head.find('>', at);
         if (at == std::string_view::npos) {
             return false;
         }
     }
-    const std::size_t name_end = xml.find_first_of(" \t\r\n/>", at + 1);
+    const std::size_t name_end = head.find_first_of(" \t\r\n/>", at + 1);
     if (name_end == std::string_view::npos) {
         return false;
     }
-    const std::string_view root = xml.substr(at + 1, name_end - at - 1);
-    const std::size_t end = xml.find_last_not_of(" \t\r\n");
-    const std::string_view body = xml.substr(0, end + 1);
-    if (ends_with(body, "/>") && xml.find('>', at) == end) {
-        return true; // the root alone, self-closed
+    const std::string root(head.substr(at + 1, name_end - at - 1));
+    const std::string_view tail = tail_;
+    const std::size_t end = tail.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos) {
+        return false;
     }
-    return ends_with(body, "</" + std::string(root) + ">");
+    const std::string_view body = tail.substr(0, end + 1);
+    // The root alone, self-closed, when the whole part is in view.
+    if (size_ <= kKeep && ends_with(body, "/>") && head.find('>', at) == end) {
+        return true;
+    }
+    return ends_with(body, "</" + root + ">");
+}
+
+bool xml_part_complete(std::string_view xml) {
+    XmlEnds ends;
+    ends.feed(xml);
+    return ends.complete();
 }
 
 FinishOutcome finish_package(const QString& path, const WorkbookModel& model) {

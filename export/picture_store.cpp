@@ -52,6 +52,20 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     return !out->isEmpty();
 }
 
+const char* picture_extension(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Bmp:
+        return "bmp";
+    }
+    return "png";
+}
+
 PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
@@ -64,9 +78,7 @@ std::shared_ptr<const PreparedPicture> PictureStore::prepare(const QByteArray& b
         return found->second.picture;
     }
     std::shared_ptr<PreparedPicture> picture = std::make_shared<PreparedPicture>();
-    if (picture_bytes_to_store(bytes, &picture->data, &picture->format)) {
-        picture->stand_in = stand_in_picture(picture->format, next_id_++);
-    } else {
+    if (!picture_bytes_to_store(bytes, &picture->data, &picture->format)) {
         picture.reset();
     }
     by_address_[bytes.constData()] = Entry{bytes, picture};

@@ -60,6 +60,11 @@ void SheetGrid::note_cut(int row, int col, CellStyle style_if_new) {
     c->cut_noted = true;
 }
 
+std::vector<std::vector<GridCell>> SheetGrid::take_rows() {
+    count_ = 0;
+    return std::move(rows_);
+}
+
 void SheetGrid::set_column_width(int col, double width) {
     if (col >= 1 && col <= max_columns_) {
         widths_[col] = width;

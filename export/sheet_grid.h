@@ -61,6 +61,9 @@ public:
     // absent.
     const std::vector<std::vector<GridCell>>& rows() const { return rows_; }
     std::size_t cell_count() const { return count_; }
+    // Hands the cells over and leaves the sheet without cells: the writer frees each row once
+    // it is written, so that a large sheet is not held twice.
+    std::vector<std::vector<GridCell>> take_rows();
     const std::map<int, double>& column_widths() const { return widths_; }
     const std::optional<std::pair<int, int>>& frozen_at() const { return frozen_; }
     const std::vector<PicturePlacement>& pictures() const { return pictures_; }

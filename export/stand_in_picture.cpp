@@ -1,6 +1,5 @@
 // Stand-in pictures for libxlsxwriter: the smallest files of each format whose header it reads
-// as 120 × 90 pixels at 96 DPI (so that the extent it writes is the display size), made unique
-// by a comment that carries an id (so that it never takes two pictures for one).
+// as 120 × 90 pixels at 96 DPI, so that the extent it writes is the display size.
 
 #include <zlib.h>
 
@@ -40,27 +39,23 @@ void png_chunk(QByteArray& out, const char* type, const QByteArray& data) {
 }
 
 // No pHYs chunk: libxlsxwriter then takes 96 DPI.
-QByteArray png(const QByteArray& tag) {
+QByteArray png() {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;
     be32(ihdr, kWidth);
     be32(ihdr, kHeight);
     ihdr += QByteArray("\x01\x00\x00\x00\x00", 5); // 1-bit grey, no interlace
     png_chunk(out, "IHDR", ihdr);
-    png_chunk(out, "tEXt", QByteArray("Comment", 8) + tag);
     const QByteArray rows(kHeight * (1 + kWidth / 8), '\0');
     png_chunk(out, "IDAT", qCompress(rows).mid(4)); // qCompress puts a length before the stream
     png_chunk(out, "IEND", {});
     return out;
 }
 
-// SOI, a comment, a baseline frame header and the start of a scan: all that libxlsxwriter
-// reads; no JFIF density, so 96 DPI.
-QByteArray jpeg(const QByteArray& tag) {
+// SOI, a baseline frame header and the start of a scan: all that libxlsxwriter reads; no
+// JFIF density, so 96 DPI.
+QByteArray jpeg() {
     QByteArray out("\xFF\xD8", 2);
-    out += QByteArray("\xFF\xFE", 2);
-    be16(out, static_cast<quint16>(tag.size() + 2));
-    out += tag;
     out += QByteArray("\xFF\xC0", 2);
     be16(out, 11);
     out += '\x08';
@@ -72,16 +67,12 @@ QByteArray jpeg(const QByteArray& tag) {
     return out;
 }
 
-QByteArray gif(const QByteArray& tag) {
+QByteArray gif() {
     QByteArray out("GIF89a", 6);
     le16(out, kWidth);
     le16(out, kHeight);
     out += QByteArray("\x80\x00\x00", 3); // a global table of two colours
     out += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);
-    out += QByteArray("\x21\xFE", 2); // a comment extension
-    out += static_cast<char>(tag.size());
-    out += tag;
-    out += '\0';
     out += QByteArray("\x2C\x00\x00\x00\x00", 5);
     le16(out, kWidth);
     le16(out, kHeight);
@@ -89,11 +80,10 @@ QByteArray gif(const QByteArray& tag) {
     return out;
 }
 
-// The file header's two reserved words carry the id.
-QByteArray bmp(quint32 id) {
+QByteArray bmp() {
     QByteArray out("BM", 2);
     le32(out, 14 + 40);
-    le32(out, id);
+    le32(out, 0);
     le32(out, 14 + 40);
     le32(out, 40);
     le32(out, kWidth);
@@ -106,19 +96,9 @@ QByteArray bmp(quint32 id) {
 
 } // namespace
 
-QByteArray stand_in_picture(PictureFormat format, int id) {
-    const QByteArray tag = "velmora " + QByteArray::number(id);
-    switch (format) {
-    case PictureFormat::Png:
-        return png(tag);
-    case PictureFormat::Jpeg:
-        return jpeg(tag);
-    case PictureFormat::Gif:
-        return gif(tag);
-    case PictureFormat::Bmp:
-        return bmp(static_cast<quint32>(id));
-    }
-    return {};
+const QByteArray& stand_in_picture(PictureFormat format) {
+    static const QByteArray stand_ins[] = {png(), jpeg(), gif(), bmp()};
+    return stand_ins[static_cast<int>(format)];
 }
 
 } // namespace velmora::xlsx

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include <xlsxwriter.h>
 
@@ -103,7 +104,7 @@ lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     char no_description[] = "";
     options.description = no_description;
-    const QByteArray& data = p.picture->stand_in;
+    const QByteArray& data = stand_in_picture(p.picture->format);
     return worksheet_insert_image_buffer_opt(
         ws, static_cast<lxw_row_t>(p.row - 1), static_cast<lxw_col_t>(p.col - 1),
         reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
@@ -159,11 +160,12 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
             return failure(e);
         }
     }
-    // Row by row, as libxlsxwriter's constant-memory mode needs them.
-    const auto& rows = sheet.rows();
+    // Row by row, as libxlsxwriter's constant-memory mode needs them; each row is freed once
+    // it is written.
+    std::vector<std::vector<GridCell>> rows = sheet.take_rows();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r);
-        for (const GridCell& c : rows[r]) {
+        for (const GridCell& c : std::exchange(rows[r], {})) {
             lxw_format* format = formats.get(c.style);
             const auto col = static_cast<lxw_col_t>(c.col - 1);
             lxw_error e = LXW_NO_ERROR;

@@ -16,6 +16,7 @@ struct WriteOutcome {
     int error_number = 0; // errno right after the failing call, when one failed
 };
 
+// The sheets' cells are handed over and freed as they are written; their pictures stay.
 WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path);
 
 // The width to ask libxlsxwriter for so that the file stores `width` exactly: it adds the

@@ -20,7 +20,10 @@ std::string anchor(const char* edit_as, int col, int row, int to_col, int to_row
          "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>" +
          std::to_string(to_col) + "</xdr:col><xdr:colOff>533400</xdr:colOff><xdr:row>" +
          std::to_string(to_row) +
-         "</xdr:row><xdr:rowOff>95250</xdr:rowOff></xdr:to><xdr:pic><xdr:spPr><a:xfrm><a:off "
+         "</xdr:row><xdr:rowOff>95250</xdr:rowOff></xdr:to><xdr:pic><xdr:blipFill><a:blip "
+         "r:embed=\"rId" +
+         std::to_string(col + 1) +
+         "\"/></xdr:blipFill><xdr:spPr><a:xfrm><a:off "
          "x=\"1\" y=\"2\"/><a:ext cx=\"1142857\" cy=\"857143\"/></a:xfrm></xdr:spPr></xdr:pic>"
          "<xdr:clientData/></xdr:twoCellAnchor>";
     return a;
@@ -32,7 +35,10 @@ std::string expected(int col, int row) {
            "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>" +
            std::to_string(col) + "</xdr:col><xdr:colOff>1143000</xdr:colOff><xdr:row>" +
            std::to_string(row) +
-           "</xdr:row><xdr:rowOff>857250</xdr:rowOff></xdr:to><xdr:pic><xdr:spPr><a:xfrm><a:off "
+           "</xdr:row><xdr:rowOff>857250</xdr:rowOff></xdr:to><xdr:pic><xdr:blipFill><a:blip "
+           "r:embed=\"rId" +
+           std::to_string(col + 1) +
+           "\"/></xdr:blipFill><xdr:spPr><a:xfrm><a:off "
            "x=\"1\" y=\"2\"/><a:ext cx=\"1143000\" cy=\"857250\"/></a:xfrm></xdr:spPr></xdr:pic>"
            "<xdr:clientData/></xdr:twoCellAnchor>";
 }
@@ -66,6 +72,53 @@ TEST(DrawingAnchors, RefusesPartsOfAnotherShape) {
     }
 }
 
+TEST(DrawingAnchors, GivesEachPictureTheRelationshipAskedFor) {
+    const std::string in =
+        kHead + anchor(nullptr, 1, 2, 2, 6) + anchor(nullptr, 10, 1000, 11, 1004) + kTail;
+    std::vector<std::pair<long, long>> asked;
+    const auto out = rewrite_anchors(in, 1143000, 857250, [&](long col, long row) {
+        asked.emplace_back(col, row);
+        return std::optional<std::string>("rId" + std::to_string(100 + col));
+    });
+    ASSERT_TRUE(out);
+    EXPECT_EQ(asked, (std::vector<std::pair<long, long>>{{1, 2}, {10, 1000}}));
+    std::string expected_out = kHead + expected(1, 2) + expected(10, 1000) + kTail;
+    expected_out.replace(expected_out.find("rId2\""), 4, "rId101");
+    expected_out.replace(expected_out.find("rId11\""), 5, "rId110");
+    EXPECT_EQ(*out, expected_out);
+
+    // A picture the callback does not know is an error, not a picture without an image.
+    EXPECT_FALSE(rewrite_anchors(in, 1143000, 857250,
+                                 [](long, long) { return std::optional<std::string>(); }));
+}
+
+TEST(DrawingAnchors, RewritesTheSameWhenThePartStreamsByInPieces) {
+    std::string in = kHead;
+    for (int i = 0; i < 50; ++i) {
+        in += anchor(i % 2 ? "oneCell" : nullptr, i, 3 * i, i + 2, 3 * i + 4);
+    }
+    in += kTail;
+    const auto rename = [](long col, long row) {
+        return std::optional<std::string>(std::to_string(col) + "-" + std::to_string(row));
+    };
+    const auto whole = rewrite_anchors(in, 1143000, 857250, rename);
+    ASSERT_TRUE(whole);
+    for (std::size_t piece : {1u, 7u, 100u, 4096u}) {
+        SCOPED_TRACE(piece);
+        std::string out;
+        velmora::xlsx::AnchorStream stream(1143000, 857250, rename, [&](std::string_view s) {
+            out += s;
+            return true;
+        });
+        for (std::size_t at = 0; at < in.size(); at += piece) {
+            ASSERT_TRUE(stream.feed(std::string_view(in).substr(at, piece)));
+        }
+        ASSERT_TRUE(stream.finish());
+        EXPECT_EQ(out, *whole);
+    }
+    EXPECT_NE(whole->find("r:embed=\"49-147\""), std::string::npos);
+}
+
 TEST(PackageFinish, TellsCompletePartsFromCutOnes) {
     struct Case {
         const char* xml;
@@ -85,6 +138,19 @@ TEST(PackageFinish, TellsCompletePartsFromCutOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
         EXPECT_EQ(velmora::xlsx::xml_part_complete(c.xml), c.complete);
+    }
+
+    // A long part, seen a piece at a time: its head and its tail decide.
+    const std::string rows = std::string(100000, 'r');
+    const std::string whole =
+        "<?xml version=\"1.0\"?><worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+    for (std::size_t cut : {whole.size(), whole.size() - 1, whole.size() / 2}) {
+        SCOPED_TRACE(cut);
+        velmora::xlsx::XmlEnds ends;
+        for (std::size_t at = 0; at < cut; at += 3000) {
+            ends.feed(std::string_view(whole).substr(at, std::min<std::size_t>(3000, cut - at)));
+        }
+        EXPECT_EQ(ends.complete(), cut == whole.size());
     }
 }
 

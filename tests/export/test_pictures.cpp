@@ -18,18 +18,14 @@ using xlsx::PictureFormat;
 
 namespace {
 
-TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeOnePartEach) {
+TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeInTheirFormat) {
     struct Case {
         PictureFormat format;
-        int id;
         const char* media;
     } const cases[] = {
-        {PictureFormat::Png, 0, "xl/media/image1.png"},
-        {PictureFormat::Png, 1, "xl/media/image2.png"},
-        {PictureFormat::Jpeg, 2, "xl/media/image3.jpeg"},
-        {PictureFormat::Gif, 3, "xl/media/image4.gif"},
-        {PictureFormat::Bmp, 4, "xl/media/image5.bmp"},
-        {PictureFormat::Png, 0, "xl/media/image1.png"}, // the same id is the same picture
+        {PictureFormat::Png, "xl/media/image1.png"}, {PictureFormat::Jpeg, "xl/media/image2.jpeg"},
+        {PictureFormat::Gif, "xl/media/image3.gif"}, {PictureFormat::Bmp, "xl/media/image4.bmp"},
+        {PictureFormat::Png, "xl/media/image1.png"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("stand-ins.xlsx"));
@@ -37,7 +33,9 @@ TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeOnePartEach) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_row_t row = 0;
     for (const Case& c : cases) {
-        const QByteArray bytes = xlsx::stand_in_picture(c.format, c.id);
+        const QByteArray& bytes = xlsx::stand_in_picture(c.format);
+        EXPECT_EQ(std::string(c.media).substr(std::string(c.media).find('.') + 1),
+                  xlsx::picture_extension(c.format));
         ASSERT_EQ(worksheet_insert_image_buffer(
                       ws, row++, 0, reinterpret_cast<const unsigned char*>(bytes.constData()),
                       static_cast<size_t>(bytes.size())),
@@ -62,10 +60,6 @@ TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeOnePartEach) {
         ASSERT_LT(static_cast<std::size_t>(at), targets.size());
         EXPECT_EQ("xl/" + targets[static_cast<std::size_t>(at)].substr(3), cases[i].media);
     }
-    const auto parts = exportkit::part_names(path);
-    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
-                            [](const std::string& p) { return p.rfind("xl/media/", 0) == 0; }),
-              5);
 }
 
 TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
@@ -127,7 +121,7 @@ TEST(PictureStore, PreparesTheSameBytesOnce) {
     const QByteArray copy(png.constData(), png.size()); // equal bytes elsewhere in memory
     const auto c = store.prepare(copy);
     ASSERT_TRUE(c);
-    EXPECT_NE(c->stand_in, a->stand_in);
+    EXPECT_NE(c, a);
     EXPECT_FALSE(store.prepare(QByteArray()));
     EXPECT_FALSE(store.prepare(QByteArrayLiteral("no picture")));
 }
