@@ -5,9 +5,9 @@
 // For each N, builds in memory the results of N documents × 9 rules (five texts, a row, a
 // 3 × 2 table and two pictures of photographic noise, distinct per document) and, in the same
 // run, times (a) ExcelExporter::export_results and (b) libxlsxwriter alone writing the same
-// cells, spilled table and pictures from memory, best of two each. Prints the ratio, the time
-// per document (so that 1,000 and 10,000 can be compared for linearity) and the peak resident
-// memory during the export, results included, beside 1.2 × the picture bytes + 64 MiB.
+// cells, spilled table and pictures from memory, best of three each, interleaved. Prints the ratio,
+// the time per document (so that 1,000 and 10,000 can be compared for linearity) and the peak
+// resident memory during the export, results included, beside 1.2 × the picture bytes + 64 MiB.
 
 #include <algorithm>
 #include <chrono>
@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
     const QString ours = dir.filePath(QStringLiteral("exporter.xlsx"));
     const QString theirs = dir.filePath(QStringLiteral("libxlsxwriter.xlsx"));
 
+    std::vector<std::pair<double, double>> per_document; // exporter, libxlsxwriter alone
     std::printf("%9s %12s %12s %16s %7s %12s %14s %12s\n", "documents", "pictures", "exporter",
                 "libxlsxwriter", "ratio", "ms/document", "peak memory", "bound");
     for (int n : sizes) {
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
         double best_ours = 1e30;
         double best_theirs = 1e30;
         long long peak = 0;
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             QFile::remove(ours);
             malloc_trim(0);
             reset_peak_rss();
@@ -296,6 +297,16 @@ int main(int argc, char** argv) {
                     best_ours / best_theirs, best_ours / n * 1000, static_cast<double>(peak) / mib,
                     bound / mib);
         std::fflush(stdout);
+        per_document.emplace_back(best_ours / n, best_theirs / n);
+    }
+    if (per_document.size() > 1) {
+        // Linear when the time per document stays; libxlsxwriter's own shows what the machine
+        // and the size do to any writer.
+        std::printf("time per document, %d against %d documents: exporter %.2f, libxlsxwriter "
+                    "alone %.2f\n",
+                    sizes.back(), sizes.front(),
+                    per_document.back().first / per_document.front().first,
+                    per_document.back().second / per_document.front().second);
     }
     return 0;
 }

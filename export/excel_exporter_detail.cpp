@@ -35,22 +35,25 @@ void ExcelExporter::_create_detail_sheet(const QList<ExtractResult>& results) {
         const ExtractResult& r = results.at(n);
         const QString texts[] = {r.file, r.rule_name, r.rule_type};
         for (int col = 1; col <= 3; ++col) {
-            xlsx::GridCell* c = ws.cell(row, col);
-            c->text = texts[col - 1];
-            c->style = plain;
+            if (xlsx::GridCell* c = ws.cell(row, col)) {
+                c->text = texts[col - 1];
+                c->style = plain;
+            }
         }
         if (const ImageRecord* image = as_image(r.content)) {
             _write_image_to_cell(ws, row, 4, *image);
-            xlsx::GridCell* c = ws.cell(row, 4);
-            c->style.border = true;
-            c->style.font = FontRole::Default;
+            if (xlsx::GridCell* c = ws.cell(row, 4)) {
+                c->style.border = true;
+                c->style.font = FontRole::Default;
+            }
             continue;
         }
         // A whole table shows in its one cell as lines of cells joined by " | ".
         const TableRecord* table = as_table(r.content);
-        xlsx::GridCell* c = ws.cell(row, 4);
-        c->text = table ? table_display_text(*table) : display_text(r.content);
-        c->style = content;
+        if (xlsx::GridCell* c = ws.cell(row, 4)) {
+            c->text = table ? table_display_text(*table) : display_text(r.content);
+            c->style = content;
+        }
     }
 
     const double widths[] = {40, 20, 15, 50};
