@@ -1,7 +1,6 @@
 #include "xlsx_writer.h"
 
 #include <cerrno>
-#include <cmath>
 #include <unordered_map>
 #include <utility>
 
