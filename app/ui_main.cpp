@@ -1,12 +1,112 @@
+// The shell: working state, window frame, mode group, the three panels and the status row.
+
 #include "ui_main.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "prompts.h"
+#include "ui_style.h"
 
 namespace velmora {
 
-MainWindow::MainWindow() : QMainWindow(nullptr) { init_ui(); }
+MainWindow::MainWindow()
+    : MainWindow(std::unique_ptr<Prompts>()) {}
+
+MainWindow::MainWindow(std::unique_ptr<Prompts> given_prompts)
+    : QMainWindow(nullptr)
+    , prompts(given_prompts ? std::move(given_prompts) : make_dialog_prompts(this)) {
+    init_ui();
+}
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::init_ui() {
+    // The icon ships beside the program; without it the window keeps Qt's default.
+    const QString icon_path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
+    if (QFileInfo::exists(icon_path)) {
+        setWindowIcon(QIcon(icon_path));
+    }
     setWindowTitle(QStringLiteral("Velmora"));
     setGeometry(100, 100, 1200, 800);
+    setStyleSheet(window_style_sheet());
+
+    create_menu_bar();
+
+    scroll_area = new QScrollArea(this);
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setFrameShape(QFrame::NoFrame);
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(scroll_area);
+
+    resize(1400, 900);
+    setMinimumSize(1000, 700);
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    auto* mode_group = new QGroupBox(QStringLiteral("提取方式"));
+    auto* mode_layout = new QHBoxLayout(mode_group);
+    radio_custom = new QRadioButton(QStringLiteral("自定义规则提取"));
+    radio_template = new QRadioButton(QStringLiteral("模板中提取"));
+    radio_custom->setChecked(true); // before the signals: building never switches the mode
+    help_btn = new QPushButton(QStringLiteral("查看教程"));
+    help_btn->setStyleSheet(
+        QStringLiteral("background-color: %1; padding: 6px 12px; min-height: 28px; "
+                       "font-size: 11px;")
+            .arg(COLOR_WARNING));
+    connect(help_btn, &QPushButton::clicked, this, &MainWindow::show_help);
+    mode_layout->addWidget(radio_custom);
+    mode_layout->addWidget(radio_template);
+    mode_layout->addStretch();
+    mode_layout->addWidget(help_btn);
+    // Unchecking reports too; Qt signals the button that loses its check first, so the newly
+    // checked button's mode is the one left in force.
+    connect(radio_custom, &QRadioButton::toggled, this,
+            [this] { set_extract_mode(QStringLiteral("custom")); });
+    connect(radio_template, &QRadioButton::toggled, this,
+            [this] { set_extract_mode(QStringLiteral("template")); });
+    layout->addWidget(mode_group);
+
+    auto* panels = new QHBoxLayout;
+    panels->setSpacing(10);
+    panels->addWidget(create_file_panel(), 1);
+    panels->addWidget(create_rule_panel(), 2);
+    panels->addWidget(create_preview_panel(), 2);
+    layout->addLayout(panels, 1);
+
+    auto* bottom = new QHBoxLayout;
+    progress_bar = new QProgressBar;
+    progress_bar->setVisible(false);
+    status_label = new QLabel(QStringLiteral("就绪"));
+    status_label->setStyleSheet(QStringLiteral("color: %1;").arg(COLOR_SUCCESS));
+    bottom->addWidget(progress_bar);
+    bottom->addWidget(status_label);
+    bottom->addStretch();
+    layout->addLayout(bottom);
+
+    scroll_area->setWidget(content);
+}
+
+void MainWindow::set_extract_mode(const QString& mode) {
+    extract_mode = mode;
+    const bool custom = mode == QLatin1String("custom");
+    custom_widget->setVisible(custom);
+    template_widget->setVisible(!custom);
 }
 
 } // namespace velmora

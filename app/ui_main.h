@@ -1,17 +1,145 @@
 #pragma once
+// The main window: the working state of one session (documents, rules, results) and every
+// widget and handler of the interface. Its operations are spread over one source file per
+// panel or dialog (ui_*.cpp); moc needs only this header.
 
+#include <memory>
+#include <utility>
+
+#include <QLatin1String>
+#include <QList>
 #include <QMainWindow>
+#include <QString>
+
+#include "extract_types.h"
+#include "word_processor.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QWidget;
 
 namespace velmora {
+
+class Prompts;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String COLOR_PRIMARY{"#2E86AB"};
+    static constexpr QLatin1String COLOR_SUCCESS{"#27AE60"};
+    static constexpr QLatin1String COLOR_WARNING{"#F39C12"};
+    static constexpr QLatin1String COLOR_ERROR{"#E74C3C"};
+    static constexpr QLatin1String COLOR_BG{"#F6F6F6"};
+    static constexpr QLatin1String COLOR_BORDER{"#E0E0E0"};
+
+    // The real dialogs and message boxes.
     MainWindow();
+    // Chosen answers in place of the dialogs (tests); callers include prompts.h.
+    explicit MainWindow(std::unique_ptr<Prompts> prompts);
+    ~MainWindow() override;
+
+    // The table numbers typed as "1", "1,2,3", "1-3" or mixed: ascending, no repeats, never
+    // empty ([1] when nothing can be read), and the first of them.
+    static std::pair<QList<int>, int> parse_table_indices(const QString& text);
+
+    // Working state, open to the panels and to the tests that drive the window.
+    WordProcessor processor;
+    QList<ExtractRule> rules;
+    QString extract_mode = QStringLiteral("custom");
+    QString template_file; // empty while no template has been chosen
+    QList<ExtractResult> results;
+
+    // Shell.
+    QScrollArea* scroll_area = nullptr;
+    QRadioButton* radio_custom = nullptr;
+    QRadioButton* radio_template = nullptr;
+    QPushButton* help_btn = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    QLabel* status_label = nullptr;
+
+    // File panel.
+    QListWidget* file_list = nullptr;
+    QLabel* file_count_label = nullptr;
+    QPushButton* btn_add_file = nullptr;
+    QPushButton* btn_add_folder = nullptr;
+    QPushButton* btn_remove = nullptr;
+    QPushButton* btn_clear = nullptr;
+
+    // Template row, first in the rule panel.
+    QWidget* template_widget = nullptr;
+    QLineEdit* template_path = nullptr;
+    QPushButton* btn_select_template = nullptr;
+    QPushButton* btn_create_template = nullptr;
+
+    // Rule editor.
+    QWidget* custom_widget = nullptr;
+    QComboBox* rule_type_combo = nullptr;
+    QLineEdit* rule_name = nullptr;
+    QLabel* keyword1_label = nullptr; // "关键词1:", or "控件标签/标题:" for a form-field rule
+    QLineEdit* keyword1 = nullptr;
+    QLineEdit* keyword2 = nullptr;
+    QLineEdit* table_index = nullptr;
+    QSpinBox* row_index = nullptr;
+    QSpinBox* col_index = nullptr;
+    QSpinBox* image_index = nullptr;
+    QLabel* image_mode_label = nullptr;
+    QComboBox* image_mode = nullptr;
+    QLabel* image_table_label = nullptr;
+    QSpinBox* image_table = nullptr;
+    QLabel* image_row_label = nullptr;
+    QSpinBox* image_row = nullptr;
+    QLabel* image_col_label = nullptr;
+    QSpinBox* image_col = nullptr;
+    QPushButton* btn_add_rule = nullptr;
+    QListWidget* rule_list = nullptr;
+    QPushButton* btn_rule_up = nullptr;
+    QPushButton* btn_rule_down = nullptr;
+    QPushButton* btn_rule_del = nullptr;
+    QPushButton* btn_rule_clear = nullptr;
+
+public slots:
+    void set_extract_mode(const QString& mode);
+
+    void add_files();
+    void add_folder();
+    void remove_selected();
+    void clear_files();
+    void update_file_count();
+
+    void on_rule_type_changed(int index);
+    void on_image_mode_changed(int index);
+    void add_rule();
+    void update_rule_list();
+    void delete_rule();
+    void clear_rules();
+    void move_rule_up();
+    void move_rule_down();
+
+    void show_about_dialog();
+    void open_website();
+    void show_help();
 
 private:
     void init_ui();
+    void create_menu_bar();
+    QGroupBox* create_file_panel();
+    QGroupBox* create_rule_panel();
+    QWidget* create_template_row();
+    QWidget* create_custom_editor();
+    QGroupBox* create_preview_panel();
+    // Shows exactly the picture fields that add_rule reads for the given type and mode.
+    void show_picture_fields(bool image_type, int mode_index);
+
+    std::unique_ptr<Prompts> prompts;
 };
 
 } // namespace velmora

@@ -3,12 +3,12 @@
 //   build/release/bench/bench_load [N=200]
 //
 // Generates N form documents, then times (a) merely reading the files and inflating the parts
-// the reader needs and (b) add_document on each, in the same run, best of three; and compares
-// the heap the loaded documents hold with the size of the files.
+// the reader needs and (b) add_document on each, in the same run, best of five; and compares
+// the heap the loaded documents hold with the size of the files. Times are CPU times.
 
 #include <malloc.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -23,7 +23,15 @@
 #include "word_processor.h"
 
 using namespace velmora;
-using Clock = std::chrono::steady_clock;
+// CPU time of the process: on a shared machine wall time mostly measures the neighbours.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+};
 
 namespace {
 
@@ -35,13 +43,14 @@ bool reader_needs(const char* name) {
            n == "word/_rels/document.xml.rels" || n.rfind("word/media/", 0) == 0;
 }
 
-std::size_t read_and_inflate(const QString& path) {
+__attribute__((noinline)) std::size_t read_and_inflate(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
     zip_error_t ze;
     zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &ze);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(),
+                                                 static_cast<zip_uint64_t>(bytes.size()), 0, &ze);
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &ze);
     std::size_t total = 0;
     std::string buffer;
@@ -63,7 +72,7 @@ std::size_t read_and_inflate(const QString& path) {
 }
 
 double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Clock::now() - start;
 }
 
 } // namespace
@@ -73,7 +82,8 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
     QTemporaryDir dir;
     const qint64 total_size = bench::write_form_documents(dir.path(), n);
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    QStringList files =
+        QDir(dir.path()).entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     for (QString& f : files) {
         f = dir.path() + QLatin1Char('/') + f;
     }
@@ -81,7 +91,7 @@ int main(int argc, char** argv) {
     double best_read = 1e9;
     double best_load = 1e9;
     long heap_held = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         std::size_t inflated = 0;
         for (const QString& f : files) {
@@ -100,7 +110,8 @@ int main(int argc, char** argv) {
         best_load = std::min(best_load, seconds_since(start));
         heap_held = static_cast<long>(mallinfo2().uordblks) - heap_before;
         if (static_cast<int>(processor.documents.size()) != n) {
-            std::fprintf(stderr, "only %zu of %d documents loaded\n", processor.documents.size(), n);
+            std::fprintf(stderr, "only %zu of %d documents loaded\n", processor.documents.size(),
+                         n);
             return 1;
         }
     }

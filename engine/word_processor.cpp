@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "compound_file.h"
 #include "docx_reader.h"
+#include "image_record.h"
 
 namespace velmora {
 namespace {
@@ -25,16 +27,57 @@ QString join_path(const QString& folder, const QString& name) {
 }
 
 // Word and other editors leave "~$name.docx" beside an open document; it is no document.
-bool is_lock_file(const QString& name) { return name.startsWith(QLatin1String("~$")); }
+bool is_lock_file(const QString& name) {
+    return name.startsWith(QLatin1String("~$"));
+}
 
-void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& outcome,
-                 int depth) {
+QByteArray read_file(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.error() == QFileDevice::PermissionsError
+                     ? QStringLiteral("没有读取权限")
+                     : QStringLiteral("无法读取文件（%1）").arg(file.errorString());
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("无法读取文件（%1）").arg(file.errorString());
+        return {};
+    }
+    return bytes;
+}
+
+bool is_legacy_word(const QByteArray& bytes) {
+    return docx::inspect_compound(
+               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ==
+           docx::CompoundKind::WordBinary;
+}
+
+AddOutcome add_one(WordProcessor& processor, const QString& file_path,
+                   const LegacyConverter::Converted* converted);
+
+bool starts_as_compound_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
+bool already_added(const WordProcessor& processor, const QString& path) {
+    for (const WordDocument& d : processor.documents) {
+        if (d.file_path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& outcome, int depth) {
     // Symbolic links to folders are not followed, so a link loop cannot trap the walk.
     QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList subfolders;
+    QStringList files;
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
             if (!entry.isSymLink()) {
@@ -43,10 +86,26 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
             continue;
         }
         const QString name = entry.fileName();
-        if (!has_word_suffix(name) || is_lock_file(name)) {
-            continue;
+        if (has_word_suffix(name) && !is_lock_file(name)) {
+            files << join_path(folder, name);
         }
-        const AddOutcome one = processor.add_document(join_path(folder, name));
+    }
+    // The folder's old .doc files go to LibreOffice in one run: starting it once per file
+    // would cost seconds each.
+    QStringList legacy_files;
+    for (const QString& path : files) {
+        if (!already_added(processor, path) && starts_as_compound_file(path)) {
+            QString ignored;
+            if (is_legacy_word(read_file(path, &ignored))) {
+                legacy_files << path;
+            }
+        }
+    }
+    LegacyConverter converter(processor.legacy);
+    const QList<LegacyConverter::Converted> converted = converter.convert(legacy_files);
+    for (const QString& path : files) {
+        const int k = legacy_files.indexOf(path);
+        const AddOutcome one = add_one(processor, path, k >= 0 ? &converted[k] : nullptr);
         outcome.count += one.count;
         outcome.errors += one.errors;
     }
@@ -61,12 +120,14 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
 } // namespace
 
 QString file_name_of(const QString& path) {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
 std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
-                                               QString* error) {
+                                               QString* error, const LegacyOptions* legacy,
+                                               const LegacyConverter::Converted* converted) {
     WordDocument document{file_path, file_name, nullptr};
     const QFileInfo info(file_path);
     if (!info.exists()) {
@@ -79,19 +140,32 @@ std::optional<WordDocument> open_word_document(const QString& file_path, const Q
     if (info.isDir()) {
         return fail(QStringLiteral("这是一个文件夹，不是文件"));
     }
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(file.error() == QFileDevice::PermissionsError
-                        ? QStringLiteral("没有读取权限")
-                        : QStringLiteral("无法读取文件（%1）").arg(file.errorString()));
+    QString read_error;
+    QByteArray bytes = read_file(file_path, &read_error);
+    if (!read_error.isEmpty()) {
+        return fail(read_error);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return fail(QStringLiteral("无法读取文件（%1）").arg(file.errorString()));
+    if ((converted || legacy) && is_legacy_word(bytes)) {
+        LegacyConverter::Converted single;
+        if (!converted) {
+            LegacyConverter converter(*legacy);
+            single = converter.convert({file_path}).value(0);
+            converted = &single;
+            if (!single.docx_path.isEmpty()) {
+                bytes = read_file(single.docx_path, &read_error);
+            }
+        } else if (!converted->docx_path.isEmpty()) {
+            bytes = read_file(converted->docx_path, &read_error);
+        }
+        if (converted->docx_path.isEmpty()) {
+            return fail(converted->error);
+        }
+        if (!read_error.isEmpty()) {
+            return fail(QStringLiteral("LibreOffice 转换后的文件无法读取（%1）").arg(read_error));
+        }
     }
-    file.close();
-    docx::OpenResult opened =
-        docx::open_docx(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    docx::OpenResult opened = docx::open_docx(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!opened) {
         return fail(QString::fromStdString(opened.error));
     }
@@ -120,22 +194,22 @@ QList<ImageRecord> WordDocument::get_all_images() const {
         return images;
     }
     for (const docx::Relationship& rel : doc->relationships) {
-        if (rel.type.find("image") == std::string::npos) {
+        if (!is_image_relationship(rel)) {
             continue;
         }
         const docx::Part* part = doc->target_part(rel);
         if (!part) {
             continue; // an external or missing target has no bytes to show
         }
-        images.append(ImageRecord{
-            QString::fromStdString(rel.target),
-            QByteArray(part->data.data(), static_cast<int>(part->data.size())),
-            QString::fromStdString(part->content_type)});
+        images.append(image_record(rel, *part));
     }
     return images;
 }
 
-AddOutcome WordProcessor::add_document(const QString& file_path) {
+namespace {
+
+AddOutcome add_one(WordProcessor& processor, const QString& file_path,
+                   const LegacyConverter::Converted* converted) {
     AddOutcome outcome;
     if (!QFileInfo::exists(file_path)) {
         outcome.errors << QStringLiteral("文件不存在: %1").arg(file_path);
@@ -145,20 +219,25 @@ AddOutcome WordProcessor::add_document(const QString& file_path) {
         outcome.errors << QStringLiteral("不是Word文档: %1").arg(file_path);
         return outcome;
     }
-    for (const WordDocument& d : documents) {
-        if (d.file_path == file_path) {
-            return outcome;
-        }
+    if (already_added(processor, file_path)) {
+        return outcome;
     }
     QString error;
-    std::optional<WordDocument> document = open_word_document(file_path, file_name_of(file_path), &error);
+    std::optional<WordDocument> document = open_word_document(file_path, file_name_of(file_path),
+                                                              &error, &processor.legacy, converted);
     if (!document) {
         outcome.errors << error;
         return outcome;
     }
-    documents.push_back(std::move(*document));
+    processor.documents.push_back(std::move(*document));
     outcome.count = 1;
     return outcome;
+}
+
+} // namespace
+
+AddOutcome WordProcessor::add_document(const QString& file_path) {
+    return add_one(*this, file_path, nullptr);
 }
 
 AddOutcome WordProcessor::add_documents_from_folder(const QString& folder_path) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "extract_types.h"
+#include "legacy_doc.h"
 
 namespace velmora {
 
@@ -22,8 +23,8 @@ struct Cell;
 
 // One added Word document, parsed once when it was added.
 struct WordDocument {
-    QString file_path; // exactly as the caller passed it
-    QString file_name; // the last component of file_path
+    QString file_path;                         // exactly as the caller passed it
+    QString file_name;                         // the last component of file_path
     std::shared_ptr<const docx::Document> doc; // absent when no file existed at file_path
 
     int get_paragraph_count() const;
@@ -34,10 +35,13 @@ struct WordDocument {
     QList<ImageRecord> get_all_images() const;
 };
 
-// Opens the file at file_path (when one exists there) and parses it. On failure gives nothing
-// and sets *error to "无法打开文档 {file_path}: {reason}".
+// Opens the file at file_path (when one exists there) and parses it. An old binary .doc is
+// read from `converted_docx` when given, else converted through LibreOffice when `legacy` is
+// given. On failure gives nothing and sets *error to "无法打开文档 {file_path}: {reason}".
 std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
-                                               QString* error);
+                                               QString* error,
+                                               const LegacyOptions* legacy = nullptr,
+                                               const LegacyConverter::Converted* converted = nullptr);
 
 // The last component of a path, after the last '/' or '\'.
 QString file_name_of(const QString& path);
@@ -50,6 +54,8 @@ struct AddOutcome {
 class WordProcessor {
 public:
     std::vector<WordDocument> documents;
+    // How old .doc files are converted (time limit, progress).
+    LegacyOptions legacy;
 
     AddOutcome add_document(const QString& file_path);
     AddOutcome add_documents_from_folder(const QString& folder_path);
@@ -64,7 +70,8 @@ public:
     QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword) const;
 
     // Table and placeholder extraction; numbers count from 1.
-    QString _extract_cell(const WordDocument& doc, int table_index, std::optional<int> row,
+    // An absent column points nowhere, like a number out of range.
+    QString _extract_cell(const WordDocument& doc, int table_index, int row,
                           std::optional<int> col) const;
     QStringList _extract_row(const WordDocument& doc, int table_index, int row) const;
     QList<QStringList> _extract_table(const WordDocument& doc, int table_index) const;
@@ -75,12 +82,15 @@ public:
     // Image extraction.
     std::optional<ImageRecord> _extract_image(const WordDocument& doc,
                                               const ExtractRule& rule) const;
-    std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc,
-                                                          int table_index, int row,
-                                                          int col) const;
+    std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc, int table_index,
+                                                          int row, int col) const;
     static bool _cell_has_image(const docx::Cell& cell);
     static std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell,
                                                            const WordDocument& doc);
+
+    // Form fields: the first content control whose tag or title is `name`, else the first legacy
+    // form field of that name; its shown text trimmed, "☑" or "☐" for a checkbox.
+    QString _extract_content_control(const WordDocument& doc, const QString& name) const;
 };
 
 } // namespace velmora

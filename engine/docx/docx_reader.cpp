@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "compound_file.h"
 #include "detail.h"
 
 namespace velmora::docx {
@@ -33,29 +34,16 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
-// A compound file (OLE2) is no zip: an encrypted .docx or an old binary .doc. Their directory
-// names are stored in UTF-16LE, which a byte search finds well enough to tell them apart.
-std::string compound_file_error(std::string_view bytes) {
-    auto has_name = [&](const char* ascii) {
-        std::string utf16le;
-        for (const char* c = ascii; *c; ++c) {
-            utf16le += *c;
-            utf16le += '\0';
-        }
-        return contains(bytes, utf16le);
-    };
-    if (has_name("EncryptionInfo") || has_name("EncryptedPackage")) {
+std::string compound_file_error(CompoundKind kind) {
+    switch (kind) {
+    case CompoundKind::EncryptedPackage:
+    case CompoundKind::WordBinaryLocked:
         return "文件已加密（受密码保护），请先在 Word 中取消密码后另存";
+    case CompoundKind::WordBinary:
+        return "这是旧版 .doc 文件，需要安装 LibreOffice 才能读取（或在 Word 中另存为 .docx）";
+    default:
+        return "不是 Word 文档（文件是其他程序的复合文档）";
     }
-    if (has_name("WordDocument")) {
-        return "这是旧版 .doc 文件，不是 .docx 文档（请在 Word 中另存为 .docx）";
-    }
-    return "不是 Word 文档（文件是其他程序的复合文档）";
-}
-
-bool is_compound_file(std::string_view bytes) {
-    static const unsigned char kMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
 }
 
 std::string main_part_name(Package& package, std::string* error) {
@@ -91,13 +79,25 @@ std::string rels_name_for(const std::string& part) {
 }
 
 bool read_main_part(Package& package, const std::string& name, Document* out, std::string* error) {
-    std::string xml;
+    // One buffer per thread, kept between documents: loading a folder then reuses the same
+    // memory instead of asking the system for fresh pages for every main part.
+    thread_local std::string xml;
+    struct Release {
+        std::string& buffer;
+        ~Release() {
+            if (buffer.capacity() > (16u << 20)) {
+                std::string().swap(buffer); // don't keep a huge document's buffer for good
+            }
+        }
+    } release{xml};
     if (!package.read(name, &xml, error)) {
         return false;
     }
     const bool rewrite = names_need_rewriting(xml);
     pugi::xml_document doc;
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // A run's text may be a single space, which pugixml drops unless asked to keep it.
+    const unsigned options =
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
     if (!parsed) {
@@ -179,8 +179,8 @@ OpenResult open_docx(std::string_view bytes, const Limits& limits) {
         result.error = "文件为空";
         return result;
     }
-    if (is_compound_file(bytes)) {
-        result.error = compound_file_error(bytes);
+    if (const CompoundKind kind = inspect_compound(bytes); kind != CompoundKind::NotCompound) {
+        result.error = compound_file_error(kind);
         return result;
     }
     Package package;

@@ -58,16 +58,16 @@ bool all_declarations_harmless(std::string_view raw) {
             }
             prefix = raw.substr(start, i - start);
         }
-        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' ||
-                                  raw[i] == '\n')) {
+        while (i < raw.size() &&
+               (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' || raw[i] == '\n')) {
             ++i;
         }
         if (i >= raw.size() || raw[i] != '=') {
             return false;
         }
         ++i;
-        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' ||
-                                  raw[i] == '\n')) {
+        while (i < raw.size() &&
+               (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' || raw[i] == '\n')) {
             ++i;
         }
         if (i >= raw.size() || (raw[i] != '"' && raw[i] != '\'')) {
@@ -88,7 +88,8 @@ bool all_declarations_harmless(std::string_view raw) {
 
 class Renamer {
 public:
-    explicit Renamer(pugi::xml_document& doc) : doc_(doc) {}
+    explicit Renamer(pugi::xml_document& doc)
+        : doc_(doc) {}
 
     void run() {
         // Element bindings are pushed on entry and popped when the walk leaves the element;
@@ -157,10 +158,10 @@ private:
     void rename(pugi::xml_node node) {
         const std::string_view name = node.name();
         const std::size_t colon = name.find(':');
-        const std::string_view prefix = colon == std::string_view::npos ? std::string_view{}
-                                                                        : name.substr(0, colon);
-        const std::string_view local = colon == std::string_view::npos ? name
-                                                                       : name.substr(colon + 1);
+        const std::string_view prefix =
+            colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+        const std::string_view local =
+            colon == std::string_view::npos ? name : name.substr(colon + 1);
         set_name(node, lookup(prefix), prefix, local, /*element=*/true);
         for (pugi::xml_attribute a : node.attributes()) {
             const std::string_view an = a.name();
@@ -209,11 +210,13 @@ private:
 
 bool names_need_rewriting(std::string_view raw) {
     // The textual check reads ASCII; a part in UTF-16 always takes the slow path.
-    const bool utf16 = raw.size() >= 2 && (raw[0] == '\0' || raw[1] == '\0' ||
-                                          raw[0] == '\xFF' || raw[0] == '\xFE');
+    const bool utf16 = raw.size() >= 2 &&
+                       (raw[0] == '\0' || raw[1] == '\0' || raw[0] == '\xFF' || raw[0] == '\xFE');
     return utf16 || !all_declarations_harmless(raw);
 }
 
-void rewrite_names(pugi::xml_document& doc) { Renamer(doc).run(); }
+void rewrite_names(pugi::xml_document& doc) {
+    Renamer(doc).run();
+}
 
 } // namespace velmora::docx::detail

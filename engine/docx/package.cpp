@@ -20,7 +20,9 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string mib(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+std::string mib(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
 
 // Local name of an element or attribute, whatever its prefix: package parts are flat and
 // always use their own fixed namespaces.
@@ -47,7 +49,8 @@ std::string percent_decode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
             i += 2;
@@ -115,10 +118,11 @@ std::int64_t Package::locate(const std::string& name) const {
     return idx;
 }
 
-bool Package::has(const std::string& name) const { return locate(name) >= 0; }
+bool Package::has(const std::string& name) const {
+    return locate(name) >= 0;
+}
 
-bool Package::read(const std::string& name, std::string* out, std::string* error,
-                   bool* too_large) {
+bool Package::read(const std::string& name, std::string* out, std::string* error, bool* too_large) {
     bool refused = false;
     const bool ok = read_part(name, out, error, &refused);
     if (too_large) {
@@ -155,28 +159,45 @@ bool Package::read_part(const std::string& name, std::string* out, std::string* 
         *error = "文件已损坏（无法打开部件 " + name + "）";
         return false;
     }
-    out->clear();
-    out->reserve(static_cast<std::size_t>(declared));
-    char chunk[64 * 1024];
+    // Inflate straight into the output; the declared size may lie, so a full buffer is probed
+    // for more and the part refused once it passes the cap.
+    out->resize(static_cast<std::size_t>(declared));
+    std::size_t filled = 0;
     bool ok = true;
-    while (true) {
-        const zip_int64_t got = zip_fread(f, chunk, sizeof chunk);
-        if (got < 0) {
-            *error = "文件已损坏（部件 " + name + " 无法解压）";
-            ok = false;
-            break;
+    const auto fail = [&](bool size_cap) {
+        *too_large = size_cap;
+        *error = size_cap
+                     ? "部件 " + name + " 解压后超过 " + mib(limits_.max_part_size) + "，不予读取"
+                     : "文件已损坏（部件 " + name + " 无法解压）";
+        ok = false;
+    };
+    while (ok) {
+        if (filled < out->size()) {
+            const zip_int64_t got = zip_fread(f, out->data() + filled, out->size() - filled);
+            if (got < 0) {
+                fail(false);
+            } else if (got == 0) {
+                break;
+            } else {
+                filled += static_cast<std::size_t>(got);
+            }
+            continue;
         }
-        if (got == 0) {
+        char probe;
+        const zip_int64_t more = zip_fread(f, &probe, 1);
+        if (more < 0) {
+            fail(false);
+        } else if (more == 0) {
             break;
+        } else if (filled + 1 > limits_.max_part_size) {
+            fail(true);
+        } else {
+            const std::uint64_t grown = std::max<std::uint64_t>(filled * 2, 64 * 1024);
+            out->resize(static_cast<std::size_t>(std::min(grown, limits_.max_part_size)));
+            (*out)[filled++] = probe;
         }
-        if (out->size() + static_cast<std::uint64_t>(got) > limits_.max_part_size) {
-            *too_large = true;
-            *error = "部件 " + name + " 解压后超过 " + mib(limits_.max_part_size) + "，不予读取";
-            ok = false;
-            break;
-        }
-        out->append(chunk, static_cast<std::size_t>(got));
     }
+    out->resize(filled);
     zip_fclose(f);
     if (!ok) {
         out->clear();

@@ -21,6 +21,7 @@ struct ManifestRow {
     // The manifest counts only direct children of w:body; paragraphs and tables inside
     // body-level content controls are body content here too.
     bool block_controls = false;
+    std::string kind; // "zip", "ole2-encrypted", "ole2-doc", "damaged-zip"
 };
 
 std::vector<ManifestRow> read_manifest(const std::string& dir) {
@@ -41,6 +42,7 @@ std::vector<ManifestRow> read_manifest(const std::string& dir) {
         ManifestRow row;
         row.file = f[0];
         row.zip = f[7] == "yes" && f[8] == "zip";
+        row.kind = f[8];
         row.block_controls = f.size() > 14 && f[14].find("sdt_block") != std::string::npos;
         try {
             row.paragraphs = std::stol(f[12]);
@@ -68,6 +70,11 @@ TEST(Corpus, EveryFileLoadsOrGivesAnErrorText) {
             open_docx(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (!r) {
             EXPECT_FALSE(r.error.empty());
+            if (row.kind == "ole2-encrypted") {
+                EXPECT_NE(r.error.find("加密"), std::string::npos) << r.error;
+            } else if (row.kind == "ole2-doc") {
+                EXPECT_NE(r.error.find(".doc"), std::string::npos) << r.error;
+            }
             continue;
         }
         ++loaded;

@@ -14,7 +14,8 @@ using velmora::testkit::ZipEntry;
 
 namespace {
 
-const char* const kImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char* const kImage =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char* const kHyperlink =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
@@ -103,26 +104,22 @@ struct BrokenCase {
 
 TEST(BrokenPackages, EndInAnErrorText) {
     const std::string good = DocxBuilder().paragraph("x").build();
-    std::string compound_doc(4096, '\0');
-    const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    compound_doc.replace(0, 8, reinterpret_cast<const char*>(magic), 8);
-    std::string encrypted = compound_doc;
-    const std::string enc_name("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
-    encrypted.replace(1024, enc_name.size(), enc_name);
-    const std::string word_name("W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0", 24);
-    compound_doc.replace(1024, word_name.size(), word_name);
-
+    using velmora::testkit::compound_file;
     const BrokenCase cases[] = {
         {"empty", "", "空"},
         {"plain_text", "工程名称：一号楼", "zip"},
         {"truncated_zip", good.substr(0, good.size() / 2), "损坏"},
-        {"encrypted", encrypted, "加密"},
-        {"old_doc", compound_doc, ".doc"},
+        {"encrypted_docx", compound_file({"EncryptionInfo", "EncryptedPackage"}), "加密"},
+        {"encrypted_doc", compound_file({"WordDocument", "1Table"}, true), "加密"},
+        {"old_doc", compound_file({"WordDocument", "1Table"}), ".doc"},
+        {"other_compound_file", compound_file({"Workbook"}), "复合文档"},
         {"no_main_part", raw_zip({{"[Content_Types].xml", "<Types/>"}}), "主文档"},
         {"broken_xml", DocxBuilder().document_xml("<w:document><w:body><w:p>").build(), "XML"},
         {"not_wordprocessingml",
-         DocxBuilder().document_xml("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
-                                    "drawingml/2006/main\"/>").build(),
+         DocxBuilder()
+             .document_xml("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
+                           "drawingml/2006/main\"/>")
+             .build(),
          "正文"},
     };
     for (const BrokenCase& c : cases) {
@@ -140,8 +137,8 @@ TEST(HostilePackages, SizeCapsRefuseInsteadOfInflating) {
     // A main part over the part cap; a picture over it; a package over the total cap.
     EXPECT_TRUE(mentions(
         error_of(DocxBuilder().paragraph(std::string(1500000, 'x')).build(), small), "MiB"));
-    EXPECT_TRUE(mentions(error_of(DocxBuilder().paragraph("x").image("r", zeros).build(), small),
-                         "MiB"));
+    EXPECT_TRUE(
+        mentions(error_of(DocxBuilder().paragraph("x").image("r", zeros).build(), small), "MiB"));
     std::vector<ZipEntry> many = {{"word/document.xml", "<w:document/>"}};
     for (int i = 0; i < 4; ++i) {
         many.push_back({"big" + std::to_string(i), std::string(900000, 'y')});
@@ -208,9 +205,10 @@ TEST(HostilePackages, DuplicateAndOddEntryNames) {
     const std::string doc = DocxBuilder().paragraph("x").build();
     const std::string w = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
                           "wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>";
-    const std::string duplicate = raw_zip({{"word/document.xml", w + "one</w:t></w:r></w:p></w:body></w:document>"},
-                                           {"word/document.xml", w + "two</w:t></w:r></w:p></w:body></w:document>"},
-                                           {"../evil.xml", "x"}});
+    const std::string duplicate =
+        raw_zip({{"word/document.xml", w + "one</w:t></w:r></w:p></w:body></w:document>"},
+                 {"word/document.xml", w + "two</w:t></w:r></w:p></w:body></w:document>"},
+                 {"../evil.xml", "x"}});
     const OpenResult r = open_docx(duplicate);
     if (r) {
         EXPECT_EQ(r.document->paragraphs.size(), 1u);

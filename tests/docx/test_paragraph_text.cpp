@@ -15,7 +15,8 @@ struct TextCase {
 };
 
 const TextCase kTextCases[] = {
-    {"runs_concatenate", "<w:p><w:r><w:t>工程</w:t></w:r><w:r><w:t>名称</w:t></w:r></w:p>",
+    {"runs_concatenate",
+     "<w:p><w:r><w:t>工程</w:t></w:r><w:r><w:t>名称</w:t></w:r></w:p>",
      {"工程名称"}},
     {"tab_break_hyphens",
      "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:noBreakHyphen/>"
@@ -58,7 +59,8 @@ const TextCase kTextCases[] = {
      "\"preserve\">  a  </w:t></w:r></w:p>",
      {" ", "  a  "}},
     {"escapes_and_supplementary_characters",
-     "<w:p><w:r><w:t>&amp;&lt;&#x4E00;&#x20000;</w:t></w:r></w:p>", {"&<一\xF0\xA0\x80\x80"}},
+     "<w:p><w:r><w:t>&amp;&lt;&#x4E00;&#x20000;</w:t></w:r></w:p>",
+     {"&<一\xF0\xA0\x80\x80"}},
     {"empty_paragraphs_count", "<w:p/><w:p><w:pPr/></w:p><w:p><w:r/></w:p>", {"", "", ""}},
     {"body_content_controls_and_custom_xml",
      "<w:p><w:r><w:t>1</w:t></w:r></w:p><w:sdt><w:sdtPr/><w:sdtContent><w:p><w:r><w:t>2</w:t>"
@@ -101,18 +103,18 @@ TEST(Namespaces, MatchedByUriNotPrefix) {
     const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
     const std::string strict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
     const NamespaceCase cases[] = {
-        {"other_prefix",
-         wrap("<ns0:document xmlns:ns0=\"" + w + "\"><ns0:body>",
-              "<ns0:p><ns0:r><ns0:t>甲</ns0:t><ns0:tab/></ns0:r></ns0:p>", "</ns0:body></ns0:document>")},
-        {"default_namespace",
-         wrap("<document xmlns=\"" + w + "\"><body>", "<p><r><t>甲</t><tab/></r></p>",
-              "</body></document>")},
+        {"other_prefix", wrap("<ns0:document xmlns:ns0=\"" + w + "\"><ns0:body>",
+                              "<ns0:p><ns0:r><ns0:t>甲</ns0:t><ns0:tab/></ns0:r></ns0:p>",
+                              "</ns0:body></ns0:document>")},
+        {"default_namespace", wrap("<document xmlns=\"" + w + "\"><body>",
+                                   "<p><r><t>甲</t><tab/></r></p>", "</body></document>")},
         {"strict", wrap("<w:document xmlns:w=\"" + strict + "\"><w:body>",
                         "<w:p><w:r><w:t>甲</w:t><w:tab/></w:r></w:p>", "</w:body></w:document>")},
         {"prefix_rebound_inside",
          wrap("<w:document xmlns:w=\"" + w + "\"><w:body>",
-              "<x:p xmlns:x=\"" + w + "\"><x:r><x:t>甲</x:t><w:tab/></x:r></x:p>"
-              "<w:p xmlns:w=\"urn:other\"><w:r><w:t>not word</w:t></w:r></w:p>",
+              "<x:p xmlns:x=\"" + w +
+                  "\"><x:r><x:t>甲</x:t><w:tab/></x:r></x:p>"
+                  "<w:p xmlns:w=\"urn:other\"><w:r><w:t>not word</w:t></w:r></w:p>",
               "</w:body></w:document>")},
     };
     for (const NamespaceCase& c : cases) {
@@ -125,11 +127,11 @@ TEST(Namespaces, MatchedByUriNotPrefix) {
 
 TEST(Namespaces, ForeignElementNamedLikeWordIsIgnored) {
     // "w" bound to another namespace, Word's namespace under "q": only q: elements are Word's.
-    const std::string doc_xml = wrap(
-        "<q:document xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-        "xmlns:w=\"urn:not-word\"><q:body>",
-        "<w:p><w:r><w:t>foreign</w:t></w:r></w:p><q:p><q:r><q:t>word</q:t></q:r></q:p>",
-        "</q:body></q:document>");
+    const std::string doc_xml =
+        wrap("<q:document xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+             "xmlns:w=\"urn:not-word\"><q:body>",
+             "<w:p><w:r><w:t>foreign</w:t></w:r></w:p><q:p><q:r><q:t>word</q:t></q:r></q:p>",
+             "</q:body></q:document>");
     auto doc = open_ok(DocxBuilder().document_xml(doc_xml));
     ASSERT_TRUE(doc);
     EXPECT_EQ(paragraph_texts(*doc), std::vector<std::string>{"word"});

@@ -62,8 +62,8 @@ TEST_F(DocumentSet, ErrorTexts) {
     WordProcessor p;
     const QString missing = path(QStringLiteral("无.docx"));
     const QString txt = raw(QStringLiteral("a.txt"), "hello");
-    const QString old = raw(QStringLiteral("旧.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
-                                                          QByteArray(600, '\0'));
+    const std::string cfb = testkit::compound_file({"WordDocument"});
+    const QString old = raw(QStringLiteral("旧.doc"), QByteArray(cfb.data(), static_cast<int>(cfb.size())));
     const QString fake = raw(QStringLiteral("fake.docx"), "not a zip");
     EXPECT_EQ(p.add_document(missing).errors, QStringList{QStringLiteral("文件不存在: ") + missing});
     EXPECT_EQ(p.add_document(txt).errors, QStringList{QStringLiteral("不是Word文档: ") + txt});

@@ -306,4 +306,32 @@ std::string raw_zip(const std::vector<ZipEntry>& entries) {
     return out;
 }
 
+std::string compound_file(const std::vector<std::string>& stream_names, bool word_encrypted) {
+    // Header sector, one directory sector (sector 0), then the Word stream's first sector.
+    std::string out(512 * 3 + 4096, '\0');
+    const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    out.replace(0, 8, reinterpret_cast<const char*>(magic), 8);
+    out[0x1E] = 9; // 512-byte sectors
+    std::size_t entry = 512;
+    const auto put16_at = [&](std::size_t at, unsigned v) {
+        out[at] = static_cast<char>(v & 0xFF);
+        out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    for (const std::string& name : stream_names) {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            out[entry + 2 * i] = name[i];
+        }
+        put16_at(entry + 0x40, static_cast<unsigned>((name.size() + 1) * 2));
+        out[entry + 0x42] = 2; // a stream
+        if (name == "WordDocument") {
+            put16_at(entry + 0x74, 1); // starts in sector 1
+            const std::size_t fib = 512 * 2;
+            put16_at(fib, 0xA5EC);
+            put16_at(fib + 0x0A, word_encrypted ? 0x0100 : 0);
+        }
+        entry += 128;
+    }
+    return out;
+}
+
 } // namespace velmora::testkit

@@ -71,4 +71,9 @@ struct ZipEntry {
 // A zip written byte by byte, so that duplicate names, odd names and lying sizes are possible.
 std::string raw_zip(const std::vector<ZipEntry>& entries);
 
+// A minimal compound file (the container of .doc files and encrypted .docx files) holding
+// streams with the given names; a "WordDocument" stream starts with a Word file information
+// block, marked encrypted when asked.
+std::string compound_file(const std::vector<std::string>& stream_names, bool word_encrypted = false);
+
 } // namespace velmora::testkit

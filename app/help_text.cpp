@@ -1,0 +1,195 @@
+#include "help_text.h"
+
+#include <initializer_list>
+
+#include <QStringList>
+
+namespace velmora {
+namespace {
+
+// The tutorial's building blocks; each line is a paragraph of its own.
+QString title(const QString& text) {
+    return QStringLiteral("<h2 style=\"color: #2E86AB; margin-top: 0px;\">%1</h2>").arg(text);
+}
+QString section(const QString& text, const char* colour = "#27AE60") {
+    return QStringLiteral("<h3 style=\"color: %1;\">%2</h3>").arg(QLatin1String(colour), text);
+}
+QString sub_heading(const QString& text) {
+    return QStringLiteral("<h4 style=\"margin-left: 20px; color: #666;\">%1</h4>").arg(text);
+}
+QString line(const QString& html) {
+    return QStringLiteral("<p>%1</p>").arg(html);
+}
+QString bold_line(const QString& text) {
+    return line(QStringLiteral("<b>%1</b>").arg(text));
+}
+QString indented(const QString& html) {
+    return QStringLiteral("<p style=\"margin-left: 20px;\">%1</p>").arg(html);
+}
+QString note(const QString& text) {
+    return QStringLiteral("<p style=\"margin-left: 40px; color: #888;\">%1</p>").arg(text);
+}
+QString b(const QString& text) {
+    return QStringLiteral("<b>%1</b>").arg(text);
+}
+QString quoted(const QString& text) {
+    return QStringLiteral("&quot;%1&quot;").arg(text);
+}
+
+QString lines(std::initializer_list<QString> texts) {
+    QString out;
+    for (const QString& t : texts) {
+        out += line(t);
+    }
+    return out;
+}
+
+QString example(const QString& heading, std::initializer_list<QString> texts) {
+    return bold_line(heading) + lines(texts);
+}
+
+} // namespace
+
+QString about_intro_html() {
+    return QStringLiteral(
+        "<p style=\"line-height: 1.6;\"><b>Velmora</b> "
+        "是一款专业的Word文档内容提取软件，支持批量从多个Word文档中提取指定内容并"
+        "汇总导出到Excel。</p>"
+        "<p style=\"line-height: 1.6;\"><b>主要功能：</b></p>"
+        "<ul style=\"margin-left: 20px; line-height: 1.8;\">"
+        "<li style=\"line-height: 1.8;\">批量处理多个Word文档</li>"
+        "<li style=\"line-height: 1.8;\">自定义规则提取（段落、表格、图片）</li>"
+        "<li style=\"line-height: 1.8;\">模板标记提取（占位符自动匹配）</li>"
+        "<li style=\"line-height: 1.8;\">关键词提取（整段、关键词后、两关键词之间）</li>"
+        "<li style=\"line-height: 1.8;\">一键导出到Excel</li>"
+        "</ul>"
+        "<p style=\"line-height: 1.6;\"><b>适用场景：</b>"
+        "合同提取、报告汇总、数据整理等批量文档处理工作。</p>");
+}
+
+QString tutorial_html() {
+    QString html = QStringLiteral(
+        "<div style=\"font-family: '微软雅黑'; font-size: 12px; line-height: 1.6;\">");
+    html += title(QStringLiteral("Velmora - 使用教程"));
+
+    html += section(QStringLiteral("一、准备工作"));
+    html += lines({QStringLiteral("1. 准备好需要提取内容的Word文档（多个文档格式相同）"),
+                   QStringLiteral("2. 打开其中一个文档，确定需要提取的内容位置")});
+
+    html += section(QStringLiteral("二、添加文件"));
+    html += lines({QStringLiteral("1. 点击「添加文件」按钮选择单个或多个Word文档"),
+                   QStringLiteral("2. 点击「添加文件夹」按钮批量添加文件夹中的所有Word文档"),
+                   QStringLiteral("3. 支持删除选中文件或清空列表重新选择")});
+
+    html += section(QStringLiteral("三、选择提取方式"));
+    html += bold_line(QStringLiteral("方式一：自定义规则提取"));
+    html += lines(
+        {QStringLiteral("适用于提取指定关键词后的内容、两个关键词之间的内容、整段内容、图片等"),
+         QStringLiteral("步骤："), QStringLiteral("(1) 选择「自定义规则提取」"),
+         QStringLiteral("(2) 选择规则类型"), QStringLiteral("(3) 输入规则名称（如：工程名称）"),
+         QStringLiteral("(4) 输入关键词内容"), QStringLiteral("(5) 点击「+ 新建规则」添加规则"),
+         QStringLiteral("(6) 可添加多条规则，支持调整顺序")});
+    html += sub_heading(QStringLiteral("规则类型说明："));
+    html += indented(b(QStringLiteral("提取关键词后内容")) +
+                     QStringLiteral("：提取指定关键词之后的内容（如") +
+                     quoted(QStringLiteral("工程名称：")) + QStringLiteral("之后的内容）"));
+    html += indented(b(QStringLiteral("提取两个关键词之间")) +
+                     QStringLiteral("：提取两个关键词之间的内容（如") +
+                     quoted(QStringLiteral("项目名称")) + QStringLiteral("和") +
+                     quoted(QStringLiteral("项目描述")) + QStringLiteral("之间的内容）"));
+    html += indented(b(QStringLiteral("提取整段")) +
+                     QStringLiteral("：从关键词位置开始提取整段内容，直到段落结束或遇到空行"));
+    html += indented(b(QStringLiteral("提取表格单元格")) +
+                     QStringLiteral("：提取指定表格的指定单元格内容"));
+    html +=
+        indented(b(QStringLiteral("提取表格整行")) + QStringLiteral("：提取指定表格的整行内容"));
+    html += indented(b(QStringLiteral("提取整个表格")) +
+                     QStringLiteral("：提取指定表格的全部内容，支持多选序号"));
+    html += indented(b(QStringLiteral("提取图片")) + QStringLiteral("：提取Word文档中的图片"));
+    html += note(QStringLiteral("- 按序号提取：从0开始计数，第N张图片"));
+    html += note(QStringLiteral("- 按表格位置提取：指定图片所在的表格序号、行号、列号"));
+    html += note(QStringLiteral("- 序号从0开始，如第1张图片序号为0"));
+
+    html += sub_heading(QStringLiteral("序号输入说明（行号/列号/表格序号从1开始）："));
+    html += indented(QStringLiteral("- ") + b(QStringLiteral("行号")) +
+                     QStringLiteral("：从1开始，如第1行行号为1"));
+    html += indented(QStringLiteral("- ") + b(QStringLiteral("列号")) +
+                     QStringLiteral("：从1开始，如第1列列号为1"));
+    html += indented(QStringLiteral("- ") + b(QStringLiteral("表格序号")) +
+                     QStringLiteral("：从1开始，如第1个表格序号为1"));
+    html += indented(QStringLiteral("- ") + b(QStringLiteral("图片序号")) +
+                     QStringLiteral("：从0开始，如第1张图片序号为0"));
+
+    html += sub_heading(QStringLiteral("表格序号多选格式："));
+    html += indented(QStringLiteral("- 单个序号：1, 2, 3"));
+    html += indented(QStringLiteral("- 逗号分隔：1,2,3"));
+    html += indented(QStringLiteral("- 范围格式：1-3 (表示1,2,3)"));
+    html += indented(QStringLiteral("- 混合格式：1,3-5,7 (表示1,3,4,5,7)"));
+
+    html += bold_line(QStringLiteral("方式二：模板中提取"));
+    html += lines({QStringLiteral("适用于提取表格内容或整段内容，用占位符标记"),
+                   QStringLiteral("步骤："), QStringLiteral("(1) 选择「模板中提取」"),
+                   QStringLiteral("(2) 选择模板文件"),
+                   QStringLiteral("(3) 用 [字段名] 占位符标记需要提取的位置"),
+                   QStringLiteral("(4) 点击「开始提取」")});
+
+    html += section(QStringLiteral("四、预览与提取"));
+    html += lines({QStringLiteral("1. 点击「预览结果」查看第一个文档的提取效果"),
+                   QStringLiteral("2. 确认无误后点击「开始提取」提取所有文档"),
+                   QStringLiteral("3. 进度条显示提取进度")});
+
+    html += section(QStringLiteral("五、导出Excel"));
+    html +=
+        lines({QStringLiteral("步骤："), QStringLiteral("1. 设置输出目录（默认为桌面）"),
+               QStringLiteral("2. 设置文件名"), QStringLiteral("3. 点击「导出Excel」保存结果")});
+
+    html += section(QStringLiteral("六、输出格式"));
+    html += lines({QStringLiteral("导出的Excel表格中："), QStringLiteral("- 每行对应一个Word文档"),
+                   QStringLiteral("- 每列对应一个提取规则"),
+                   QStringLiteral("- 第一列为文件名，方便追溯数据来源")});
+
+    html += section(QStringLiteral("七、示例"), "#F39C12");
+    html += example(QStringLiteral("提取工程名称："),
+                    {QStringLiteral("规则类型：提取关键词后内容"),
+                     QStringLiteral("规则名称：工程名称"), QStringLiteral("关键词：工程名称：")});
+    html += example(QStringLiteral("提取验收时期："),
+                    {QStringLiteral("规则类型：提取关键词后内容"),
+                     QStringLiteral("规则名称：验收时期"), QStringLiteral("关键词：验收时期：")});
+    html += example(QStringLiteral("提取验收结论整段："),
+                    {QStringLiteral("规则类型：提取整段"), QStringLiteral("规则名称：验收结论"),
+                     QStringLiteral("关键词：验收结论"),
+                     QStringLiteral("→ 提取") + quoted(QStringLiteral("验收结论")) +
+                         QStringLiteral("标题后面的整段内容")});
+    html += example(QStringLiteral("提取两个关键词之间："),
+                    {QStringLiteral("规则类型：提取两个关键词之间"),
+                     QStringLiteral("关键词1：项目名称"), QStringLiteral("关键词2：项目描述"),
+                     QStringLiteral("→ 提取") + quoted(QStringLiteral("项目名称")) +
+                         QStringLiteral("和") + quoted(QStringLiteral("项目描述")) +
+                         QStringLiteral("之间的内容")});
+    html += example(
+        QStringLiteral("提取表格内容："),
+        {QStringLiteral("规则类型：提取表格单元格"), QStringLiteral("规则名称：工程地点"),
+         QStringLiteral("表格序号：2（第2个表格，从1开始）"),
+         QStringLiteral("行号：1（第1行，从1开始）"), QStringLiteral("列号：1（第1列，从1开始）")});
+    html += example(QStringLiteral("提取整个表格："),
+                    {QStringLiteral("规则类型：提取整个表格"), QStringLiteral("规则名称：质量评估"),
+                     QStringLiteral("表格序号：1（第1个表格）"),
+                     QStringLiteral("→ 提取第1个表格的全部内容")});
+    html += example(QStringLiteral("提取多个表格："),
+                    {QStringLiteral("规则类型：提取整个表格"), QStringLiteral("规则名称：质量评估"),
+                     QStringLiteral("表格序号：1,2,3（第1、2、3个表格）"),
+                     QStringLiteral("→ 提取第1、2、3个表格的内容合并输出")});
+    html += example(QStringLiteral("提取图片（按序号）："),
+                    {QStringLiteral("规则类型：提取图片"), QStringLiteral("规则名称：现场照片"),
+                     QStringLiteral("图片序号：0（第1张图片）")});
+    html += example(QStringLiteral("提取图片（按表格位置）："),
+                    {QStringLiteral("规则类型：提取图片"), QStringLiteral("规则名称：施工前图片"),
+                     QStringLiteral("图片模式：按表格位置"),
+                     QStringLiteral("图片表格号：1（图片在第1个表格）"),
+                     QStringLiteral("图片行号：1（图片在第1行）"),
+                     QStringLiteral("图片列号：2（图片在第2列）")});
+    html += QStringLiteral("</div>");
+    return html;
+}
+
+} // namespace velmora

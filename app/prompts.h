@@ -1,0 +1,39 @@
+#pragma once
+// Everything modal that the window asks of the desktop, behind one small interface, so that
+// tests can drive the real window with chosen answers instead of blocking dialogs.
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+class QUrl;
+class QWidget;
+
+namespace velmora {
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // The file dialogs give the empty text (or list) when the user cancels.
+    virtual QStringList open_file_names(const QString& caption, const QString& dir,
+                                        const QString& filter) = 0;
+    virtual QString open_file_name(const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+    virtual QString existing_directory(const QString& caption, const QString& dir) = 0;
+    virtual QString save_file_name(const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+
+    // Message boxes with the standard OK button; they return when the user has closed them.
+    virtual void warning(const QString& title, const QString& text) = 0;
+    virtual void information(const QString& title, const QString& text) = 0;
+
+    // Hands a web address or a local file to the desktop; returns at once.
+    virtual bool open_url(const QUrl& url) = 0;
+};
+
+// The real dialogs and message boxes, with `parent` (the main window) as their parent.
+std::unique_ptr<Prompts> make_dialog_prompts(QWidget* parent);
+
+} // namespace velmora

@@ -1,0 +1,142 @@
+// Adding rules from the editor's fields, and the rule list: redraw, delete, clear, move.
+
+#include "ui_main.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStringList>
+
+#include "prompts.h"
+#include "rule_types_ui.h"
+#include "text_util.h"
+
+namespace velmora {
+namespace {
+
+QString rule_row_text(const ExtractRule& rule) {
+    QString note;
+    const bool table_like =
+        rule.type == RuleType::CELL || rule.type == RuleType::ROW || rule.type == RuleType::TABLE;
+    if (rule.type == RuleType::TABLE && rule.table_indices && !rule.table_indices->isEmpty()) {
+        QStringList numbers;
+        for (int n : *rule.table_indices) {
+            numbers << QString::number(n);
+        }
+        note = QStringLiteral("表格[%1]").arg(numbers.join(QStringLiteral(", ")));
+    } else if (table_like) {
+        note = QStringLiteral("表格%1").arg(rule.table_index);
+    }
+    // One-pass arg: a name holding "%1" stays as typed.
+    const QString label = rule_type_label(rule.type);
+    return note.isEmpty() ? QStringLiteral("%1 (%2)").arg(rule.name, label)
+                          : QStringLiteral("%1 (%2 - %3)").arg(rule.name, label, note);
+}
+
+} // namespace
+
+void MainWindow::add_rule() {
+    const int type_index = rule_type_combo->currentIndex();
+    const QString name = text::trim(rule_name->text());
+    if (name.isEmpty()) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请输入规则名称"));
+        return;
+    }
+    const auto& choices = rule_type_choices();
+    if (type_index < 0 || static_cast<std::size_t>(type_index) >= choices.size()) {
+        return;
+    }
+
+    ExtractRule rule;
+    rule.name = name;
+    rule.type = choices[static_cast<std::size_t>(type_index)].type;
+    switch (rule.type) {
+    case RuleType::KEYWORD_AFTER:
+    case RuleType::PARAGRAPH:
+    case RuleType::CONTENT_CONTROL:
+        rule.keyword = keyword1->text();
+        break;
+    case RuleType::KEYWORD_BETWEEN:
+        rule.keyword = keyword1->text();
+        rule.keyword2 = keyword2->text();
+        break;
+    case RuleType::CELL:
+        rule.table_index = parse_table_indices(table_index->text()).second;
+        rule.row = row_index->value();
+        rule.column = col_index->value();
+        break;
+    case RuleType::ROW:
+        rule.table_index = parse_table_indices(table_index->text()).second;
+        rule.row = row_index->value();
+        break;
+    case RuleType::TABLE: {
+        const auto [numbers, first] = parse_table_indices(table_index->text());
+        rule.table_index = first;
+        if (numbers.size() > 1) {
+            rule.table_indices = numbers;
+        }
+        break;
+    }
+    case RuleType::IMAGE:
+        if (image_mode->currentIndex() == kImageModePosition) {
+            rule.table_index = image_table->value();
+            rule.row = image_row->value();
+            rule.column = image_col->value();
+        } else {
+            rule.image_index = image_index->value();
+        }
+        break;
+    case RuleType::PLACEHOLDER:
+        break; // only templates make placeholder rules
+    }
+
+    rules.append(rule);
+    update_rule_list();
+    rule_name->clear();
+    keyword1->clear();
+    keyword2->clear();
+}
+
+void MainWindow::update_rule_list() {
+    rule_list->clear();
+    for (const ExtractRule& rule : rules) {
+        rule_list->addItem(rule_row_text(rule));
+    }
+}
+
+void MainWindow::delete_rule() {
+    const int row = rule_list->currentRow();
+    if (row < 0 || row >= rules.size()) {
+        return;
+    }
+    rules.removeAt(row);
+    update_rule_list();
+}
+
+void MainWindow::clear_rules() {
+    rules.clear();
+    update_rule_list();
+}
+
+void MainWindow::move_rule_up() {
+    const int row = rule_list->currentRow();
+    if (row <= 0 || row >= rules.size()) {
+        return;
+    }
+    rules.swapItemsAt(row, row - 1);
+    update_rule_list();
+    rule_list->setCurrentRow(row - 1);
+}
+
+void MainWindow::move_rule_down() {
+    const int row = rule_list->currentRow();
+    if (row < 0 || row + 1 >= rules.size()) {
+        return;
+    }
+    rules.swapItemsAt(row, row + 1);
+    update_rule_list();
+    rule_list->setCurrentRow(row + 1);
+}
+
+} // namespace velmora

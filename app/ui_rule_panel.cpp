@@ -1,0 +1,186 @@
+// The rule panel: the template row, the custom rule editor with its twelve rows, the rule list
+// and its buttons; and which of the editor's fields show for the chosen type.
+
+#include "ui_main.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "rule_types_ui.h"
+
+namespace velmora {
+namespace {
+
+QSpinBox* spin_box(int minimum, int maximum, int value) {
+    auto* box = new QSpinBox;
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QLineEdit* line_edit(const QString& placeholder) {
+    auto* edit = new QLineEdit;
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+} // namespace
+
+QGroupBox* MainWindow::create_rule_panel() {
+    auto* group = new QGroupBox(QStringLiteral("规则管理器"));
+    auto* layout = new QVBoxLayout(group);
+
+    layout->addWidget(create_template_row());
+    layout->addWidget(create_custom_editor());
+    layout->addWidget(new QLabel(QStringLiteral("已添加的提取规则:")));
+
+    rule_list = new QListWidget;
+    rule_list->setMinimumHeight(200);
+    layout->addWidget(rule_list);
+
+    auto* buttons = new QHBoxLayout;
+    btn_rule_up = new QPushButton(QStringLiteral("上移"));
+    connect(btn_rule_up, &QPushButton::clicked, this, &MainWindow::move_rule_up);
+    btn_rule_down = new QPushButton(QStringLiteral("下移"));
+    connect(btn_rule_down, &QPushButton::clicked, this, &MainWindow::move_rule_down);
+    btn_rule_del = new QPushButton(QStringLiteral("删除"));
+    connect(btn_rule_del, &QPushButton::clicked, this, &MainWindow::delete_rule);
+    btn_rule_clear = new QPushButton(QStringLiteral("清空"));
+    connect(btn_rule_clear, &QPushButton::clicked, this, &MainWindow::clear_rules);
+    buttons->addWidget(btn_rule_up);
+    buttons->addWidget(btn_rule_down);
+    buttons->addWidget(btn_rule_del);
+    buttons->addWidget(btn_rule_clear);
+    layout->addLayout(buttons);
+
+    // Every field has its parent by now, so showing one cannot turn it into a window.
+    on_rule_type_changed(rule_type_combo->currentIndex());
+    return group;
+}
+
+QWidget* MainWindow::create_template_row() {
+    template_widget = new QWidget;
+    auto* row = new QHBoxLayout(template_widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    template_path = new QLineEdit;
+    template_path->setReadOnly(true);
+    btn_select_template = new QPushButton(QStringLiteral("选择模板"));
+    btn_create_template = new QPushButton(QStringLiteral("创建模板"));
+    row->addWidget(new QLabel(QStringLiteral("模板文件:")));
+    row->addWidget(template_path);
+    row->addWidget(btn_select_template);
+    row->addWidget(btn_create_template);
+    template_widget->setVisible(false);
+    return template_widget;
+}
+
+QWidget* MainWindow::create_custom_editor() {
+    custom_widget = new QWidget;
+    auto* outer = new QVBoxLayout(custom_widget);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+
+    rule_type_combo = new QComboBox;
+    for (const RuleTypeChoice& choice : rule_type_choices()) {
+        rule_type_combo->addItem(choice.combo_text);
+    }
+    connect(rule_type_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::on_rule_type_changed);
+
+    rule_name = line_edit(QStringLiteral("如：工程名称"));
+    keyword1 = line_edit(QStringLiteral("如：工程名称："));
+    keyword2 = line_edit(QStringLiteral("（可选）如：验收时期"));
+    table_index = line_edit(QStringLiteral("如：1,2,3 或 1-3"));
+    table_index->setText(QStringLiteral("1"));
+    row_index = spin_box(1, 1000, 1);
+    col_index = spin_box(1, 100, 1);
+    image_index = spin_box(0, 100, 0);
+    image_index->setToolTip(QStringLiteral("从0开始，第几张图片"));
+
+    image_mode = new QComboBox;
+    image_mode->addItem(QStringLiteral("使用序号"));
+    image_mode->addItem(QStringLiteral("使用表格位置"));
+    connect(image_mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::on_image_mode_changed);
+    image_table = spin_box(1, 50, 1);
+    image_row = spin_box(1, 100, 1);
+    image_col = spin_box(1, 100, 1);
+    image_mode_label = new QLabel(QStringLiteral("图片位置:"));
+    image_table_label = new QLabel(QStringLiteral("图片表格号:"));
+    image_row_label = new QLabel(QStringLiteral("图片行号:"));
+    image_col_label = new QLabel(QStringLiteral("图片列号:"));
+    keyword1_label = new QLabel(QStringLiteral("关键词1:"));
+
+    const struct {
+        QWidget* label;
+        QWidget* field;
+    } rows[] = {
+        {new QLabel(QStringLiteral("规则类型:")), rule_type_combo},
+        {new QLabel(QStringLiteral("规则名称:")), rule_name},
+        {keyword1_label, keyword1},
+        {new QLabel(QStringLiteral("关键词2:")), keyword2},
+        {new QLabel(QStringLiteral("表格序号:")), table_index},
+        {new QLabel(QStringLiteral("行号:")), row_index},
+        {new QLabel(QStringLiteral("列号:")), col_index},
+        {new QLabel(QStringLiteral("图片序号:")), image_index},
+        {image_mode_label, image_mode},
+        {image_table_label, image_table},
+        {image_row_label, image_row},
+        {image_col_label, image_col},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        grid->addWidget(r.label, row, 0);
+        grid->addWidget(r.field, row, 1);
+        ++row;
+    }
+
+    btn_add_rule = new QPushButton(QStringLiteral("+ 新建规则"));
+    connect(btn_add_rule, &QPushButton::clicked, this, &MainWindow::add_rule);
+    outer->addWidget(btn_add_rule);
+    return custom_widget;
+}
+
+void MainWindow::on_rule_type_changed(int index) {
+    const bool image = index == kImageTypeIndex;
+    const bool form_field = index == kContentControlTypeIndex;
+    keyword1->setVisible(!image);
+    for (QWidget* field : {static_cast<QWidget*>(keyword2), static_cast<QWidget*>(table_index),
+                           static_cast<QWidget*>(row_index), static_cast<QWidget*>(col_index)}) {
+        field->setVisible(!image && !form_field);
+    }
+    // A form-field rule names its control in keyword 1.
+    keyword1_label->setText(form_field ? QStringLiteral("控件标签/标题:")
+                                       : QStringLiteral("关键词1:"));
+    keyword1->setPlaceholderText(form_field ? QStringLiteral("如：工程名称（控件的标签或标题）")
+                                            : QStringLiteral("如：工程名称："));
+    image_mode_label->setVisible(image);
+    image_mode->setVisible(image);
+    // The picture fields follow the mode combo, which keeps its choice across type changes:
+    // what shows is always what add_rule will read.
+    show_picture_fields(image, image_mode->currentIndex());
+}
+
+void MainWindow::on_image_mode_changed(int index) {
+    show_picture_fields(rule_type_combo->currentIndex() == kImageTypeIndex, index);
+}
+
+void MainWindow::show_picture_fields(bool image_type, int mode_index) {
+    const bool by_position = mode_index == kImageModePosition;
+    image_index->setVisible(image_type && !by_position);
+    for (QWidget* w : {static_cast<QWidget*>(image_table_label), static_cast<QWidget*>(image_table),
+                       static_cast<QWidget*>(image_row_label), static_cast<QWidget*>(image_row),
+                       static_cast<QWidget*>(image_col_label), static_cast<QWidget*>(image_col)}) {
+        w->setVisible(image_type && by_position);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,211 @@
+#include "run.h"
+
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "cli_options.h"
+#include "excel_exporter.h"
+#include "json_report.h"
+#include "output_file.h"
+#include "progress.h"
+#include "rules_file.h"
+#include "template_extractor.h"
+#include "word_processor.h"
+
+namespace velmora::cli {
+namespace {
+
+class BatchRun {
+public:
+    explicit BatchRun(const CliOptions& options)
+        : options_(options)
+        , progress_(options.quiet) {}
+
+    int exec() {
+        const int status = run_phases();
+        progress_.finish();
+        if (options_.times) {
+            for (const PhaseTime& t : times_) {
+                progress_.message(QStringLiteral("time %1 %2 s (cpu %3 s)")
+                                      .arg(QLatin1String(t.phase), -8)
+                                      .arg(t.wall_seconds, 0, 'f', 6)
+                                      .arg(t.cpu_seconds, 0, 'f', 6));
+            }
+        }
+        return status;
+    }
+
+private:
+    int run_phases() {
+        bool ok = true;
+        timed("rules", [&] { ok = load_rules(); });
+        if (!ok) {
+            return kExitUsage;
+        }
+        // The window refuses to export an empty result list; so does this, before the report
+        // or the workbook is written, and without rules before any document is loaded.
+        if (!options_.xlsx.isEmpty() && rules_.isEmpty()) {
+            return refuse_empty_workbook();
+        }
+        if (!options_.dump_rules.isEmpty() && !dump_rules()) {
+            return kExitWriteFailed;
+        }
+        timed("load", [&] { load_inputs(); });
+        timed("evaluate", [&] { evaluate(); });
+        progress_.finish();
+        if (!options_.xlsx.isEmpty() && results_.isEmpty()) {
+            return refuse_empty_workbook();
+        }
+        if (!options_.json.isEmpty()) {
+            timed("json", [&] { ok = write_json(); });
+            if (!ok) {
+                return kExitWriteFailed;
+            }
+        }
+        if (!options_.xlsx.isEmpty()) {
+            timed("xlsx", [&] { ok = write_workbook(); });
+            if (!ok) {
+                return kExitWriteFailed;
+            }
+        }
+        return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
+    }
+
+    int refuse_empty_workbook() {
+        fail(QStringLiteral("请先提取数据"));
+        return kExitUsage;
+    }
+
+    void fail(const QString& message) {
+        progress_.message(QStringLiteral("velmora-cli: ") + message);
+    }
+
+    // Wall time and processor time: on a busy machine the first also measures the neighbours.
+    template <typename Work> void timed(const char* phase, Work&& work) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t cpu_start = std::clock();
+        work();
+        times_.push_back(
+            {phase, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+             static_cast<double>(std::clock() - cpu_start) / static_cast<double>(CLOCKS_PER_SEC)});
+    }
+
+    // The rules in force, from a rules file or a template, before any document is loaded.
+    bool load_rules() {
+        if (!options_.template_path.isEmpty()) {
+            TemplateExtractor extractor;
+            QString error;
+            if (!extractor.load_template(options_.template_path, &error)) {
+                // The engine's texts name the file; one that does not still must.
+                fail(QStringLiteral("模板加载失败: ") +
+                     (error.contains(options_.template_path)
+                          ? error
+                          : QStringLiteral("%1: %2").arg(options_.template_path, error)));
+                return false;
+            }
+            rules_ = std::move(extractor.rules);
+            return true;
+        }
+        if (options_.rules.isEmpty()) {
+            return true;
+        }
+        RulesReadResult read = read_rules_file(options_.rules);
+        if (!read) {
+            fail(read.error);
+            return false;
+        }
+        rules_ = std::move(read.rules);
+        return true;
+    }
+
+    bool dump_rules() {
+        QString error;
+        const bool written = options_.dump_rules == QLatin1String("-")
+                                 ? write_output(options_.dump_rules, write_rules(rules_), &error)
+                                 : write_rules_file(options_.dump_rules, rules_, &error);
+        if (!written) {
+            fail(error);
+        }
+        return written;
+    }
+
+    void load_inputs() {
+        for (const QString& input : options_.inputs) {
+            const AddOutcome outcome = QFileInfo(input).isDir()
+                                           ? processor_.add_documents_from_folder(input)
+                                           : processor_.add_document(input);
+            for (const QString& e : outcome.errors) {
+                progress_.message(e);
+            }
+            load_errors_ += outcome.errors;
+            progress_.show(QStringLiteral("已加载 %1 个文档").arg(processor_.documents.size()));
+        }
+    }
+
+    void evaluate() {
+        const std::vector<WordDocument>& documents = processor_.documents;
+        if (rules_.isEmpty() || documents.empty()) {
+            return;
+        }
+        const std::size_t count = options_.preview ? 1 : documents.size();
+        results_.reserve(static_cast<int>(count) * rules_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const WordDocument& doc = documents[i];
+            for (const ExtractRule& rule : rules_) {
+                results_ << make_result(doc.file_path, doc.file_name, rule,
+                                        processor_.extract_by_rule(doc, rule));
+            }
+            progress_.show(QStringLiteral("已提取 %1/%2 个文档").arg(i + 1).arg(count));
+        }
+    }
+
+    bool write_json() {
+        QString error;
+        const bool written = write_output(
+            options_.json,
+            [&](QIODevice& out) {
+                return write_json_report(out, processor_.documents, load_errors_, results_);
+            },
+            &error);
+        if (!written) {
+            fail(error);
+        }
+        return written;
+    }
+
+    // The workbook is exactly what the window's export writes; its failure text is the writer's.
+    bool write_workbook() {
+        const ExportOutcome outcome = ExcelExporter().export_results(options_.xlsx, results_);
+        if (!outcome.ok()) {
+            fail(outcome.error);
+            return false;
+        }
+        return true;
+    }
+
+    const CliOptions& options_;
+    Progress progress_;
+    WordProcessor processor_;
+    QList<ExtractRule> rules_;
+    QStringList load_errors_;
+    QList<ExtractResult> results_;
+    struct PhaseTime {
+        const char* phase;
+        double wall_seconds;
+        double cpu_seconds;
+    };
+    std::vector<PhaseTime> times_;
+};
+
+} // namespace
+
+int run(const CliOptions& options) {
+    return BatchRun(options).exec();
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,19 @@
+#pragma once
+// One batch run: rules, inputs, evaluation and outputs, in that order.
+
+namespace velmora::cli {
+
+struct CliOptions;
+
+enum ExitStatus {
+    kExitOk = 0,
+    kExitLoadErrors = 1,  // some input could not be loaded; the rest was still evaluated
+    kExitUsage = 2,       // bad usage, rules or a template that could not be read, or a
+                          // workbook asked for with no results to put in it
+    kExitWriteFailed = 3, // an output could not be written
+};
+
+// Runs the batch the options describe and gives the exit status. Messages go to stderr.
+int run(const CliOptions& options);
+
+} // namespace velmora::cli

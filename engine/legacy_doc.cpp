@@ -1,0 +1,190 @@
+#include "legacy_doc.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+
+namespace velmora {
+namespace {
+
+// LibreOffice's launcher starts the real office process as its child; the whole group must go
+// when a conversion hangs, or the office process would outlive us.
+class OfficeProcess : public QProcess {
+public:
+    void kill_all() {
+#ifdef Q_OS_UNIX
+        if (processId() > 0) {
+            ::kill(-static_cast<pid_t>(processId()), SIGKILL);
+        }
+#elif defined(Q_OS_WIN)
+        if (processId() > 0) {
+            QProcess::execute(QStringLiteral("taskkill"),
+                              {QStringLiteral("/F"), QStringLiteral("/T"), QStringLiteral("/PID"),
+                               QString::number(processId())});
+        }
+#endif
+        kill();
+        waitForFinished(5000);
+    }
+
+protected:
+#ifdef Q_OS_UNIX
+    void setupChildProcess() override {
+        ::setsid();
+    }
+#endif
+};
+
+QString reason_from_output(const QByteArray& output) {
+    const QString text = QString::fromLocal8Bit(output).trimmed();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+} // namespace
+
+LegacyConverter::LegacyConverter(LegacyOptions options)
+    : options_(std::move(options)) {}
+LegacyConverter::~LegacyConverter() = default;
+
+QString LegacyConverter::find_office() {
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty()) {
+            return found;
+        }
+    }
+#ifdef Q_OS_WIN
+    for (const char* var : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        const QString root = qEnvironmentVariable(var);
+        const QString candidate = root + QStringLiteral("/LibreOffice/program/soffice.exe");
+        if (!root.isEmpty() && QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+#endif
+    return {};
+}
+
+QList<LegacyConverter::Converted> LegacyConverter::convert(const QStringList& paths) {
+    QList<Converted> results;
+    const auto fail_all = [&](const QString& reason) {
+        results.clear();
+        for (int i = 0; i < paths.size(); ++i) {
+            results.append({QString(), reason});
+        }
+        return results;
+    };
+    if (paths.isEmpty()) {
+        return results;
+    }
+    const QString office = find_office();
+    if (office.isEmpty()) {
+        return fail_all(QStringLiteral(
+            "这是旧版 .doc 文件，需要安装 LibreOffice 才能读取（或在 Word 中另存为 .docx）"));
+    }
+    work_ = std::make_unique<QTemporaryDir>();
+    if (!work_->isValid()) {
+        return fail_all(QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换"));
+    }
+    // Inputs are copied under plain numbered names: two inputs of one name (a.doc, A.DOC) cannot
+    // collide in the output folder, and odd names never reach the office's command line.
+    const QString in_dir = work_->filePath(QStringLiteral("in"));
+    const QString out_dir = work_->filePath(QStringLiteral("out"));
+    QDir().mkpath(in_dir);
+    QDir().mkpath(out_dir);
+    QStringList arguments = {
+        QStringLiteral("-env:UserInstallation=") +
+            QUrl::fromLocalFile(work_->filePath(QStringLiteral("profile"))).toString(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--convert-to"),
+        QStringLiteral("docx"),
+        QStringLiteral("--outdir"),
+        out_dir};
+    QList<int> copied;
+    for (int i = 0; i < paths.size(); ++i) {
+        results.append({QString(), QString()});
+        const QString copy = QStringLiteral("%1/%2.doc").arg(in_dir).arg(i + 1);
+        if (QFile::copy(paths[i], copy)) {
+            arguments << copy;
+            copied << i;
+        } else {
+            results[i].error = QStringLiteral("无法读取文件，旧版 .doc 文件无法转换");
+        }
+    }
+    if (copied.isEmpty()) {
+        return results;
+    }
+
+    OfficeProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(office, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(30000)) {
+        for (int i : copied) {
+            results[i].error =
+                QStringLiteral("无法启动 LibreOffice（%1），请在 Word 中另存为 .docx")
+                    .arg(process.errorString());
+        }
+        return results;
+    }
+    // LibreOffice names each file as it converts it ("convert … -> …"); that moves the
+    // progress on to the next file.
+    int announced = 0;
+    const auto announce = [&](int upto) {
+        while (announced < copied.size() && announced <= upto) {
+            if (options_.on_converting) {
+                options_.on_converting(QFileInfo(paths[copied[announced]]).fileName());
+            }
+            ++announced;
+        }
+    };
+    announce(0);
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budget = static_cast<qint64>(options_.timeout_ms_per_file) * copied.size();
+    bool timed_out = false;
+    while (process.state() != QProcess::NotRunning) {
+        if (clock.elapsed() > budget) {
+            timed_out = true;
+            process.kill_all();
+            break;
+        }
+        process.waitForReadyRead(200);
+        output += process.readAll();
+        announce(output.count("convert "));
+    }
+    output += process.readAll();
+
+    for (int k = 0; k < copied.size(); ++k) {
+        const int i = copied[k];
+        const QString converted = QStringLiteral("%1/%2.docx").arg(out_dir).arg(i + 1);
+        if (QFileInfo(converted).size() > 0) {
+            results[i].docx_path = converted;
+        } else if (timed_out) {
+            results[i].error =
+                QStringLiteral("LibreOffice 转换超时（超过 %1 秒），请在 Word 中另存为 .docx")
+                    .arg(options_.timeout_ms_per_file / 1000);
+        } else {
+            const QString reason = reason_from_output(output);
+            results[i].error =
+                QStringLiteral("LibreOffice 无法转换这个旧版 .doc 文件%1，请在 Word 中另存为 .docx")
+                    .arg(reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason));
+        }
+    }
+    return results;
+}
+
+} // namespace velmora

@@ -1,0 +1,389 @@
+#include "rules_file.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+namespace velmora {
+namespace {
+
+constexpr int kVersion = 1;
+// A rule set is a few kilobytes; anything near this is not a rules file.
+constexpr qint64 kMaxFileSize = 16 << 20;
+
+// Strict UTF-8: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
+bool is_utf8(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int n = bytes.size();
+    for (int i = 0; i < n;) {
+        const unsigned c = s[i];
+        int extra = 0;
+        unsigned min = 0;
+        unsigned cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+enum class Kind { String, Integer, IntegerList, OptionalInteger };
+
+struct Field {
+    const char* key;
+    Kind kind;
+};
+
+// The fields in the order a rule holds them; writing follows this order too.
+const Field kFields[] = {
+    {"name", Kind::String},
+    {"type", Kind::String},
+    {"keyword", Kind::String},
+    {"keyword2", Kind::String},
+    {"table_index", Kind::Integer},
+    {"table_indices", Kind::IntegerList},
+    {"row", Kind::Integer},
+    {"column", Kind::OptionalInteger},
+    {"image_index", Kind::OptionalInteger},
+};
+
+const char* expected_text(Kind kind) {
+    switch (kind) {
+    case Kind::String:
+        return "应为字符串";
+    case Kind::Integer:
+        return "应为整数";
+    case Kind::IntegerList:
+        return "应为整数数组或 null";
+    case Kind::OptionalInteger:
+        return "应为整数或 null";
+    }
+    return "";
+}
+
+enum class IntCheck { Ok, NotInteger, OutOfRange };
+
+IntCheck to_int(const QJsonValue& v, int* out) {
+    if (!v.isDouble()) {
+        return IntCheck::NotInteger;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d) {
+        return IntCheck::NotInteger;
+    }
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+        return IntCheck::OutOfRange;
+    }
+    *out = static_cast<int>(d);
+    return IntCheck::Ok;
+}
+
+// Reads one field into the rule; gives an error text without the rule's position.
+QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
+    const QString key = QString::fromLatin1(field.key);
+    const QString wrong_type =
+        QStringLiteral("字段 %1 %2").arg(key, QString::fromUtf8(expected_text(field.kind)));
+    const QString out_of_range = QStringLiteral("字段 %1 超出整数范围").arg(key);
+    auto read_int = [&](int* out) -> QString {
+        switch (to_int(v, out)) {
+        case IntCheck::Ok:
+            return {};
+        case IntCheck::NotInteger:
+            return wrong_type;
+        case IntCheck::OutOfRange:
+            return out_of_range;
+        }
+        return wrong_type;
+    };
+
+    switch (field.kind) {
+    case Kind::String: {
+        if (!v.isString()) {
+            return wrong_type;
+        }
+        const QString s = v.toString();
+        if (key == QLatin1String("type")) {
+            const std::optional<RuleType> type = rule_type_from_key(s);
+            if (!type) {
+                return QStringLiteral("字段 type 的值 \"%1\" 不是已知的规则类型").arg(s);
+            }
+            rule->type = *type;
+        } else if (key == QLatin1String("name")) {
+            rule->name = s;
+        } else if (key == QLatin1String("keyword")) {
+            rule->keyword = s;
+        } else {
+            rule->keyword2 = s;
+        }
+        return {};
+    }
+    case Kind::Integer:
+        return read_int(key == QLatin1String("row") ? &rule->row : &rule->table_index);
+    case Kind::OptionalInteger: {
+        std::optional<int>& target =
+            key == QLatin1String("column") ? rule->column : rule->image_index;
+        if (v.isNull()) {
+            target.reset();
+            return {};
+        }
+        int n = 0;
+        const QString error = read_int(&n);
+        if (error.isEmpty()) {
+            target = n;
+        }
+        return error;
+    }
+    case Kind::IntegerList: {
+        if (v.isNull()) {
+            rule->table_indices.reset();
+            return {};
+        }
+        if (!v.isArray()) {
+            return wrong_type;
+        }
+        QList<int> list;
+        for (const QJsonValue item : v.toArray()) {
+            int n = 0;
+            switch (to_int(item, &n)) {
+            case IntCheck::Ok:
+                list << n;
+                break;
+            case IntCheck::NotInteger:
+                return wrong_type;
+            case IntCheck::OutOfRange:
+                return out_of_range;
+            }
+        }
+        rule->table_indices = list;
+        return {};
+    }
+    }
+    return {};
+}
+
+QString read_rule(const QJsonObject& object, ExtractRule* rule) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const Field* field = nullptr;
+        for (const Field& f : kFields) {
+            if (it.key() == QLatin1String(f.key)) {
+                field = &f;
+            }
+        }
+        if (!field) {
+            return QStringLiteral("未知字段 %1").arg(it.key());
+        }
+        const QString error = read_field(*field, it.value(), rule);
+        if (!error.isEmpty()) {
+            return error;
+        }
+    }
+    return {};
+}
+
+// A JSON string literal. Text outside ASCII stays readable as UTF-8; a lone surrogate, which
+// UTF-8 cannot carry, is written as an escape so that it reads back unchanged.
+void append_string(QByteArray& out, const QString& s) {
+    out += '"';
+    const int n = s.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            out += QString(s.constData() + i, 2).toUtf8();
+            ++i;
+        } else if (c.isSurrogate() || u < 0x20) {
+            switch (u) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+            }
+        } else if (u == '"' || u == '\\') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else {
+            out += QString(c).toUtf8();
+        }
+    }
+    out += '"';
+}
+
+void append_optional(QByteArray& out, const std::optional<int>& v) {
+    out += v ? QByteArray::number(*v) : QByteArray("null");
+}
+
+} // namespace
+
+RulesReadResult read_rules(const QByteArray& raw) {
+    RulesReadResult result;
+    auto fail = [&](const QString& error) {
+        result.rules.clear();
+        result.error = error;
+        return result;
+    };
+    QByteArray bytes = raw;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3); // editors on Windows put a byte-order mark in front
+    }
+    if (!is_utf8(bytes)) {
+        return fail(QStringLiteral("不是有效的 UTF-8 文本"));
+    }
+    QJsonParseError parse_error{};
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parse_error);
+    if (parse_error.error != QJsonParseError::NoError) {
+        return fail(QStringLiteral("不是有效的 JSON（位置 %1: %2）")
+                        .arg(parse_error.offset)
+                        .arg(parse_error.errorString()));
+    }
+    if (!json.isObject()) {
+        return fail(QStringLiteral("应为 JSON 对象 {\"version\": 1, \"rules\": [...]}"));
+    }
+    const QJsonObject root = json.object();
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it.key() != QLatin1String("version") && it.key() != QLatin1String("rules")) {
+            return fail(QStringLiteral("未知字段 %1").arg(it.key()));
+        }
+    }
+    if (!root.contains(QLatin1String("version"))) {
+        return fail(QStringLiteral("缺少字段 version"));
+    }
+    int version = 0;
+    if (to_int(root.value(QLatin1String("version")), &version) != IntCheck::Ok ||
+        version != kVersion) {
+        return fail(QStringLiteral("字段 version 应为 %1").arg(kVersion));
+    }
+    if (!root.contains(QLatin1String("rules"))) {
+        return fail(QStringLiteral("缺少字段 rules"));
+    }
+    const QJsonValue rules = root.value(QLatin1String("rules"));
+    if (!rules.isArray()) {
+        return fail(QStringLiteral("字段 rules 应为数组"));
+    }
+    const QJsonArray list = rules.toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString position = QStringLiteral("规则 %1: ").arg(i + 1);
+        if (!list.at(i).isObject()) {
+            return fail(position + QStringLiteral("应为 JSON 对象"));
+        }
+        ExtractRule rule;
+        const QString error = read_rule(list.at(i).toObject(), &rule);
+        if (!error.isEmpty()) {
+            return fail(position + error);
+        }
+        result.rules << rule;
+    }
+    return result;
+}
+
+RulesReadResult read_rules_file(const QString& path) {
+    RulesReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = QStringLiteral("规则文件不存在: %1").arg(path);
+        return result;
+    }
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        result.error =
+            QStringLiteral("无法读取规则文件 %1: %2")
+                .arg(path, info.isDir() ? QStringLiteral("这是一个文件夹") : file.errorString());
+        return result;
+    }
+    if (file.size() > kMaxFileSize) {
+        result.error = QStringLiteral("规则文件 %1: 文件过大").arg(path);
+        return result;
+    }
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    result = read_rules(bytes);
+    if (!result) {
+        result.error = QStringLiteral("规则文件 %1: %2").arg(path, result.error);
+    }
+    return result;
+}
+
+QByteArray write_rules(const QList<ExtractRule>& rules) {
+    QByteArray out = "{\n  \"version\": " + QByteArray::number(kVersion) + ",\n  \"rules\": [";
+    for (int i = 0; i < rules.size(); ++i) {
+        const ExtractRule& r = rules.at(i);
+        out += i == 0 ? "\n    {" : ",\n    {";
+        out += "\"name\": ";
+        append_string(out, r.name);
+        out += ", \"type\": ";
+        append_string(out, rule_type_key(r.type));
+        out += ", \"keyword\": ";
+        append_string(out, r.keyword);
+        out += ", \"keyword2\": ";
+        append_string(out, r.keyword2);
+        out += ", \"table_index\": " + QByteArray::number(r.table_index);
+        out += ", \"table_indices\": ";
+        if (r.table_indices) {
+            out += '[';
+            for (int k = 0; k < r.table_indices->size(); ++k) {
+                out += (k ? ", " : "") + QByteArray::number(r.table_indices->at(k));
+            }
+            out += ']';
+        } else {
+            out += "null";
+        }
+        out += ", \"row\": " + QByteArray::number(r.row);
+        out += ", \"column\": ";
+        append_optional(out, r.column);
+        out += ", \"image_index\": ";
+        append_optional(out, r.image_index);
+        out += '}';
+    }
+    out += rules.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+bool write_rules_file(const QString& path, const QList<ExtractRule>& rules, QString* error) {
+    const QByteArray bytes = write_rules(rules);
+    QSaveFile file(path);
+    // QSaveFile commits a file whose buffered tail could not be written (a full disk) and
+    // reports success: the flush must be checked before.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit()) {
+        *error = QStringLiteral("无法写入规则文件 %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora

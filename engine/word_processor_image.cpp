@@ -1,0 +1,85 @@
+// Image extraction: a picture by the table cell that holds it, or by its ordinal number among
+// the main part's picture relationships.
+
+#include "docx_reader.h"
+#include "image_record.h"
+#include "word_processor.h"
+
+namespace velmora {
+
+std::optional<ImageRecord> WordProcessor::_extract_image(const WordDocument& doc,
+                                                         const ExtractRule& rule) const {
+    if (!doc.doc) {
+        return std::nullopt;
+    }
+    if (rule.table_index != 0 && rule.row != 0 && rule.column) {
+        // The cell form is final: an empty cell does not fall back to the ordinal.
+        return _extract_image_by_position(doc, rule.table_index, rule.row, *rule.column);
+    }
+    if (!rule.image_index || *rule.image_index < 0) {
+        return std::nullopt;
+    }
+    // The same numbering as get_all_images, without copying the pictures before the one asked.
+    int ordinal = 0;
+    for (const docx::Relationship& rel : doc.doc->relationships) {
+        if (!is_image_relationship(rel)) {
+            continue;
+        }
+        const docx::Part* part = doc.doc->target_part(rel);
+        if (!part) {
+            continue;
+        }
+        if (ordinal++ == *rule.image_index) {
+            return image_record(rel, *part);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ImageRecord> WordProcessor::_extract_image_by_position(const WordDocument& doc,
+                                                                     int table_index, int row,
+                                                                     int col) const {
+    const docx::Table* table = doc.get_table(table_index);
+    if (!table || row < 1 || static_cast<std::size_t>(row) > table->rows.size() || col < 1 ||
+        col > table->column_count) {
+        return std::nullopt;
+    }
+    // Bounded by the grid, yet a row may list fewer cells than the grid has columns.
+    const std::vector<std::uint32_t>& listed = table->rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::size_t>(col) > listed.size()) {
+        return std::nullopt;
+    }
+    const docx::Cell& cell = table->cells[listed[static_cast<std::size_t>(col - 1)]];
+    if (!_cell_has_image(cell)) {
+        return std::nullopt;
+    }
+    return _get_cell_image_data(cell, doc);
+}
+
+bool WordProcessor::_cell_has_image(const docx::Cell& cell) {
+    return !cell.drawings.empty();
+}
+
+std::optional<ImageRecord> WordProcessor::_get_cell_image_data(const docx::Cell& cell,
+                                                               const WordDocument& doc) {
+    if (!doc.doc) {
+        return std::nullopt;
+    }
+    for (const std::string& embed : cell.drawings) {
+        if (embed.empty()) {
+            continue; // a chart or a shape: a drawing without a picture
+        }
+        const docx::Relationship* rel = doc.doc->relationship(embed);
+        if (!rel || !is_image_relationship(*rel)) {
+            continue;
+        }
+        const docx::Part* part = doc.doc->target_part(*rel);
+        if (!part) {
+            return std::nullopt; // an unreadable picture ends the lookup
+        }
+        return image_record(*rel, *part);
+    }
+    return std::nullopt;
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#pragma once
+// A window driven with chosen dialog answers, and a way to look into a modal dialog while it runs.
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include "fake_prompts.h"
+#include "ui_main.h"
+
+namespace velmora::testing {
+
+struct Harness {
+    Harness()
+        : log(std::make_shared<PromptLog>())
+        , window(std::make_unique<MainWindow>(std::make_unique<FakePrompts>(log))) {}
+
+    // Would the widget show if the window were shown?
+    bool shown(const QWidget* w) const { return w->isVisibleTo(window.get()); }
+
+    std::shared_ptr<PromptLog> log;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Calls `inspect` with the modal dialog as soon as one runs, then closes it unless `inspect`
+// already did. Assert on what `inspect` recorded after the modal call has returned.
+inline void on_next_modal(std::function<void(QDialog*)> inspect, int tries = 200) {
+    QTimer::singleShot(5, [inspect = std::move(inspect), tries]() mutable {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries > 0) {
+                on_next_modal(std::move(inspect), tries - 1);
+            }
+            return;
+        }
+        inspect(dialog);
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+}
+
+} // namespace velmora::testing

@@ -1,0 +1,75 @@
+#pragma once
+// Chosen answers for the window's dialogs, and a record of every message it showed.
+
+#include <memory>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "prompts.h"
+
+namespace velmora::testing {
+
+struct Message {
+    QString title;
+    QString text;
+};
+
+struct PromptLog {
+    // Answers, taken from the front; an empty queue answers as a cancelled dialog.
+    QList<QStringList> file_lists;
+    QStringList directories;
+    QStringList files;
+
+    // What the window asked for: "caption|dir|filter" per dialog.
+    QStringList dialogs;
+    QList<Message> warnings;
+    QList<Message> informations;
+    QList<QUrl> urls;
+};
+
+class FakePrompts final : public Prompts {
+public:
+    explicit FakePrompts(std::shared_ptr<PromptLog> log)
+        : log_(std::move(log)) {}
+
+    QStringList open_file_names(const QString& caption, const QString& dir,
+                                const QString& filter) override {
+        note(caption, dir, filter);
+        return log_->file_lists.isEmpty() ? QStringList() : log_->file_lists.takeFirst();
+    }
+    QString open_file_name(const QString& caption, const QString& dir,
+                           const QString& filter) override {
+        note(caption, dir, filter);
+        return log_->files.isEmpty() ? QString() : log_->files.takeFirst();
+    }
+    QString existing_directory(const QString& caption, const QString& dir) override {
+        note(caption, dir, QString());
+        return log_->directories.isEmpty() ? QString() : log_->directories.takeFirst();
+    }
+    QString save_file_name(const QString& caption, const QString& dir,
+                           const QString& filter) override {
+        note(caption, dir, filter);
+        return log_->files.isEmpty() ? QString() : log_->files.takeFirst();
+    }
+    void warning(const QString& title, const QString& text) override {
+        log_->warnings.append({title, text});
+    }
+    void information(const QString& title, const QString& text) override {
+        log_->informations.append({title, text});
+    }
+    bool open_url(const QUrl& url) override {
+        log_->urls.append(url);
+        return true;
+    }
+
+private:
+    void note(const QString& caption, const QString& dir, const QString& filter) {
+        log_->dialogs.append(caption + QLatin1Char('|') + dir + QLatin1Char('|') + filter);
+    }
+    std::shared_ptr<PromptLog> log_;
+};
+
+} // namespace velmora::testing

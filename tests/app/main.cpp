@@ -1,0 +1,52 @@
+// Runs the window's test classes. `app_tests CLASS [QTest options]` runs one of them, as ctest
+// does; without a class name all of them run.
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
+
+#include "suites.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QObject>()>>> suites = {
+        {"MainWindowShell", velmora::testing::make_shell_tests},
+        {"FilePanel", velmora::testing::make_file_panel_tests},
+        {"TableNumbers", velmora::testing::make_table_number_tests},
+        {"RuleEditor", velmora::testing::make_rule_editor_tests},
+        {"MenuAndDialogs", velmora::testing::make_dialog_tests},
+    };
+
+    const char* only = nullptr;
+    QStringList args{QString::fromLocal8Bit(argv[0])};
+    for (int i = 1; i < argc; ++i) {
+        if (i == 1 && argv[i][0] != '-') {
+            only = argv[i];
+        } else {
+            args << QString::fromLocal8Bit(argv[i]);
+        }
+    }
+    int failures = 0;
+    bool ran = false;
+    for (const auto& [name, make] : suites) {
+        if (only && std::strcmp(only, name) != 0) {
+            continue;
+        }
+        ran = true;
+        const std::unique_ptr<QObject> suite = make();
+        failures += QTest::qExec(suite.get(), args);
+    }
+    if (!ran) {
+        qWarning("no test class named %s", only);
+        return 2;
+    }
+    return failures == 0 ? 0 : 1;
+}

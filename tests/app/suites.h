@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+namespace velmora::testing {
+
+std::unique_ptr<QObject> make_shell_tests();
+std::unique_ptr<QObject> make_file_panel_tests();
+std::unique_ptr<QObject> make_table_number_tests();
+std::unique_ptr<QObject> make_rule_editor_tests();
+std::unique_ptr<QObject> make_dialog_tests();
+
+} // namespace velmora::testing

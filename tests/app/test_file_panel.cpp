@@ -1,0 +1,227 @@
+// The file panel with real generated documents: the list and the document set stay paired.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_test_util.h"
+#include "docx_builder.h"
+#include "suites.h"
+
+namespace velmora::testing {
+
+class FilePanel : public QObject {
+    Q_OBJECT
+
+    QString docx(const QString& rel) {
+        const QString path = dir->filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        return testkit::DocxBuilder().paragraph("工程名称：一号楼").write(path);
+    }
+    QString broken(const QString& rel) {
+        const QString path = dir->filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("this is not a zip package");
+        }
+        return path;
+    }
+    static QStringList rows(const MainWindow& w) {
+        QStringList out;
+        for (int i = 0; i < w.file_list->count(); ++i) {
+            out << w.file_list->item(i)->text();
+        }
+        return out;
+    }
+    static QStringList document_paths(const MainWindow& w) {
+        QStringList out;
+        for (const WordDocument& d : w.processor.documents) {
+            out << d.file_path;
+        }
+        return out;
+    }
+    // Row i shows the file name of document i, and nothing else is listed.
+    static bool paired(const MainWindow& w) {
+        QStringList names;
+        for (const WordDocument& d : w.processor.documents) {
+            names << file_name_of(d.file_path);
+        }
+        return names == rows(w) && w.file_count_label->text() ==
+                                       QStringLiteral("共 %1 个文件").arg(w.file_list->count());
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { dir.reset(); }
+
+    void panelWidgets() {
+        Harness h;
+        MainWindow& w = *h.window;
+        QCOMPARE(w.file_list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(w.file_list->minimumHeight(), 400);
+        QCOMPARE(w.btn_add_file->text(), QStringLiteral("添加文件"));
+        QCOMPARE(w.btn_add_folder->text(), QStringLiteral("添加文件夹"));
+        QCOMPARE(w.btn_remove->text(), QStringLiteral("删除选中"));
+        QCOMPARE(w.btn_clear->text(), QStringLiteral("清空列表"));
+    }
+
+    void addFilesSkipsListedNamesSilently() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString first = docx(QStringLiteral("甲/报告.docx"));
+        const QString second = docx(QStringLiteral("乙.docx"));
+        const QString same_name = docx(QStringLiteral("丙/报告.docx"));
+        h.log->file_lists = {{first, second}, {first, same_name, second}};
+
+        w.btn_add_file->click();
+        QCOMPARE(h.log->dialogs, QStringList{QStringLiteral(
+                                     "选择Word文档||Word文档 (*.docx *.doc);;所有文件 (*)")});
+        QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx"), QStringLiteral("乙.docx")}));
+        QCOMPARE(document_paths(w), (QStringList{first, second}));
+        QVERIFY(paired(w));
+
+        w.add_files(); // the same file again, and another folder's file of the same name
+        QCOMPARE(document_paths(w), (QStringList{first, second}));
+        QVERIFY(paired(w));
+        QVERIFY(h.log->warnings.isEmpty());
+    }
+
+    void addFilesReportsFilesThatCannotBeOpened() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString good = docx(QStringLiteral("好.docx"));
+        const QString bad = broken(QStringLiteral("坏.docx"));
+        const QString missing = dir->filePath(QStringLiteral("无.docx"));
+        h.log->file_lists = {{bad, good, missing}};
+        w.add_files();
+        QCOMPARE(rows(w), QStringList{QStringLiteral("好.docx")});
+        QVERIFY(paired(w));
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 1 个文件\n2 个文件加载失败"));
+
+        h.log->file_lists = {{bad}}; // only failures: the count says 0
+        w.add_files();
+        QCOMPARE(h.log->warnings.size(), 2);
+        QCOMPARE(h.log->warnings[1].text, QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
+        QVERIFY(paired(w));
+    }
+
+    void cancelledDialogsChangeNothing() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.file_count_label->setText(QStringLiteral("untouched"));
+        w.add_files();
+        w.add_folder();
+        QCOMPARE(h.log->dialogs.size(), 2);
+        QCOMPARE(h.log->dialogs[1], QStringLiteral("选择文件夹||"));
+        QCOMPARE(w.file_count_label->text(), QStringLiteral("untouched"));
+        QCOMPARE(w.file_list->count(), 0);
+        QVERIFY(h.log->warnings.isEmpty());
+    }
+
+    void addFolderListsTheWholeSetAndCountsFailures() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString single = docx(QStringLiteral("单个.docx"));
+        h.log->file_lists = {{single}};
+        w.add_files();
+
+        const QString tree = QStringLiteral("树");
+        docx(tree + QStringLiteral("/一/报告.docx"));
+        docx(tree + QStringLiteral("/二/报告.docx"));
+        docx(tree + QStringLiteral("/三.docx"));
+        broken(tree + QStringLiteral("/坏.docx"));
+        h.log->directories = QStringList{dir->filePath(tree), dir->filePath(tree)};
+        w.btn_add_folder->click();
+
+        QCOMPARE(w.file_list->count(), 4);
+        QCOMPARE(w.file_list->item(0)->text(), QStringLiteral("单个.docx"));
+        QCOMPARE(rows(w).count(QStringLiteral("报告.docx")), 2);
+        QVERIFY(paired(w));
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 3 个文件\n1 个文件加载失败"));
+
+        // Again: the loaded ones are skipped without a word, the broken one fails again.
+        w.add_folder();
+        QCOMPARE(w.file_list->count(), 4);
+        QCOMPARE(h.log->warnings.last().text,
+                 QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
+        QVERIFY(paired(w));
+    }
+
+    void addFolderWithoutFailuresShowsNoBox() {
+        Harness h;
+        docx(QStringLiteral("好/a.docx"));
+        const QString folder = dir->filePath(QStringLiteral("好"));
+        h.log->directories = QStringList{folder, folder};
+        h.window->add_folder();
+        h.window->add_folder(); // nothing new either
+        QCOMPARE(h.window->file_list->count(), 1);
+        QVERIFY(h.log->warnings.isEmpty());
+    }
+
+    void removeSelected_data() {
+        QTest::addColumn<QList<int>>("select");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::newRow("first and third") << QList<int>{0, 2} << QList<int>{1, 3, 4};
+        QTest::newRow("third and first") << QList<int>{2, 0} << QList<int>{1, 3, 4};
+        QTest::newRow("last") << QList<int>{4} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("all, backwards") << QList<int>{4, 3, 2, 1, 0} << QList<int>{};
+        QTest::newRow("nothing") << QList<int>{} << QList<int>{0, 1, 2, 3, 4};
+    }
+
+    void removeSelected() {
+        QFETCH(QList<int>, select);
+        QFETCH(QList<int>, kept);
+        Harness h;
+        MainWindow& w = *h.window;
+        QStringList paths;
+        for (int i = 0; i < 5; ++i) {
+            paths << docx(QStringLiteral("%1.docx").arg(i));
+        }
+        h.log->file_lists = {paths};
+        w.add_files();
+        for (int row : select) {
+            w.file_list->item(row)->setSelected(true);
+        }
+        w.btn_remove->click();
+        QStringList expected;
+        for (int i : kept) {
+            expected << paths[i];
+        }
+        QCOMPARE(document_paths(w), expected);
+        QVERIFY(paired(w));
+    }
+
+    void clearEmptiesListAndSet() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.btn_clear->click();
+        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
+        h.log->file_lists = {{docx(QStringLiteral("a.docx")), docx(QStringLiteral("b.docx"))}};
+        w.add_files();
+        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 2 个文件"));
+        w.btn_clear->click();
+        QVERIFY(w.processor.documents.empty());
+        QCOMPARE(w.file_list->count(), 0);
+        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
+    }
+};
+
+std::unique_ptr<QObject> make_file_panel_tests() {
+    return std::make_unique<FilePanel>();
+}
+
+} // namespace velmora::testing
+
+#include "test_file_panel.moc"

@@ -1,0 +1,455 @@
+// The rule editor: its fields and their visibility, adding every type, the list and its buttons.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "app_test_util.h"
+#include "suites.h"
+
+Q_DECLARE_METATYPE(velmora::ExtractRule)
+
+namespace velmora {
+
+// Lets QCOMPARE print a rule that differs.
+char* toString(const ExtractRule& r) {
+    QStringList indices;
+    if (r.table_indices) {
+        for (int n : *r.table_indices) {
+            indices << QString::number(n);
+        }
+    }
+    const auto opt = [](const std::optional<int>& v) {
+        return v ? QString::number(*v) : QStringLiteral("-");
+    };
+    const QString text =
+        QStringLiteral("{%1 %2 kw=%3 kw2=%4 t=%5 ts=%6 row=%7 col=%8 img=%9}")
+            .arg(r.name, rule_type_key(r.type), r.keyword, r.keyword2)
+            .arg(r.table_index)
+            .arg(r.table_indices
+                     ? QLatin1Char('[') + indices.join(QLatin1Char(',')) + QLatin1Char(']')
+                     : QStringLiteral("-"))
+            .arg(r.row)
+            .arg(opt(r.column), opt(r.image_index));
+    return qstrdup(text.toUtf8().constData());
+}
+
+namespace testing {
+
+// The editor's fields as a person fills them.
+struct Entry {
+    Entry() = default;
+    Entry(int t, QString n, QString k1 = {}, QString k2 = {})
+        : type(t)
+        , name(std::move(n))
+        , keyword1(std::move(k1))
+        , keyword2(std::move(k2)) {}
+
+    int type = 0;
+    QString name;
+    QString keyword1;
+    QString keyword2;
+    QString tables = QStringLiteral("1");
+    int row = 1;
+    int col = 1;
+    int picture_mode = 0;
+    int picture = 0;
+    int picture_table = 1;
+    int picture_row = 1;
+    int picture_col = 1;
+};
+
+} // namespace testing
+} // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::testing::Entry)
+
+namespace velmora::testing {
+namespace {
+
+QLabel* label_with_text(const QWidget* root, const QString& text) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->text() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+ExtractRule rule_of(const QString& name, RuleType type) {
+    ExtractRule r;
+    r.name = name;
+    r.type = type;
+    return r;
+}
+
+void fill(MainWindow& w, const Entry& e) {
+    w.rule_type_combo->setCurrentIndex(e.type);
+    w.rule_name->setText(e.name);
+    w.keyword1->setText(e.keyword1);
+    w.keyword2->setText(e.keyword2);
+    w.table_index->setText(e.tables);
+    w.row_index->setValue(e.row);
+    w.col_index->setValue(e.col);
+    w.image_mode->setCurrentIndex(e.picture_mode);
+    w.image_index->setValue(e.picture);
+    w.image_table->setValue(e.picture_table);
+    w.image_row->setValue(e.picture_row);
+    w.image_col->setValue(e.picture_col);
+}
+
+} // namespace
+
+class RuleEditor : public QObject {
+    Q_OBJECT
+
+    static QStringList rows(const MainWindow& w) {
+        QStringList out;
+        for (int i = 0; i < w.rule_list->count(); ++i) {
+            out << w.rule_list->item(i)->text();
+        }
+        return out;
+    }
+    static void add_named(MainWindow& w, const QStringList& names) {
+        for (const QString& n : names) {
+            w.rules.append(rule_of(n, RuleType::KEYWORD_AFTER));
+        }
+        w.update_rule_list();
+    }
+
+private slots:
+    void fieldsAtStart() {
+        Harness h;
+        MainWindow& w = *h.window;
+        QCOMPARE(w.rule_type_combo->count(), 8);
+        const QStringList types = {
+            QStringLiteral("提取关键词后内容"), QStringLiteral("提取两个关键词之间"),
+            QStringLiteral("提取整段"),         QStringLiteral("提取表格单元格"),
+            QStringLiteral("提取表格整行"),     QStringLiteral("提取整个表格"),
+            QStringLiteral("提取图片"),         QStringLiteral("提取内容控件")};
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(w.rule_type_combo->itemText(i), types[i]);
+        }
+        QCOMPARE(w.rule_type_combo->currentIndex(), 0);
+        QCOMPARE(w.rule_name->placeholderText(), QStringLiteral("如：工程名称"));
+        QCOMPARE(w.keyword1->placeholderText(), QStringLiteral("如：工程名称："));
+        QCOMPARE(w.keyword2->placeholderText(), QStringLiteral("（可选）如：验收时期"));
+        QCOMPARE(w.table_index->placeholderText(), QStringLiteral("如：1,2,3 或 1-3"));
+        QCOMPARE(w.table_index->text(), QStringLiteral("1"));
+        QCOMPARE(w.image_index->toolTip(), QStringLiteral("从0开始，第几张图片"));
+        QCOMPARE(w.image_mode->itemText(0), QStringLiteral("使用序号"));
+        QCOMPARE(w.image_mode->itemText(1), QStringLiteral("使用表格位置"));
+        const struct {
+            QSpinBox* box;
+            int min, max, value;
+        } boxes[] = {{w.row_index, 1, 1000, 1},  {w.col_index, 1, 100, 1},
+                     {w.image_index, 0, 100, 0}, {w.image_table, 1, 50, 1},
+                     {w.image_row, 1, 100, 1},   {w.image_col, 1, 100, 1}};
+        for (const auto& b : boxes) {
+            QCOMPARE(b.box->minimum(), b.min);
+            QCOMPARE(b.box->maximum(), b.max);
+            QCOMPARE(b.box->value(), b.value);
+        }
+        QCOMPARE(w.btn_add_rule->text(), QStringLiteral("+ 新建规则"));
+        QCOMPARE(w.rule_list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(w.rule_list->minimumHeight(), 200);
+
+        // Rows 0 to 6 and the picture-number label show; nothing of rows 8 to 11.
+        for (QWidget* shown :
+             {static_cast<QWidget*>(w.rule_type_combo), static_cast<QWidget*>(w.rule_name),
+              static_cast<QWidget*>(w.keyword1), static_cast<QWidget*>(w.keyword2),
+              static_cast<QWidget*>(w.table_index), static_cast<QWidget*>(w.row_index),
+              static_cast<QWidget*>(w.col_index)}) {
+            QVERIFY(h.shown(shown));
+        }
+        QVERIFY(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(w.image_index), static_cast<QWidget*>(w.image_mode_label),
+              static_cast<QWidget*>(w.image_mode), static_cast<QWidget*>(w.image_table_label),
+              static_cast<QWidget*>(w.image_table), static_cast<QWidget*>(w.image_row_label),
+              static_cast<QWidget*>(w.image_row), static_cast<QWidget*>(w.image_col_label),
+              static_cast<QWidget*>(w.image_col)}) {
+            QVERIFY(!h.shown(hidden));
+        }
+
+        // The template row: first in the panel, hidden, not wired yet.
+        QVERIFY(!h.shown(w.template_widget));
+        QVERIFY(w.template_path->isReadOnly());
+        QVERIFY(w.template_path->text().isEmpty());
+        QCOMPARE(w.btn_select_template->text(), QStringLiteral("选择模板"));
+        QCOMPARE(w.btn_create_template->text(), QStringLiteral("创建模板"));
+        QVERIFY(label_with_text(w.template_widget, QStringLiteral("模板文件:")));
+    }
+
+    void visibleFieldsFollowTypeAndPictureMode_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("keyword, mode at number") << 0 << 0;
+        QTest::newRow("keyword, mode left at position") << 0 << 1;
+        QTest::newRow("table") << 5 << 1;
+        QTest::newRow("picture by number") << 6 << 0;
+        QTest::newRow("picture by position") << 6 << 1;
+        QTest::newRow("form field") << 7 << 1;
+    }
+
+    void visibleFieldsFollowTypeAndPictureMode() {
+        QFETCH(int, type);
+        QFETCH(int, mode);
+        Harness h;
+        MainWindow& w = *h.window;
+        // Reach the state through the image type, so that the mode combo's choice outlives
+        // the type change as it does for a person, and through the form-field type, whose
+        // label must not stay behind.
+        w.rule_type_combo->setCurrentIndex(6);
+        w.image_mode->setCurrentIndex(mode);
+        w.rule_type_combo->setCurrentIndex(7);
+        w.rule_type_combo->setCurrentIndex(0);
+        w.rule_type_combo->setCurrentIndex(type);
+
+        const bool image = type == 6;
+        const bool form_field = type == 7;
+        const bool position = image && mode == 1;
+        QCOMPARE(w.image_mode->currentIndex(), mode);
+        QCOMPARE(h.shown(w.keyword1), !image);
+        for (QWidget* f :
+             {static_cast<QWidget*>(w.keyword2), static_cast<QWidget*>(w.table_index),
+              static_cast<QWidget*>(w.row_index), static_cast<QWidget*>(w.col_index)}) {
+            QCOMPARE(h.shown(f), !image && !form_field);
+        }
+        // A form-field rule names its control in keyword 1, under a label that says so.
+        const QString keyword_label =
+            form_field ? QStringLiteral("控件标签/标题:") : QStringLiteral("关键词1:");
+        QVERIFY(h.shown(label_with_text(w.custom_widget, keyword_label)));
+        QCOMPARE(h.shown(w.image_mode_label), image);
+        QCOMPARE(h.shown(w.image_mode), image);
+        QCOMPARE(h.shown(w.image_index), image && !position);
+        for (QWidget* f :
+             {static_cast<QWidget*>(w.image_table_label), static_cast<QWidget*>(w.image_table),
+              static_cast<QWidget*>(w.image_row_label), static_cast<QWidget*>(w.image_row),
+              static_cast<QWidget*>(w.image_col_label), static_cast<QWidget*>(w.image_col)}) {
+            QCOMPARE(h.shown(f), position);
+        }
+        // The unstored labels stay in every type.
+        QVERIFY(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
+    }
+
+    void addRuleOfEveryType_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<ExtractRule>("rule");
+        QTest::addColumn<QString>("row");
+
+        auto r = [](const QString& name, RuleType type) { return rule_of(name, type); };
+        // Fields that a type does not read are filled too, to show they are left alone.
+        Entry e;
+        e.name = QStringLiteral("工程名称");
+        e.keyword1 = QStringLiteral("工程名称：");
+        e.keyword2 = QStringLiteral("不读");
+        e.tables = QStringLiteral("3");
+        ExtractRule x = r(e.name, RuleType::KEYWORD_AFTER);
+        x.keyword = e.keyword1;
+        QTest::newRow("after keyword") << e << x << QStringLiteral("工程名称 (关键词后)");
+
+        e = Entry{1, QStringLiteral("描述"), QStringLiteral(" 项目名称 "),
+                  QStringLiteral("项目描述")};
+        x = r(e.name, RuleType::KEYWORD_BETWEEN);
+        x.keyword = QStringLiteral(" 项目名称 "); // keywords are taken as typed
+        x.keyword2 = QStringLiteral("项目描述");
+        QTest::newRow("between keywords") << e << x << QStringLiteral("描述 (两关键词间)");
+
+        e = Entry{2, QStringLiteral("验收结论"), QStringLiteral("验收结论"),
+                  QStringLiteral("不读")};
+        x = r(e.name, RuleType::PARAGRAPH);
+        x.keyword = QStringLiteral("验收结论");
+        QTest::newRow("paragraph") << e << x << QStringLiteral("验收结论 (整段)");
+
+        e = Entry{3, QStringLiteral("地点"), QStringLiteral("不读")};
+        e.tables = QStringLiteral("3-5");
+        e.row = 2;
+        e.col = 4;
+        x = r(e.name, RuleType::CELL);
+        x.table_index = 3;
+        x.row = 2;
+        x.column = 4;
+        QTest::newRow("cell takes the smallest table")
+            << e << x << QStringLiteral("地点 (单元格 - 表格3)");
+
+        e = Entry{4, QStringLiteral("整行")};
+        e.tables = QStringLiteral("7,2");
+        e.row = 5;
+        e.col = 9;
+        x = r(e.name, RuleType::ROW);
+        x.table_index = 2;
+        x.row = 5;
+        QTest::newRow("row") << e << x << QStringLiteral("整行 (整行 - 表格2)");
+
+        e = Entry{5, QStringLiteral("质量评估")};
+        e.tables = QStringLiteral("1,2,3");
+        x = r(e.name, RuleType::TABLE);
+        x.table_indices = QList<int>{1, 2, 3};
+        QTest::newRow("several tables")
+            << e << x << QStringLiteral("质量评估 (整表 - 表格[1, 2, 3])");
+
+        e.tables = QStringLiteral("2");
+        x = r(e.name, RuleType::TABLE);
+        x.table_index = 2;
+        QTest::newRow("one table") << e << x << QStringLiteral("质量评估 (整表 - 表格2)");
+
+        e.tables = QStringLiteral("x");
+        x = r(e.name, RuleType::TABLE);
+        QTest::newRow("unreadable table text")
+            << e << x << QStringLiteral("质量评估 (整表 - 表格1)");
+
+        e = Entry{6, QStringLiteral("现场照片")};
+        e.picture = 3;
+        e.picture_table = 2;
+        x = r(e.name, RuleType::IMAGE);
+        x.image_index = 3;
+        QTest::newRow("picture by number") << e << x << QStringLiteral("现场照片 (图片)");
+
+        e.picture_mode = 1;
+        e.picture_table = 2;
+        e.picture_row = 3;
+        e.picture_col = 4;
+        e.tables = QStringLiteral("9");
+        x = r(e.name, RuleType::IMAGE);
+        x.table_index = 2;
+        x.row = 3;
+        x.column = 4;
+        QTest::newRow("picture by position") << e << x << QStringLiteral("现场照片 (图片)");
+
+        e = Entry{7, QStringLiteral("工程"), QStringLiteral(" 工程名称"), QStringLiteral("不读")};
+        e.tables = QStringLiteral("3");
+        x = r(e.name, RuleType::CONTENT_CONTROL);
+        x.keyword = QStringLiteral(" 工程名称");
+        QTest::newRow("form field") << e << x << QStringLiteral("工程 (内容控件)");
+    }
+
+    void addRuleOfEveryType() {
+        QFETCH(Entry, entry);
+        QFETCH(ExtractRule, rule);
+        QFETCH(QString, row);
+        Harness h;
+        MainWindow& w = *h.window;
+        fill(w, entry);
+        w.btn_add_rule->click();
+        QCOMPARE(w.rules.size(), 1);
+        QCOMPARE(w.rules[0], rule);
+        QCOMPARE(rows(w), QStringList{row});
+        QVERIFY(h.log->warnings.isEmpty());
+        // The name and both keywords empty; every other field keeps its value.
+        QVERIFY(w.rule_name->text().isEmpty());
+        QVERIFY(w.keyword1->text().isEmpty());
+        QVERIFY(w.keyword2->text().isEmpty());
+        QCOMPARE(w.table_index->text(), entry.tables);
+        QCOMPARE(w.rule_type_combo->currentIndex(), entry.type);
+        QCOMPARE(w.image_mode->currentIndex(), entry.picture_mode);
+        QCOMPARE(w.row_index->value(), entry.row);
+    }
+
+    void nameIsTrimmedAndRequired() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.rule_name->setText(QStringLiteral(" \u3000\t"));
+        w.keyword1->setText(QStringLiteral("kept"));
+        w.add_rule();
+        QVERIFY(w.rules.isEmpty());
+        QCOMPARE(w.rule_list->count(), 0);
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("请输入规则名称"));
+        QCOMPARE(w.keyword1->text(), QStringLiteral("kept"));
+
+        w.rule_name->setText(QStringLiteral("\u3000 名称 %1 \t"));
+        w.add_rule();
+        w.rule_name->setText(QStringLiteral("名称 %1"));
+        w.add_rule(); // the same name again is allowed
+        QCOMPARE(w.rules.size(), 2);
+        QCOMPARE(w.rules[0].name, QStringLiteral("名称 %1"));
+        QCOMPARE(rows(w), (QStringList{QStringLiteral("名称 %1 (关键词后)"),
+                                       QStringLiteral("名称 %1 (关键词后)")}));
+    }
+
+    void listTextsOfTemplateAndOddRules() {
+        Harness h;
+        MainWindow& w = *h.window;
+        ExtractRule placeholder = rule_of(QStringLiteral("工程名称"), RuleType::PLACEHOLDER);
+        placeholder.table_index = 2;
+        ExtractRule by_position = rule_of(QStringLiteral("图"), RuleType::IMAGE);
+        by_position.table_index = 3;
+        by_position.column = 1;
+        ExtractRule empty_indices = rule_of(QStringLiteral("表"), RuleType::TABLE);
+        empty_indices.table_index = 4;
+        empty_indices.table_indices = QList<int>{};
+        w.rules = {placeholder, by_position, empty_indices};
+        w.update_rule_list();
+        QCOMPARE(rows(w),
+                 (QStringList{QStringLiteral("工程名称 (占位符)"), QStringLiteral("图 (图片)"),
+                              QStringLiteral("表 (整表 - 表格4)")}));
+    }
+
+    void moveDeleteAndClear() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString a = QStringLiteral("A"), b = QStringLiteral("B"), c = QStringLiteral("C");
+        add_named(w, {a, b, c});
+        auto names = [&w] {
+            QStringList out;
+            for (const ExtractRule& r : w.rules) {
+                out << r.name;
+            }
+            return out;
+        };
+        QCOMPARE(w.rule_list->currentRow(), -1);
+
+        w.btn_rule_down->click(); // no row current: nothing
+        w.btn_rule_up->click();
+        w.btn_rule_del->click();
+        QCOMPARE(names(), (QStringList{a, b, c}));
+
+        w.rule_list->setCurrentRow(0);
+        w.btn_rule_up->click(); // already first
+        QCOMPARE(names(), (QStringList{a, b, c}));
+        w.rule_list->setCurrentRow(2);
+        w.btn_rule_down->click(); // already last
+        QCOMPARE(names(), (QStringList{a, b, c}));
+
+        w.btn_rule_up->click();
+        QCOMPARE(names(), (QStringList{a, c, b}));
+        QCOMPARE(w.rule_list->currentRow(), 1);
+        w.btn_rule_up->click(); // the selection followed the rule
+        QCOMPARE(names(), (QStringList{c, a, b}));
+        QCOMPARE(w.rule_list->currentRow(), 0);
+        w.btn_rule_down->click();
+        QCOMPARE(names(), (QStringList{a, c, b}));
+        QCOMPARE(w.rule_list->currentRow(), 1);
+        QCOMPARE(rows(w),
+                 (QStringList{QStringLiteral("A (关键词后)"), QStringLiteral("C (关键词后)"),
+                              QStringLiteral("B (关键词后)")}));
+
+        w.btn_rule_del->click();
+        QCOMPARE(names(), (QStringList{a, b}));
+        QCOMPARE(w.rule_list->count(), 2);
+        QCOMPARE(w.rule_list->currentRow(), -1); // redrawn: nothing current
+        w.btn_rule_del->click();
+        QCOMPARE(names(), (QStringList{a, b}));
+
+        w.btn_rule_clear->click();
+        QVERIFY(w.rules.isEmpty());
+        QCOMPARE(w.rule_list->count(), 0);
+        w.btn_rule_clear->click();
+        QVERIFY(w.rules.isEmpty());
+        QVERIFY(h.log->warnings.isEmpty());
+    }
+};
+
+std::unique_ptr<QObject> make_rule_editor_tests() {
+    return std::make_unique<RuleEditor>();
+}
+
+} // namespace velmora::testing
+
+#include "test_rule_editor.moc"

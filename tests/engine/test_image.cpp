@@ -1,0 +1,153 @@
+// Image extraction: the cell form with its bounds and its walk over drawings, the ordinal form
+// over the main part's picture relationships, and the choice between them.
+
+#include "engine_test_util.h"
+
+using namespace velmora;
+using namespace velmora::test;
+using testkit::DocxBuilder;
+using testkit::picture_run;
+
+namespace {
+
+const char* const kHyperlinkType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+const char* const kImageType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+std::string cell_runs(const std::string& runs) {
+    return testkit::cell_xml("<w:p>" + runs + "</w:p>");
+}
+
+std::string group_run(const std::string& rel_id) {
+    return "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData "
+           "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp "
+           "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\">"
+           "<wpg:grpSpPr/><pic:pic><pic:blipFill><a:blip r:embed=\"" +
+           rel_id +
+           "\"/></pic:blipFill></pic:pic></wpg:wgp></a:graphicData></a:graphic></wp:anchor>"
+           "</w:drawing></w:r>";
+}
+
+std::string vml_run(const std::string& rel_id) {
+    return "<w:r><w:pict><v:shape><v:imagedata r:id=\"" + rel_id + "\"/></v:shape></w:pict></w:r>";
+}
+
+struct Pictures {
+    ImageRecord a{QStringLiteral("media/a.png"), QByteArray("AAAA"), QStringLiteral("image/png")};
+    ImageRecord b{QStringLiteral("media/b.jpg"), QByteArray("BBBBBB"),
+                  QStringLiteral("image/jpeg")};
+    ImageRecord c{QStringLiteral("media/c.gif"), QByteArray("CC"), QStringLiteral("image/gif")};
+    ImageRecord d{QStringLiteral("media/d.png"), QByteArray("D"), QStringLiteral("image/png")};
+};
+
+// Relationships, in order: B, A, an external picture, a hyperlink, C (shown only as VML), a
+// picture whose part is missing, D (shown nowhere). Pictures appear in the text as A before B.
+WordDocument pictures_document() {
+    const std::string row1 =
+        tr(cell_runs(picture_run("rIdA")) + cell_runs(picture_run("rIdB") + picture_run("rIdA")) +
+           cell_runs(testkit::drawing_run_without_blip()) + cell_runs(vml_run("rIdC")));
+    const std::string row2 =
+        tr(cell_runs(group_run("rIdB")) + cell_runs(picture_run("rIdLink") + picture_run("rIdB")) +
+           cell_runs(picture_run("rIdGone") + picture_run("rIdB")) + tc(""));
+    const std::string row3 = tr(tc("a") + tc("b"), "<w:gridAfter w:val=\"2\"/>");
+    return load(DocxBuilder()
+                    .xml("<w:p>" + picture_run("rIdB") + picture_run("rIdB") + "</w:p>")
+                    .xml(tbl(4, row1 + row2 + row3))
+                    .image("rIdB", "BBBBBB", "media/b.jpg", "image/jpeg")
+                    .image("rIdA", "AAAA", "media/a.png")
+                    .relationship("rIdExt", kImageType, "http://example.com/x.png", true)
+                    .relationship("rIdLink", kHyperlinkType, "http://example.com/", true)
+                    .image("rIdC", "CC", "media/c.gif", "image/gif")
+                    .relationship("rIdGone", kImageType, "media/gone.png")
+                    .image("rIdD", "D", "media/d.png"));
+}
+
+ExtractRule image_rule(int table, int row, std::optional<int> column,
+                       std::optional<int> image_index) {
+    ExtractRule r;
+    r.type = RuleType::IMAGE;
+    r.table_index = table;
+    r.row = row;
+    r.column = column;
+    r.image_index = image_index;
+    return r;
+}
+
+struct ImageCase {
+    const char* name;
+    ExtractRule rule;
+    const ImageRecord* expected; // nullptr: nothing
+};
+
+TEST(ExtractImage, Cases) {
+    const Pictures p;
+    const WordDocument doc = pictures_document();
+    const std::nullopt_t none = std::nullopt;
+    const ImageCase cases[] = {
+        {"cell_one_picture", image_rule(1, 1, 1, none), &p.a},
+        {"cell_two_pictures_gives_first", image_rule(1, 1, 2, none), &p.b},
+        {"cell_drawing_without_blip", image_rule(1, 1, 3, none), nullptr},
+        {"cell_vml_only_not_found", image_rule(1, 1, 4, none), nullptr},
+        {"cell_drawing_group", image_rule(1, 2, 1, none), &p.b},
+        {"cell_blip_naming_non_picture_skipped", image_rule(1, 2, 2, none), &p.b},
+        {"cell_unreadable_picture_ends_lookup", image_rule(1, 2, 3, none), nullptr},
+        {"cell_form_final_despite_image_index", image_rule(1, 2, 4, 0), nullptr},
+        {"column_beyond_grid", image_rule(1, 1, 5, none), nullptr},
+        {"column_in_grid_beyond_listed_cells", image_rule(1, 3, 3, none), nullptr},
+        {"column_zero_is_cell_form", image_rule(1, 1, 0, 0), nullptr},
+        {"row_beyond_table", image_rule(1, 4, 1, none), nullptr},
+        {"table_beyond_count", image_rule(2, 1, 1, none), nullptr},
+        {"negative_table", image_rule(-1, 1, 1, none), nullptr},
+        {"ordinal_follows_relationships", image_rule(1, 1, none, 0), &p.b},
+        {"ordinal_skips_external_and_missing", image_rule(1, 1, none, 2), &p.c},
+        {"ordinal_unused_relationship_counts", image_rule(1, 1, none, 3), &p.d},
+        {"ordinal_equal_to_count", image_rule(1, 1, none, 4), nullptr},
+        {"ordinal_negative", image_rule(1, 1, none, -1), nullptr},
+        {"table_zero_takes_ordinal", image_rule(0, 1, 1, 1), &p.a},
+        {"row_zero_takes_ordinal", image_rule(1, 0, 1, 1), &p.a},
+        {"table_zero_without_ordinal", image_rule(0, 1, 1, none), nullptr},
+        {"neither_form", image_rule(1, 1, none, none), nullptr},
+    };
+    const WordProcessor wp;
+    for (const ImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ImageRecord> got = wp._extract_image(doc, c.rule);
+        ASSERT_EQ(got.has_value(), c.expected != nullptr);
+        if (got) {
+            EXPECT_EQ(got->id, c.expected->id);
+            EXPECT_EQ(got->data, c.expected->data);
+            EXPECT_EQ(got->content_type, c.expected->content_type);
+        }
+    }
+}
+
+TEST(ExtractImage, OrdinalNumbersAreTheListOfAllImages) {
+    const WordDocument doc = pictures_document();
+    const QList<ImageRecord> all = doc.get_all_images();
+    ASSERT_EQ(all.size(), 4) << "one number per relationship, however often it is shown";
+    const WordProcessor wp;
+    for (int i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(wp._extract_image(doc, image_rule(1, 1, std::nullopt, i)), all[i]);
+    }
+    EXPECT_EQ(wp._extract_image(doc, image_rule(1, 1, 1, std::nullopt)),
+              wp._extract_image(doc, image_rule(1, 1, std::nullopt, 1)))
+        << "the same picture by cell and by ordinal gives equal records";
+}
+
+TEST(ExtractImage, DrawingsWithoutPicturesAndEmptyDocuments) {
+    const WordDocument doc = pictures_document();
+    const docx::Table& table = doc.doc->tables.at(0);
+    EXPECT_TRUE(WordProcessor::_cell_has_image(table.cell(0, 2))) << "a chart is a drawing";
+    EXPECT_FALSE(WordProcessor::_get_cell_image_data(table.cell(0, 2), doc));
+    EXPECT_FALSE(WordProcessor::_cell_has_image(table.cell(0, 3))) << "VML is no drawing";
+    EXPECT_FALSE(WordProcessor::_cell_has_image(table.cell(1, 3)));
+
+    const WordProcessor wp;
+    const WordDocument plain = load(DocxBuilder().paragraph("无图"));
+    EXPECT_FALSE(wp._extract_image(plain, image_rule(1, 1, std::nullopt, 0)));
+    EXPECT_FALSE(wp._extract_image(unparsed(), image_rule(1, 1, std::nullopt, 0)));
+    EXPECT_FALSE(wp._extract_image_by_position(unparsed(), 1, 1, 1));
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// Old binary .doc files through LibreOffice: batching, the time limit, and the messages when
+// LibreOffice is missing or fails. A stand-in office program keeps most tests fast; one test
+// converts a real document with the installed LibreOffice.
+
+#include <csignal>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "docx_builder.h"
+#include "docx_reader.h"
+#include "word_processor.h"
+
+using namespace velmora;
+using testkit::DocxBuilder;
+
+namespace {
+
+// Puts a folder first on PATH for the life of the object.
+class PathOverride {
+public:
+    explicit PathOverride(const QString& folder, bool keep_rest = true)
+        : saved_(qgetenv("PATH")) {
+        qputenv("PATH", (folder + (keep_rest ? QStringLiteral(":") + QString::fromLocal8Bit(saved_)
+                                             : QString()))
+                            .toLocal8Bit());
+    }
+    ~PathOverride() { qputenv("PATH", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+class LegacyDoc : public ::testing::Test {
+protected:
+    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
+    QString write(const QString& rel, const std::string& bytes) const {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile f(path(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path(rel);
+    }
+    // A stand-in "soffice": appends its arguments to calls.log and runs `body` (sh).
+    QString stand_in(const QString& body) const {
+        const QString bin = path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString script = bin + QStringLiteral("/soffice");
+        QFile f(script);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n%2")
+                    .arg(path(QStringLiteral("calls.log")), body)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return bin;
+    }
+    int calls() const {
+        QFile f(path(QStringLiteral("calls.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+    }
+    QTemporaryDir dir;
+};
+
+// Converts every "N.doc" argument into outdir/N.docx by copying a prepared package.
+QString copying_body(const QString& package) {
+    return QStringLiteral(
+               "out=''\nprev=''\nfor a in \"$@\"; do\n"
+               "  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
+               "  case \"$a\" in *.doc) n=$(basename \"$a\" .doc); cp '%1' \"$out/$n.docx\";"
+               " echo \"convert $a -> $out/$n.docx\";; esac\n"
+               "  prev=\"$a\"\ndone\n")
+        .arg(package);
+}
+
+TEST_F(LegacyDoc, FolderOfOldDocumentsIsConvertedInOneRun) {
+    const QString package =
+        write(QStringLiteral("converted.docx"), DocxBuilder().paragraph("转换后的内容").build());
+    const PathOverride path_override(stand_in(copying_body(package)));
+    const std::string doc = testkit::compound_file({"WordDocument", "1Table"});
+    write(QStringLiteral("reports/一.doc"), doc);
+    write(QStringLiteral("reports/二.DOC"), doc);
+    write(QStringLiteral("reports/三.docx"), DocxBuilder().paragraph("新格式").build());
+
+    WordProcessor processor;
+    QStringList announced;
+    processor.legacy.on_converting = [&](const QString& name) { announced << name; };
+    const AddOutcome o = processor.add_documents_from_folder(path(QStringLiteral("reports")));
+    EXPECT_EQ(o.count, 3);
+    EXPECT_TRUE(o.errors.isEmpty()) << o.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(calls(), 1) << "one office run for the folder";
+    EXPECT_EQ(announced.size(), 2);
+    for (const WordDocument& d : processor.documents) {
+        ASSERT_TRUE(d.doc);
+        EXPECT_TRUE(d.file_path.startsWith(path(QStringLiteral("reports/"))));
+        if (d.file_name.endsWith(QLatin1String("docx"))) {
+            continue;
+        }
+        EXPECT_TRUE(d.file_name == QStringLiteral("一.doc") ||
+                    d.file_name == QStringLiteral("二.DOC"));
+        EXPECT_EQ(d.doc->paragraphs.at(0).text, u"转换后的内容");
+    }
+}
+
+TEST_F(LegacyDoc, WithoutLibreOfficeTheMessageSaysWhatToDo) {
+    QDir().mkpath(path(QStringLiteral("empty")));
+    const PathOverride path_override(path(QStringLiteral("empty")), false);
+    const QString doc = write(QStringLiteral("旧.doc"), testkit::compound_file({"WordDocument"}));
+    WordProcessor processor;
+    const AddOutcome o = processor.add_document(doc);
+    EXPECT_EQ(o.count, 0);
+    EXPECT_EQ(o.errors, QStringList{QStringLiteral("无法打开文档 ") + doc +
+                                    QStringLiteral(": 这是旧版 .doc 文件，需要安装 LibreOffice "
+                                                   "才能读取（或在 Word 中另存为 .docx）")});
+}
+
+TEST_F(LegacyDoc, FailedConversionNamesLibreOfficeAndTheWayOut) {
+    const PathOverride path_override(
+        stand_in(QStringLiteral("echo 'Error: source file could not be loaded'\nexit 1\n")));
+    const QString doc = write(QStringLiteral("坏.doc"), testkit::compound_file({"WordDocument"}));
+    WordProcessor processor;
+    const AddOutcome o = processor.add_document(doc);
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_TRUE(
+        o.errors[0].startsWith(QStringLiteral("无法打开文档 ") + doc + QStringLiteral(": ")));
+    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("LibreOffice")));
+    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("另存为 .docx")));
+}
+
+TEST_F(LegacyDoc, HangingConversionIsStoppedAtTheTimeLimit) {
+    const QString pid_file = path(QStringLiteral("child.pid"));
+    const PathOverride path_override(
+        stand_in(QStringLiteral("sleep 300 &\necho $! > '%1'\nwhile true; do sleep 1; done\n")
+                     .arg(pid_file)));
+    const QString doc = write(QStringLiteral("挂起.doc"), testkit::compound_file({"WordDocument"}));
+    WordProcessor processor;
+    processor.legacy.timeout_ms_per_file = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    const AddOutcome o = processor.add_document(doc);
+    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("超时"))) << o.errors[0].toStdString();
+    QFile f(pid_file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t child = static_cast<pid_t>(f.readAll().trimmed().toLong());
+    ASSERT_GT(child, 0);
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        gone = ::kill(child, 0) != 0;
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(gone) << "the office's own children are stopped too";
+}
+
+TEST_F(LegacyDoc, EncryptedAndFakeDocumentsNeverReachTheOffice) {
+    const PathOverride path_override(stand_in(QStringLiteral("exit 0\n")));
+    const QString locked =
+        write(QStringLiteral("密.doc"), testkit::compound_file({"WordDocument"}, true));
+    const QString text = write(QStringLiteral("文本.doc"), "这只是一段文字");
+    WordProcessor processor;
+    const AddOutcome a = processor.add_document(locked);
+    const AddOutcome b = processor.add_document(text);
+    ASSERT_EQ(a.errors.size(), 1);
+    EXPECT_TRUE(a.errors[0].contains(QStringLiteral("加密")));
+    ASSERT_EQ(b.errors.size(), 1);
+    EXPECT_TRUE(b.errors[0].contains(QStringLiteral("zip")));
+    EXPECT_EQ(calls(), 0);
+}
+
+// The real office: a .doc saved by LibreOffice from a generated .docx reads like the .docx.
+TEST_F(LegacyDoc, RealConversionReadsLikeTheOriginal) {
+    const QString office = LegacyConverter::find_office();
+    if (office.isEmpty()) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    const QString original = DocxBuilder()
+                                 .paragraphs({"工程名称：一号楼", "验收结论：合格"})
+                                 .table({{"建设单位", "城东建设"}, {"施工单位", "第一建筑"}})
+                                 .paragraph("签字：")
+                                 .write(path(QStringLiteral("原件.docx")));
+    QDir().mkpath(path(QStringLiteral("old")));
+    QProcess lo;
+    lo.start(office,
+             {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")),
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("doc"),
+              QStringLiteral("--outdir"), path(QStringLiteral("old")), original});
+    ASSERT_TRUE(lo.waitForFinished(120000));
+    const QString doc = path(QStringLiteral("old/原件.doc"));
+    ASSERT_TRUE(QFileInfo::exists(doc)) << lo.readAll().toStdString();
+
+    WordProcessor processor;
+    ASSERT_EQ(processor.add_document(original).count, 1);
+    const AddOutcome o = processor.add_document(doc);
+    ASSERT_EQ(o.count, 1) << o.errors.join(QLatin1Char('\n')).toStdString();
+    const WordDocument& a = processor.documents[0];
+    const WordDocument& b = processor.documents[1];
+    EXPECT_EQ(b.file_name, QStringLiteral("原件.doc"));
+    EXPECT_EQ(b.file_path, doc);
+    ASSERT_EQ(a.get_paragraph_count(), b.get_paragraph_count());
+    for (int i = 0; i < a.get_paragraph_count(); ++i) {
+        EXPECT_EQ(a.doc->paragraphs[i].text, b.doc->paragraphs[i].text);
+    }
+    ASSERT_EQ(b.get_table_count(), 1);
+    for (std::size_t r = 0; r < 2; ++r) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            EXPECT_EQ(a.get_table(1)->cell(r, c).text, b.get_table(1)->cell(r, c).text);
+        }
+    }
+}
+
+} // namespace

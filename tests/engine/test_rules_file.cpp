@@ -1,0 +1,183 @@
+// The rules file: reading with defaults, every error naming the rule's position and field, and
+// writing that reads back to the same rules.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "rules_file.h"
+
+using namespace velmora;
+
+namespace {
+
+RulesReadResult read(const std::string& json) {
+    return read_rules(QByteArray::fromStdString(json));
+}
+
+QList<ExtractRule> one_rule_of_every_type() {
+    QList<ExtractRule> rules;
+    auto add = [&](RuleType type, const char* name) -> ExtractRule& {
+        ExtractRule r;
+        r.type = type;
+        r.name = QString::fromUtf8(name);
+        rules << r;
+        return rules.last();
+    };
+    add(RuleType::KEYWORD_AFTER, "工程名称").keyword = QStringLiteral("工程名称：");
+    ExtractRule& between = add(RuleType::KEYWORD_BETWEEN, "项目 \"描述\"\\");
+    between.keyword = QStringLiteral("项目名称");
+    between.keyword2 = QStringLiteral("项目描述\t\n\u0001");
+    add(RuleType::PARAGRAPH, "").keyword = QStringLiteral("验收结论\U00020000");
+    ExtractRule& cell = add(RuleType::CELL, "单元格");
+    cell.table_index = 2;
+    cell.row = 3;
+    cell.column = 0;
+    ExtractRule& row = add(RuleType::ROW, "行");
+    row.table_index = -5;
+    row.row = 2147483647;
+    add(RuleType::TABLE, "整表").table_indices = QList<int>{3, 1, 3};
+    add(RuleType::TABLE, "空列表").table_indices = QList<int>{};
+    ExtractRule& image = add(RuleType::IMAGE, "照片");
+    image.image_index = 0;
+    image.column = 4;
+    image.row = -2147483647 - 1;
+    ExtractRule& placeholder = add(RuleType::PLACEHOLDER, "占位");
+    placeholder.keyword = QStringLiteral("段落_3");
+    // A lone surrogate cannot be UTF-8; it still comes back unchanged.
+    placeholder.keyword2 = QString(QChar(0xD800)) + QStringLiteral("x");
+    add(RuleType::CONTENT_CONTROL, "控件").keyword = QStringLiteral("工程名称");
+    return rules;
+}
+
+TEST(RulesFile, WriteThenReadGivesTheSameRules) {
+    const QList<ExtractRule> rules = one_rule_of_every_type();
+    const QByteArray bytes = write_rules(rules);
+    const RulesReadResult back = read_rules(bytes);
+    ASSERT_TRUE(back) << back.error.toStdString();
+    ASSERT_EQ(back.rules.size(), rules.size());
+    for (int i = 0; i < rules.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(back.rules[i] == rules[i]);
+    }
+    EXPECT_EQ(write_rules(back.rules), bytes);
+    // Every field is written, absent ones as null.
+    EXPECT_TRUE(bytes.contains("\"table_indices\": null, \"row\": 1, \"column\": null, "
+                               "\"image_index\": null}"));
+    EXPECT_TRUE(bytes.contains("\"table_indices\": []"));
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("\"工程名称\"")))
+        << "text stays readable";
+    EXPECT_TRUE(read_rules(write_rules({})).rules.isEmpty());
+}
+
+TEST(RulesFile, LeftOutFieldsTakeDefaultsAndNullMeansAbsent) {
+    const RulesReadResult r = read(
+        R"({"rules": [{}, {"type": "IMAGE", "column": null, "image_index": null,
+            "table_indices": null}, {"type": "TABLE", "table_indices": [2, 3], "row": 1.0}],
+            "version": 1})");
+    ASSERT_TRUE(r) << r.error.toStdString();
+    ASSERT_EQ(r.rules.size(), 3);
+    EXPECT_TRUE(r.rules[0] == ExtractRule{});
+    EXPECT_EQ(r.rules[1].type, RuleType::IMAGE);
+    EXPECT_FALSE(r.rules[1].column);
+    EXPECT_FALSE(r.rules[1].image_index);
+    EXPECT_EQ(r.rules[2].table_indices, (QList<int>{2, 3}));
+
+    const RulesReadResult bom = read("\xEF\xBB\xBF{\"version\": 1, \"rules\": []}");
+    EXPECT_TRUE(bom) << "a byte-order mark in front is accepted";
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string json;
+    std::string error;
+};
+
+TEST(RulesFile, ErrorsNameThePositionAndTheField) {
+    auto with_rules = [](const std::string& rules) {
+        return "{\"version\": 1, \"rules\": [" + rules + "]}";
+    };
+    const ErrorCase cases[] = {
+        {"wrong_integer", with_rules(R"({}, {}, {"table_index": "2"})"),
+         "规则 3: 字段 table_index 应为整数"},
+        {"fraction", with_rules(R"({"row": 1.5})"), "规则 1: 字段 row 应为整数"},
+        {"beyond_int", with_rules(R"({"row": 2147483648})"), "规则 1: 字段 row 超出整数范围"},
+        {"below_int", with_rules(R"({"column": -2147483649})"), "规则 1: 字段 column 超出整数范围"},
+        {"unknown_key", with_rules(R"({}, {"colum": 1})"), "规则 2: 未知字段 colum"},
+        {"unknown_type", with_rules(R"({"type": "FOO"})"),
+         "规则 1: 字段 type 的值 \"FOO\" 不是已知的规则类型"},
+        {"type_by_label", with_rules(R"({"type": "关键词后"})"),
+         "规则 1: 字段 type 的值 \"关键词后\" 不是已知的规则类型"},
+        {"null_string", with_rules(R"({"name": null})"), "规则 1: 字段 name 应为字符串"},
+        {"number_as_keyword", with_rules(R"({"keyword2": 5})"), "规则 1: 字段 keyword2 应为字符串"},
+        {"null_non_optional", with_rules(R"({"row": null})"), "规则 1: 字段 row 应为整数"},
+        {"bool_as_optional", with_rules(R"({"image_index": true})"),
+         "规则 1: 字段 image_index 应为整数或 null"},
+        {"list_not_array", with_rules(R"({"table_indices": 2})"),
+         "规则 1: 字段 table_indices 应为整数数组或 null"},
+        {"list_of_strings", with_rules(R"({"table_indices": [1, "2"]})"),
+         "规则 1: 字段 table_indices 应为整数数组或 null"},
+        {"list_item_beyond_int", with_rules(R"({"table_indices": [1e10]})"),
+         "规则 1: 字段 table_indices 超出整数范围"},
+        {"rule_not_object", with_rules(R"({}, [])"), "规则 2: 应为 JSON 对象"},
+        {"version_missing", R"({"rules": []})", "缺少字段 version"},
+        {"version_wrong", R"({"version": 2, "rules": []})", "字段 version 应为 1"},
+        {"version_as_string", R"({"version": "1", "rules": []})", "字段 version 应为 1"},
+        {"rules_missing", R"({"version": 1})", "缺少字段 rules"},
+        {"rules_not_array", R"({"version": 1, "rules": {}})", "字段 rules 应为数组"},
+        {"unknown_top_level_key", R"({"version": 1, "rules": [], "extra": 0})", "未知字段 extra"},
+        {"root_array", R"([])", "应为 JSON 对象 {\"version\": 1, \"rules\": [...]}"},
+        {"not_utf8", "{\"version\": 1, \"rules\": [{\"name\": \"\xC3\x28\"}]}",
+         "不是有效的 UTF-8 文本"},
+        {"encoded_surrogate", "{\"version\": 1, \"rules\": [{\"name\": \"\xED\xA0\x80\"}]}",
+         "不是有效的 UTF-8 文本"},
+        {"overlong", "{\"version\": 1, \"rules\": [{\"name\": \"\xC0\xAF\"}]}",
+         "不是有效的 UTF-8 文本"},
+        {"truncated_sequence", "{\"version\": 1, \"rules\": []}\xE4\xB8", "不是有效的 UTF-8 文本"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RulesReadResult r = read(c.json);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.rules.isEmpty());
+        EXPECT_EQ(r.error.toStdString(), c.error);
+    }
+    for (const char* broken : {"", "{", "{\"version\": 1, \"rules\": []} x", "{'version': 1}"}) {
+        SCOPED_TRACE(broken);
+        const RulesReadResult r = read(broken);
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("不是有效的 JSON（位置 ")))
+            << r.error.toStdString();
+    }
+}
+
+TEST(RulesFile, FilesAreReadAndWrittenWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("规则.json"));
+    const QList<ExtractRule> rules = one_rule_of_every_type();
+    QString error;
+    ASSERT_TRUE(write_rules_file(path, rules, &error)) << error.toStdString();
+    const RulesReadResult back = read_rules_file(path);
+    ASSERT_TRUE(back) << back.error.toStdString();
+    EXPECT_EQ(back.rules.size(), rules.size());
+
+    // A failed write leaves the earlier file as it was.
+    const QString blocked = dir.filePath(QStringLiteral("no/such/dir/r.json"));
+    EXPECT_FALSE(write_rules_file(blocked, rules, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入规则文件 ") + blocked));
+    EXPECT_FALSE(QFile::exists(blocked));
+
+    QFile bad(dir.filePath(QStringLiteral("bad.json")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"version": 1, "rules": [{}, {"row": "x"}]})");
+    bad.close();
+    EXPECT_EQ(read_rules_file(bad.fileName()).error,
+              QStringLiteral("规则文件 %1: 规则 2: 字段 row 应为整数").arg(bad.fileName()));
+
+    const QString missing = dir.filePath(QStringLiteral("missing.json"));
+    EXPECT_EQ(read_rules_file(missing).error, QStringLiteral("规则文件不存在: ") + missing);
+    EXPECT_TRUE(read_rules_file(dir.path()).error.startsWith(QStringLiteral("无法读取规则文件 ")));
+}
+
+} // namespace
