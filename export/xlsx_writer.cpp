@@ -9,6 +9,7 @@
 #include "cell_text.h"
 #include "native_path.h"
 #include "picture_store.h"
+#include "quiet_stderr.h"
 #include "workbook_model.h"
 
 namespace velmora::xlsx {
@@ -204,6 +205,7 @@ double writer_column_width(double width) {
 }
 
 WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path) {
+    const QuietStderr quiet; // a failure comes back as a value and a text
     // Each row goes to a temporary file as soon as the next one starts, instead of the whole
     // sheet staying in memory; texts are then stored in their cells, not in a shared table.
     lxw_workbook_options options{};
