@@ -7,6 +7,22 @@
 namespace velmora::xlsx {
 namespace {
 
+// Qt's decoders report a broken picture as a warning too ("libpng error: ..."); the picture's
+// cell says it already, so the warnings are dropped while a picture is checked.
+void drop_message(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class QuietDecoders {
+public:
+    QuietDecoders()
+        : previous_(qInstallMessageHandler(drop_message)) {}
+    ~QuietDecoders() { qInstallMessageHandler(previous_); }
+    QuietDecoders(const QuietDecoders&) = delete;
+    QuietDecoders& operator=(const QuietDecoders&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
+
 QByteArray png_of(const QImage& image) {
     QByteArray out;
     QBuffer buffer(&out);
@@ -35,7 +51,11 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     const QByteArray name = reader.format();
     // Decoding the whole picture is the check: a truncated or corrupt file must not reach the
     // workbook, where a spreadsheet program would show a broken picture.
-    const QImage image = reader.read();
+    QImage image;
+    {
+        const QuietDecoders quiet;
+        image = reader.read();
+    }
     if (image.isNull()) {
         return false;
     }
