@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "quiet_stderr.h"
+
 namespace velmora::xlsx {
 namespace {
 
-// Qt's decoders report a broken picture as a warning too ("libpng error: ..."); the picture's
-// cell says it already, so the warnings are dropped while a picture is checked.
+// Decoders report a broken picture, or a harmless oddity of a good one, as warnings too: Qt's
+// through its message handler, libpng's errors straight on the standard error stream. The
+// picture's cell says what matters, so both are dropped while a picture is checked.
 void drop_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 class QuietDecoders {
@@ -21,6 +24,7 @@ public:
 
 private:
     QtMessageHandler previous_;
+    QuietStderr stderr_;
 };
 
 QByteArray png_of(const QImage& image) {

@@ -1,8 +1,9 @@
 #pragma once
-// libxlsxwriter reports its failures on the standard error stream as well as in its return
-// values. The exporter gives the failure back as a text of its own, and nothing here logs:
-// while one of these lives, what the process writes to that stream is discarded. The program
-// runs on one thread, so nothing else is silenced by accident for long.
+// libxlsxwriter and libpng report failures on the standard error stream as well as in their
+// return values. The exporter gives a failure back as a text of its own, or as a marker in the
+// picture's cell, and nothing here logs: while one of these lives, what the process writes to
+// that stream is discarded. One lasts a single library call, and the program runs on one
+// thread: nothing else is silenced.
 
 namespace velmora::xlsx {
 

@@ -92,7 +92,9 @@ TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
         SCOPED_TRACE(c.name);
         QByteArray stored;
         PictureFormat format{};
+        ::testing::internal::CaptureStderr();
         const bool ok = xlsx::picture_bytes_to_store(c.bytes, &stored, &format);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the cell says it, once";
         EXPECT_EQ(ok, c.expect != Refused);
         if (c.expect == Same) {
             EXPECT_EQ(stored, c.bytes);
