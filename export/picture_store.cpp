@@ -53,6 +53,19 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QByteArray name = reader.format();
+    // A few megabytes of PNG can claim gigabytes of pixels. A JPEG too large to decode whole
+    // is checked at an eighth of its size, which its decoder does cheaply and which still reads
+    // all its data; any other format that large is refused.
+    const QSize size = reader.size();
+    const bool within_budget =
+        !size.isValid() ||
+        static_cast<qint64>(size.width()) * size.height() * 4 <= kMaxDecodedBytes;
+    if (!within_budget) {
+        if (name != "jpeg") {
+            return false;
+        }
+        reader.setScaledSize(QSize((size.width() + 7) / 8, (size.height() + 7) / 8));
+    }
     // Decoding the whole picture is the check: a truncated or corrupt file must not reach the
     // workbook, where a spreadsheet program would show a broken picture.
     QImage image;

@@ -40,8 +40,12 @@ private:
     std::unordered_map<const char*, Entry> by_address_;
 };
 
+// Memory that checking one picture may take for its pixels (4 bytes each): a photograph of 134
+// megapixels. Larger pictures are refused, except JPEGs, which are checked at reduced size.
+inline constexpr qint64 kMaxDecodedBytes = 512ll << 20;
+
 // The bytes to store for `bytes` and their format: PNG, JPEG, GIF and BMP as they are, any
-// other format Qt decodes as PNG; nothing when Qt cannot decode them.
+// other format Qt decodes as PNG; nothing when Qt cannot decode them or they are too large.
 bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
 
 // A picture libxlsxwriter reads as 120 × 90 pixels at 96 DPI, in `format`: the extent it
