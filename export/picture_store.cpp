@@ -53,6 +53,7 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QByteArray name = reader.format();
+    const QuietDecoders quiet;
     // A few megabytes of PNG can claim gigabytes of pixels. A JPEG too large to decode whole
     // is checked at an eighth of its size, which its decoder does cheaply and which still reads
     // all its data; any other format that large is refused.
@@ -68,11 +69,7 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     }
     // Decoding the whole picture is the check: a truncated or corrupt file must not reach the
     // workbook, where a spreadsheet program would show a broken picture.
-    QImage image;
-    {
-        const QuietDecoders quiet;
-        image = reader.read();
-    }
+    const QImage image = reader.read();
     if (image.isNull()) {
         return false;
     }
