@@ -5,10 +5,14 @@
 // a read unchanged.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include <QJsonDocument>
 
 #include "fuzz_check.h"
 #include "rules_file.h"
@@ -99,13 +103,34 @@ void round_trip(const QList<ExtractRule>& rules, const char* origin) {
     require(write_rules(back.rules) == written, std::string(origin) + ": writing is stable");
 }
 
-} // namespace
-
-// Qt 5's JSON reader leaks a little when an object repeats a key whose value is an array
-// ({"":[3],"":[]}); the reader's frames carry no symbols, so the whole library is named.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt5Core.so\n";
+// Qt 5's JSON reader leaks the earlier value of a repeated key when that value is an array or
+// an object ({"a":[1],"a":2}). Its frames carry no symbols, so no suppression could name it
+// without naming the whole library, which would hide every leaked QString of ours too. Instead
+// a bare parse of the bytes is measured: when Qt alone leaks on them, the leak check ignores
+// what the rules reader allocates for those bytes; every other input is checked in full.
+bool qt_json_leaks_on(const QByteArray& bytes) {
+    __lsan_disable(); // what this parse leaks is Qt's alone
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    {
+        const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
+        (void)parsed;
+    }
+    const bool leaked = __sanitizer_get_current_allocated_bytes() != before;
+    __lsan_enable();
+    return leaked;
 }
+
+RulesReadResult read_rules_checked(const QByteArray& bytes) {
+    if (!qt_json_leaks_on(bytes)) {
+        return read_rules(bytes);
+    }
+    __lsan_disable();
+    RulesReadResult read = read_rules(bytes);
+    __lsan_enable();
+    return read;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -113,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (data[0] % 2 == 0) {
         const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-        const RulesReadResult read = read_rules(bytes);
+        const RulesReadResult read = read_rules_checked(bytes);
         if (!read) {
             require(!read.error.isEmpty() && read.rules.isEmpty(), "a failure has a text only");
             return 0;
