@@ -24,6 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSpinBox;
+class QTableWidget;
 class QWidget;
 
 namespace velmora {
@@ -105,6 +106,17 @@ public:
     QPushButton* btn_rule_del = nullptr;
     QPushButton* btn_rule_clear = nullptr;
 
+    // Results panel.
+    QTableWidget* result_table = nullptr;
+    QPushButton* btn_preview = nullptr;
+    QPushButton* btn_extract = nullptr;
+
+    // Export group, at the bottom of the results panel.
+    QLineEdit* output_path = nullptr;
+    QPushButton* btn_browse = nullptr;
+    QLineEdit* output_name = nullptr;
+    QPushButton* btn_export = nullptr;
+
 public slots:
     void set_extract_mode(const QString& mode);
 
@@ -123,6 +135,17 @@ public slots:
     void move_rule_up();
     void move_rule_down();
 
+    void select_template();
+    void create_template();
+    void load_template_rules();
+
+    void preview_results();
+    void start_extract();
+    void update_result_table();
+
+    void browse_output();
+    void export_excel();
+
     void show_about_dialog();
     void open_website();
     void show_help();
@@ -135,6 +158,12 @@ private:
     QWidget* create_template_row();
     QWidget* create_custom_editor();
     QGroupBox* create_preview_panel();
+    QGroupBox* create_export_group();
+    // Sets the status line's text and colour.
+    void set_status(const QString& text, QLatin1String color);
+    // Paints the progress bar and the status line now, without handling any input, so that a
+    // long run inside one handler still shows how far it has come.
+    void repaint_progress();
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
     void show_picture_fields(bool image_type, int mode_index);
 

@@ -1,5 +1,5 @@
-// The rule panel: the template row, the custom rule editor with its twelve rows, the rule list
-// and its buttons; and which of the editor's fields show for the chosen type.
+// The rule panel: under the template row, the custom rule editor with its twelve rows, the rule
+// list and its buttons; and which of the editor's fields show for the chosen type.
 
 #include "ui_main.h"
 
@@ -63,22 +63,6 @@ QGroupBox* MainWindow::create_rule_panel() {
     // Every field has its parent by now, so showing one cannot turn it into a window.
     on_rule_type_changed(rule_type_combo->currentIndex());
     return group;
-}
-
-QWidget* MainWindow::create_template_row() {
-    template_widget = new QWidget;
-    auto* row = new QHBoxLayout(template_widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    template_path = new QLineEdit;
-    template_path->setReadOnly(true);
-    btn_select_template = new QPushButton(QStringLiteral("选择模板"));
-    btn_create_template = new QPushButton(QStringLiteral("创建模板"));
-    row->addWidget(new QLabel(QStringLiteral("模板文件:")));
-    row->addWidget(template_path);
-    row->addWidget(btn_select_template);
-    row->addWidget(btn_create_template);
-    template_widget->setVisible(false);
-    return template_widget;
 }
 
 QWidget* MainWindow::create_custom_editor() {
