@@ -30,6 +30,27 @@ void report_failed_loads(Prompts& prompts, int loaded, int failed) {
         QStringLiteral("成功加载 %1 个文件\n%2 个文件加载失败").arg(loaded).arg(failed));
 }
 
+// The status line names each old .doc while it converts; once the adding is done it reports
+// again what it reported before.
+class StatusKeeper {
+public:
+    explicit StatusKeeper(QLabel* label)
+        : label_(label)
+        , text_(label->text())
+        , style_(label->styleSheet()) {}
+    ~StatusKeeper() {
+        label_->setText(text_);
+        label_->setStyleSheet(style_);
+    }
+    StatusKeeper(const StatusKeeper&) = delete;
+    StatusKeeper& operator=(const StatusKeeper&) = delete;
+
+private:
+    QLabel* label_;
+    QString text_;
+    QString style_;
+};
+
 } // namespace
 
 QGroupBox* MainWindow::create_file_panel() {
@@ -70,19 +91,22 @@ void MainWindow::add_files() {
     }
     int loaded = 0;
     QStringList errors;
-    for (const QString& path : paths) {
-        const QString name = file_name_of(path);
-        // A name already listed is skipped before the document set is asked, also when it
-        // comes from another folder: the list tells documents apart by name only.
-        if (list_shows(file_list, name)) {
-            continue;
+    {
+        const StatusKeeper keep_status(status_label);
+        for (const QString& path : paths) {
+            const QString name = file_name_of(path);
+            // A name already listed is skipped before the document set is asked, also when it
+            // comes from another folder: the list tells documents apart by name only.
+            if (list_shows(file_list, name)) {
+                continue;
+            }
+            const AddOutcome outcome = processor.add_document(path);
+            if (outcome.count > 0) {
+                file_list->addItem(name);
+                loaded += outcome.count;
+            }
+            errors += outcome.errors;
         }
-        const AddOutcome outcome = processor.add_document(path);
-        if (outcome.count > 0) {
-            file_list->addItem(name);
-            loaded += outcome.count;
-        }
-        errors += outcome.errors;
     }
     update_file_count();
     if (!errors.isEmpty()) {
@@ -95,7 +119,11 @@ void MainWindow::add_folder() {
     if (folder.isEmpty()) {
         return;
     }
-    const AddOutcome outcome = processor.add_documents_from_folder(folder);
+    AddOutcome outcome;
+    {
+        const StatusKeeper keep_status(status_label);
+        outcome = processor.add_documents_from_folder(folder);
+    }
     file_list->clear();
     for (const WordDocument& doc : processor.documents) {
         file_list->addItem(file_name_of(doc.file_path));

@@ -27,6 +27,11 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> given_prompts)
     : QMainWindow(nullptr)
     , prompts(given_prompts ? std::move(given_prompts) : make_dialog_prompts(this)) {
     init_ui();
+    // Converting an old .doc takes seconds; the user sees which file it is working on.
+    processor.legacy.on_converting = [this](const QString& file_name) {
+        status_label->setText(QStringLiteral("正在转换: %1").arg(file_name));
+        repaint_progress();
+    };
 }
 
 MainWindow::~MainWindow() = default;
