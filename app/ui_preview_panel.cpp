@@ -100,10 +100,12 @@ void MainWindow::start_extract() {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
         return;
     }
-    progress_bar->setVisible(true);
-    progress_bar->setValue(0);
+    // The button goes first: QProgressBar paints itself inside setValue, and no frame of the
+    // run may show an enabled button.
     btn_extract->setEnabled(false);
     RunGuard guard(btn_extract, progress_bar);
+    progress_bar->setVisible(true);
+    progress_bar->setValue(0);
     results.clear();
     result_table->setRowCount(0);
     repaint_progress();
@@ -156,8 +158,8 @@ void MainWindow::set_status(const QString& text, QLatin1String color) {
 }
 
 void MainWindow::repaint_progress() {
-    // A shown bar or a longer status text needs its place in the layout before it is painted;
-    // activating the layout settles geometry only and handles no events.
+    // A longer status text needs its room in the layout before it is painted; activating the
+    // layout settles geometry only and handles no events.
     if (QLayout* layout = status_label->parentWidget()->layout()) {
         layout->activate();
     }
