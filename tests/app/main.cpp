@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         {"TableNumbers", velmora::testing::make_table_number_tests},
         {"RuleEditor", velmora::testing::make_rule_editor_tests},
         {"MenuAndDialogs", velmora::testing::make_dialog_tests},
+        {"TemplateMode", velmora::testing::make_template_mode_tests},
+        {"ResultsPanel", velmora::testing::make_results_panel_tests},
+        {"ExportPanel", velmora::testing::make_export_panel_tests},
+        {"EndToEnd", velmora::testing::make_end_to_end_tests},
     };
 
     const char* only = nullptr;

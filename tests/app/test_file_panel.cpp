@@ -56,6 +56,26 @@ class FilePanel : public QObject {
                                        QStringLiteral("共 %1 个文件").arg(w.file_list->count());
     }
 
+    // A stand-in "soffice" first on PATH that turns each N.doc it is given into outdir/N.docx
+    // (a copy of `package`), announcing each as LibreOffice does.
+    QString stand_in_office(const QString& package) {
+        const QString bin = dir->filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile f(bin + QStringLiteral("/soffice"));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(QStringLiteral("#!/bin/sh\nout=''\nprev=''\nfor a in \"$@\"; do\n"
+                                   "  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
+                                   "  case \"$a\" in *.doc) n=$(basename \"$a\" .doc); cp '%1' "
+                                   "\"$out/$n.docx\"; echo \"convert $a -> $out/$n.docx\";; esac\n"
+                                   "  prev=\"$a\"\ndone\n")
+                        .arg(package)
+                        .toUtf8());
+            f.close();
+        }
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return bin;
+    }
+
     std::unique_ptr<QTemporaryDir> dir;
 
 private slots:
@@ -201,6 +221,56 @@ private slots:
         }
         QCOMPARE(document_paths(w), expected);
         QVERIFY(paired(w));
+    }
+
+    void statusNamesEachOldDocumentWhileItConverts() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString package = docx(QStringLiteral("package.docx"));
+        const QByteArray saved_path = qgetenv("PATH");
+        qputenv("PATH", (stand_in_office(package) + QLatin1Char(':')).toLocal8Bit() + saved_path);
+        const std::string old_doc = testkit::compound_file({"WordDocument", "1Table"});
+        const auto write_doc = [&](const QString& rel) {
+            const QString path = dir->filePath(rel);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(old_doc.data(), static_cast<qint64>(old_doc.size()));
+            }
+            return path;
+        };
+        const QString single = write_doc(QStringLiteral("旧.doc"));
+        write_doc(QStringLiteral("旧目录/甲.doc"));
+        write_doc(QStringLiteral("旧目录/乙.doc"));
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        struct Painted : QObject {
+            QStringList texts;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint) {
+                    texts << static_cast<QLabel*>(o)->text();
+                }
+                return false;
+            }
+        } painted;
+        w.status_label->installEventFilter(&painted);
+
+        h.log->file_lists = {{single}};
+        w.btn_add_file->click();
+        h.log->directories = QStringList{dir->filePath(QStringLiteral("旧目录"))};
+        w.btn_add_folder->click();
+        qputenv("PATH", saved_path);
+
+        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+        QVERIFY(h.log->warnings.isEmpty());
+        // Painted at once, inside the handlers; the label reports its earlier text afterwards.
+        QVERIFY2(painted.texts.contains(QStringLiteral("正在转换: 旧.doc")),
+                 qPrintable(painted.texts.join(QLatin1Char('|'))));
+        QVERIFY(painted.texts.contains(QStringLiteral("正在转换: 甲.doc")));
+        QVERIFY(painted.texts.contains(QStringLiteral("正在转换: 乙.doc")));
+        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
     }
 
     void clearEmptiesListAndSet() {
