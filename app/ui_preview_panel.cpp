@@ -159,11 +159,13 @@ void MainWindow::set_status(const QString& text, QLatin1String color) {
 
 void MainWindow::repaint_progress() {
     // A longer status text needs its room in the layout before it is painted; activating the
-    // layout settles geometry only and handles no events.
-    if (QLayout* layout = status_label->parentWidget()->layout()) {
-        layout->activate();
+    // layout settles geometry only and handles no events. A shorter one fits as it is.
+    if (status_label->sizeHint().width() > status_label->width()) {
+        if (QLayout* layout = status_label->parentWidget()->layout()) {
+            layout->activate();
+        }
     }
-    progress_bar->repaint();
+    // QProgressBar::setValue repaints the bar itself whenever its look changes.
     status_label->repaint();
 }
 
