@@ -21,15 +21,21 @@
 namespace velmora {
 namespace {
 
-// Puts the extract button and the progress bar back however a run ends.
+// Puts the extract button and the progress bar back however a run ends. Disabling the button
+// hands its focus to the next field, which would then stand selected after the run; the focus
+// comes back to the button.
 class RunGuard {
 public:
     RunGuard(QPushButton* button, QProgressBar* bar)
         : button_(button)
-        , bar_(bar) {}
+        , bar_(bar)
+        , had_focus_(button->hasFocus()) {}
     ~RunGuard() {
         bar_->setVisible(false);
         button_->setEnabled(true);
+        if (had_focus_) {
+            button_->setFocus(Qt::OtherFocusReason);
+        }
     }
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
@@ -37,6 +43,7 @@ public:
 private:
     QPushButton* button_;
     QProgressBar* bar_;
+    bool had_focus_;
 };
 
 } // namespace
@@ -102,8 +109,8 @@ void MainWindow::start_extract() {
     }
     // The button goes first: QProgressBar paints itself inside setValue, and no frame of the
     // run may show an enabled button.
-    btn_extract->setEnabled(false);
     RunGuard guard(btn_extract, progress_bar);
+    btn_extract->setEnabled(false);
     progress_bar->setVisible(true);
     progress_bar->setValue(0);
     results.clear();

@@ -224,6 +224,9 @@ private slots:
         w.btn_preview->click(); // a longer table first: the extraction starts from an empty one
         QSignalSpy progress(w.progress_bar, &QProgressBar::valueChanged);
         PaintRecorder recorder(w);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.btn_extract->setFocus(); // as a click leaves it
 
         w.btn_extract->click();
         QVERIFY2(!recorder.posted_arrived, "events were handled during the run");
@@ -267,6 +270,9 @@ private slots:
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
         QVERIFY(!w.progress_bar->isVisible());
         QVERIFY(w.btn_extract->isEnabled());
+        // The focus that disabling took away is back; the folder field is not left selected.
+        QVERIFY(w.btn_extract->hasFocus());
+        QVERIFY(!w.output_path->hasSelectedText());
         QCoreApplication::processEvents();
         QVERIFY(recorder.posted_arrived);
 
