@@ -3,9 +3,11 @@
 export layer's independent reader (openpyxl and the raw package), and compares every cell,
 style, width and picture with what the session's documents hold (tests/app/app_documents.h).
 
-    check_window_workbook.py rules|template WORKBOOK PICTURES_FOLDER
+    check_window_workbook.py rules|template WORKBOOK PICTURES_FOLDER DOCUMENTS
 
-PICTURES_FOLDER holds the documents' pictures: cell_0.png ... (one per document) and body.png.
+PICTURES_FOLDER holds the documents' pictures: cell_0.png ... (one per document number) and
+body.png. DOCUMENTS lists the file names in the window's order, comma-separated; a.docx is
+document number 0, b.docx number 1 and so on.
 """
 
 import os
@@ -16,8 +18,12 @@ import check_workbook as cw  # noqa: E402
 
 import openpyxl  # noqa: E402
 
-DOCUMENTS = ["a.docx", "b.docx", "c.docx"]
+DOCUMENTS = []
 DETAIL_HEADER = ["文件名", "规则名称", "规则类型", "提取内容"]
+
+
+def number(name):
+    return ord(name[0]) - ord("a")
 
 
 def sheets(path):
@@ -34,8 +40,9 @@ def check_rules(path, pictures):
     rules = ["工程名称", "验收结论", "施工单位", "表头", "整表", "现场照片", "第二张图"]
     expected = cw.header(["文件名"] + rules)
     detail = []
-    for i, name in enumerate(DOCUMENTS):
-        top = 2 + 3 * i
+    for p, name in enumerate(DOCUMENTS):
+        i = number(name)
+        top = 2 + 3 * p
         expected.update({
             f"A{top}": (name, cw.FILE_NAME),
             f"B{top}": (f"一号楼{i}", cw.TEXT_WRAP),
@@ -63,8 +70,8 @@ def check_rules(path, pictures):
             (name, "现场照片", "图片", None, cw.PICTURE_DETAIL),
             (name, "第二张图", "图片", None, cw.PICTURE_DETAIL),
         ]
-        cw.check_picture(detail_pictures, f"D{2 + 7 * i + 5}", pictures[f"cell_{i}"])
-        cw.check_picture(detail_pictures, f"D{2 + 7 * i + 6}", pictures["body"])
+        cw.check_picture(detail_pictures, f"D{2 + 7 * p + 5}", pictures[f"cell_{i}"])
+        cw.check_picture(detail_pictures, f"D{2 + 7 * p + 6}", pictures["body"])
     cw.check(len(summary_pictures) == 6, f"six pictures in the summary: {len(summary_pictures)}")
     cw.check(len(detail_pictures) == 6, f"six pictures in the detail: {len(detail_pictures)}")
     cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)))
@@ -79,8 +86,9 @@ def check_template(path, pictures):
     rules = ["工程名称", "结论", "施工单位", "现场照片"]
     expected = cw.header(["文件名"] + rules)
     detail = []
-    for i, name in enumerate(DOCUMENTS):
-        row = 2 + i
+    for p, name in enumerate(DOCUMENTS):
+        i = number(name)
+        row = 2 + p
         expected.update({
             f"A{row}": (name, cw.FILE_NAME),
             f"B{row}": (f"工程名称：一号楼{i}", cw.TEXT_WRAP),
@@ -95,7 +103,7 @@ def check_template(path, pictures):
             (name, "施工单位", "占位符", f"甲公司{i}", cw.WRAP_ONLY),
             (name, "现场照片", "图片", None, cw.PICTURE_DETAIL),
         ]
-        cw.check_picture(detail_pictures, f"D{2 + 4 * i + 3}", pictures[f"cell_{i}"])
+        cw.check_picture(detail_pictures, f"D{2 + 4 * p + 3}", pictures[f"cell_{i}"])
     cw.check(len(summary_pictures) == 3, f"three pictures in the summary: {len(summary_pictures)}")
     cw.check(len(detail_pictures) == 3, f"three pictures in the detail: {len(detail_pictures)}")
     cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)))
@@ -105,7 +113,8 @@ def check_template(path, pictures):
 
 
 def main():
-    scenario, workbook, folder = sys.argv[1:4]
+    scenario, workbook, folder, documents = sys.argv[1:5]
+    DOCUMENTS.extend(documents.split(","))
     pictures = {n[:-4]: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
     {"rules": check_rules, "template": check_template}[scenario](workbook, pictures)
     for f in cw.FAILURES[:40]:

@@ -26,8 +26,10 @@ class EndToEnd : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
+    QStringList order; // file names in the document set's order
 
-    // Three form documents a, b and c in one folder, added with "添加文件夹".
+    // Three form documents a, b and c (numbers 0, 1 and 2) in one folder, added with
+    // "添加文件夹", which lists them in the file system's order.
     void add_documents(Harness& h) {
         const QString folder = dir->filePath(QStringLiteral("表单"));
         for (int i = 0; i < 3; ++i) {
@@ -36,7 +38,13 @@ class EndToEnd : public QObject {
         h.log->directories = QStringList{folder};
         h.window->btn_add_folder->click();
         QCOMPARE(h.window->file_list->count(), 3);
+        order.clear();
+        for (const WordDocument& doc : h.window->processor.documents) {
+            order << doc.file_name;
+        }
     }
+    // The number of the document at position p of the set.
+    int number_at(int p) const { return order.at(p).at(0).unicode() - 'a'; }
     // The pictures the documents hold, for the reader to compare with the workbook's.
     QString write_pictures() {
         const QString folder = dir->filePath(QStringLiteral("pictures"));
@@ -81,7 +89,7 @@ class EndToEnd : public QObject {
         reader.setProcessChannelMode(QProcess::MergedChannels);
         reader.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral(VELMORA_APP_TEST_DIR "/check_window_workbook.py"), scenario,
-                      written, write_pictures()});
+                      written, write_pictures(), order.join(QLatin1Char(','))});
         QVERIFY(reader.waitForFinished(120000));
         const QByteArray said = reader.readAll();
         QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
@@ -127,23 +135,26 @@ private slots:
         QCOMPARE(w.rule_list->count(), 7);
 
         w.btn_preview->click();
-        const QStringList first_document = {
-            QStringLiteral("一号楼0"),
-            QStringLiteral("合格0"),
-            QStringLiteral("甲公司0"),
-            QStringLiteral("['项目', '内容', '照片']"),
-            QStringLiteral("项目 | 内容 | 照片\n施工单位 | 甲公司0 | "),
-            QStringLiteral("[图片]"),
-            QStringLiteral("[图片]")};
-        QCOMPARE(content_column(w.result_table), first_document);
+        const auto document_rows = [](int k) {
+            const QString n = QString::number(k);
+            return QStringList{QStringLiteral("一号楼") + n,
+                               QStringLiteral("合格") + n,
+                               QStringLiteral("甲公司") + n,
+                               QStringLiteral("['项目', '内容', '照片']"),
+                               QStringLiteral("项目 | 内容 | 照片\n施工单位 | 甲公司%1 | ").arg(k),
+                               QStringLiteral("[图片]"),
+                               QStringLiteral("[图片]")};
+        };
+        QCOMPARE(content_column(w.result_table), document_rows(number_at(0)));
         QCOMPARE(w.result_table->item(5, 3)->toolTip(),
-                 QStringLiteral("图片数据: %1 bytes").arg(cell_picture_bytes(0).size()));
+                 QStringLiteral("图片数据: %1 bytes").arg(cell_picture_bytes(number_at(0)).size()));
 
         w.btn_extract->click();
         QCOMPARE(w.result_table->rowCount(), 21);
-        QCOMPARE(content_column(w.result_table).mid(0, 7), first_document);
-        QCOMPARE(w.result_table->item(14, 0)->text(), QStringLiteral("c.docx"));
-        QCOMPARE(w.result_table->item(16, 3)->text(), QStringLiteral("甲公司2"));
+        for (int p = 0; p < 3; ++p) {
+            QCOMPARE(content_column(w.result_table).mid(7 * p, 7), document_rows(number_at(p)));
+            QCOMPARE(w.result_table->item(7 * p, 0)->text(), order[p]);
+        }
         QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 21 条记录"));
 
         export_and_check(h, QStringLiteral("rules"));
@@ -165,9 +176,10 @@ private slots:
         QCOMPARE(h.log->informations.last().text, QStringLiteral("已加载 4 个提取规则"));
 
         w.btn_extract->click();
+        const QString n = QString::number(number_at(1));
         QCOMPARE(content_column(w.result_table).mid(4, 4),
-                 (QStringList{QStringLiteral("工程名称：一号楼1"), QStringLiteral("合格1"),
-                              QStringLiteral("甲公司1"), QStringLiteral("[图片]")}));
+                 (QStringList{QStringLiteral("工程名称：一号楼") + n, QStringLiteral("合格") + n,
+                              QStringLiteral("甲公司") + n, QStringLiteral("[图片]")}));
         QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 12 条记录"));
 
         export_and_check(h, QStringLiteral("template"));
