@@ -21,15 +21,19 @@
 namespace velmora {
 namespace {
 
-// Puts the extract button and the progress bar back however a run ends. Disabling the button
-// hands its focus to the next field, which would then stand selected after the run; the focus
-// comes back to the button.
+// Puts the extract button and the progress bar back however a run ends. Disabling a focused
+// button would hand the focus to the next field, which then stands selected through the run;
+// the button lets go of it first and takes it back at the end.
 class RunGuard {
 public:
     RunGuard(QPushButton* button, QProgressBar* bar)
         : button_(button)
         , bar_(bar)
-        , had_focus_(button->hasFocus()) {}
+        , had_focus_(button->hasFocus()) {
+        if (had_focus_) {
+            button_->clearFocus();
+        }
+    }
     ~RunGuard() {
         bar_->setVisible(false);
         button_->setEnabled(true);

@@ -31,6 +31,7 @@ struct Frame {
     QRect bar_geometry;
     QRect label_geometry;
     bool label_fits; // the status line is as wide as its text
+    bool field_selected;
 };
 
 class PaintRecorder : public QObject {
@@ -52,7 +53,8 @@ protected:
                            w_.status_label->text(), w_.progress_bar->isVisible(),
                            w_.btn_extract->isEnabled(), w_.progress_bar->geometry(),
                            w_.status_label->geometry(),
-                           w_.status_label->width() >= w_.status_label->sizeHint().width()});
+                           w_.status_label->width() >= w_.status_label->sizeHint().width(),
+                           w_.output_path->hasSelectedText()});
             if (!posted) {
                 posted = true;
                 QCoreApplication::postEvent(this, new QEvent(QEvent::User));
@@ -247,6 +249,7 @@ private slots:
             QVERIFY(f.bar_geometry.right() < f.label_geometry.left());
             QVERIFY(qAbs(f.bar_geometry.center().y() - f.label_geometry.center().y()) < 8);
             QVERIFY2(f.label_fits, qPrintable(f.status));
+            QVERIFY(!f.field_selected);
             if (f.bar && (painted_values.isEmpty() || painted_values.last() != f.value)) {
                 painted_values << f.value;
             } else if (!f.bar && (statuses.isEmpty() || statuses.last() != f.status)) {
