@@ -11,6 +11,7 @@ const std::vector<RuleTypeChoice>& rule_type_choices() {
         {QStringLiteral("提取表格整行"), RuleType::ROW},
         {QStringLiteral("提取整个表格"), RuleType::TABLE},
         {QStringLiteral("提取图片"), RuleType::IMAGE},
+        {QStringLiteral("提取内容控件"), RuleType::CONTENT_CONTROL},
     };
     return choices;
 }

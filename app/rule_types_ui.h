@@ -1,5 +1,5 @@
 #pragma once
-// The seven rule types that the editor offers, in the order of its type combo.
+// The rule types that the editor offers, in the order of its type combo.
 
 #include <QString>
 #include <vector>
@@ -17,6 +17,7 @@ const std::vector<RuleTypeChoice>& rule_type_choices();
 
 // Positions in the type combo and the picture-mode combo that the editor branches on.
 constexpr int kImageTypeIndex = 6;
+constexpr int kContentControlTypeIndex = 7;
 constexpr int kImageModePosition = 1; // "使用表格位置"
 
 } // namespace velmora

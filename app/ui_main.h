@@ -85,6 +85,7 @@ public:
     QWidget* custom_widget = nullptr;
     QComboBox* rule_type_combo = nullptr;
     QLineEdit* rule_name = nullptr;
+    QLabel* keyword1_label = nullptr; // "关键词1:", or "控件标签/标题:" for a form-field rule
     QLineEdit* keyword1 = nullptr;
     QLineEdit* keyword2 = nullptr;
     QLineEdit* table_index = nullptr;

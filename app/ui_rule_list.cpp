@@ -54,6 +54,7 @@ void MainWindow::add_rule() {
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:
+    case RuleType::CONTENT_CONTROL:
         rule.keyword = keyword1->text();
         break;
     case RuleType::KEYWORD_BETWEEN:

@@ -101,6 +101,7 @@ QWidget* MainWindow::create_custom_editor() {
     image_table_label = new QLabel(QStringLiteral("图片表格号:"));
     image_row_label = new QLabel(QStringLiteral("图片行号:"));
     image_col_label = new QLabel(QStringLiteral("图片列号:"));
+    keyword1_label = new QLabel(QStringLiteral("关键词1:"));
 
     const struct {
         QWidget* label;
@@ -108,7 +109,7 @@ QWidget* MainWindow::create_custom_editor() {
     } rows[] = {
         {new QLabel(QStringLiteral("规则类型:")), rule_type_combo},
         {new QLabel(QStringLiteral("规则名称:")), rule_name},
-        {new QLabel(QStringLiteral("关键词1:")), keyword1},
+        {keyword1_label, keyword1},
         {new QLabel(QStringLiteral("关键词2:")), keyword2},
         {new QLabel(QStringLiteral("表格序号:")), table_index},
         {new QLabel(QStringLiteral("行号:")), row_index},
@@ -134,11 +135,17 @@ QWidget* MainWindow::create_custom_editor() {
 
 void MainWindow::on_rule_type_changed(int index) {
     const bool image = index == kImageTypeIndex;
-    for (QWidget* field : {static_cast<QWidget*>(keyword1), static_cast<QWidget*>(keyword2),
-                           static_cast<QWidget*>(table_index), static_cast<QWidget*>(row_index),
-                           static_cast<QWidget*>(col_index)}) {
-        field->setVisible(!image);
+    const bool form_field = index == kContentControlTypeIndex;
+    keyword1->setVisible(!image);
+    for (QWidget* field : {static_cast<QWidget*>(keyword2), static_cast<QWidget*>(table_index),
+                           static_cast<QWidget*>(row_index), static_cast<QWidget*>(col_index)}) {
+        field->setVisible(!image && !form_field);
     }
+    // A form-field rule names its control in keyword 1.
+    keyword1_label->setText(form_field ? QStringLiteral("控件标签/标题:")
+                                       : QStringLiteral("关键词1:"));
+    keyword1->setPlaceholderText(form_field ? QStringLiteral("如：工程名称（控件的标签或标题）")
+                                            : QStringLiteral("如：工程名称："));
     image_mode_label->setVisible(image);
     image_mode->setVisible(image);
     // The picture fields follow the mode combo, which keeps its choice across type changes:

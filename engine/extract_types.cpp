@@ -18,6 +18,7 @@ const TypeNames kTypes[] = {
     {RuleType::TABLE, u"整表", "TABLE"},
     {RuleType::IMAGE, u"图片", "IMAGE"},
     {RuleType::PLACEHOLDER, u"占位符", "PLACEHOLDER"},
+    {RuleType::CONTENT_CONTROL, u"内容控件", "CONTENT_CONTROL"},
 };
 
 bool printable(char32_t c) {

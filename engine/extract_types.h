@@ -21,6 +21,7 @@ enum class RuleType {
     TABLE,
     IMAGE,
     PLACEHOLDER,
+    CONTENT_CONTROL, // a form field named by the rule's keyword
 };
 
 // The Chinese label of a type, e.g. "关键词后"; what the rule list, results and sheets show.

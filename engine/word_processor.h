@@ -87,6 +87,10 @@ public:
     static bool _cell_has_image(const docx::Cell& cell);
     static std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell,
                                                            const WordDocument& doc);
+
+    // Form fields: the first content control whose tag or title is `name`, else the first legacy
+    // form field of that name; its shown text trimmed, "☑" or "☐" for a checkbox.
+    QString _extract_content_control(const WordDocument& doc, const QString& name) const;
 };
 
 } // namespace velmora

@@ -37,8 +37,10 @@ ExtractContent WordProcessor::extract_by_rule(const WordDocument& doc,
             return std::move(*image);
         }
         return std::monostate{};
+    case RuleType::CONTENT_CONTROL:
+        return _extract_content_control(doc, rule.keyword);
     }
-    return QString(); // a type none of the eight
+    return QString(); // a type none of the nine
 }
 
 } // namespace velmora

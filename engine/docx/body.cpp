@@ -1,5 +1,6 @@
 // The body: paragraphs and tables that are children of w:body, also inside body-level content
 // controls and custom XML, in document order. Tables nested in cells are not body tables.
+// Form fields come from a second walk, only for documents that have any.
 
 #include <cstring>
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kMaxWrapperDepth = 64;
 
-void walk_blocks(pugi::xml_node container, Document* out, int depth) {
+void walk_blocks(pugi::xml_node container, Document* out, BodyNotes* notes, int depth) {
     if (depth > kMaxWrapperDepth) {
         return;
     }
@@ -18,14 +19,15 @@ void walk_blocks(pugi::xml_node container, Document* out, int depth) {
         const char* name = child.name();
         if (std::strcmp(name, "w:p") == 0) {
             Paragraph p;
-            append_paragraph_text(child, p.text, nullptr);
+            append_paragraph_text(child, p.text, nullptr, notes);
             out->paragraphs.push_back(std::move(p));
         } else if (std::strcmp(name, "w:tbl") == 0) {
-            out->tables.push_back(read_table(child));
+            out->tables.push_back(read_table(child, notes));
         } else if (std::strcmp(name, "w:sdt") == 0) {
-            walk_blocks(child.child("w:sdtContent"), out, depth + 1);
+            notes->form_fields = true;
+            walk_blocks(child.child("w:sdtContent"), out, notes, depth + 1);
         } else if (std::strcmp(name, "w:customXml") == 0) {
-            walk_blocks(child, out, depth + 1);
+            walk_blocks(child, out, notes, depth + 1);
         }
     }
 }
@@ -38,7 +40,13 @@ bool read_body(const pugi::xml_document& doc, Document* out, std::string* error)
         *error = "不是 Word 文档（主部件中没有正文）";
         return false;
     }
-    walk_blocks(body, out, 0);
+    BodyNotes notes;
+    walk_blocks(body, out, &notes, 0);
+    // Controls and form fields are looked for only where the walk met one: most documents
+    // have none and pay nothing for them.
+    if (notes.form_fields) {
+        read_form_fields(body, out);
+    }
     return true;
 }
 

@@ -89,13 +89,27 @@ struct RawRelationship {
 };
 bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* out);
 
-// Fills paragraphs and tables from the parsed main part. Fails when it has no w:body.
+// What the body walk met on its way, so that the passes that only some documents need run
+// only for those.
+struct BodyNotes {
+    bool form_fields = false; // a content control or a legacy form field may be in the body
+};
+
+// Fills paragraphs, tables and form fields from the parsed main part. Fails when it has no
+// w:body.
 bool read_body(const pugi::xml_document& doc, Document* out, std::string* error);
 
-// Paragraph text and runs (R2).
+// A paragraph's text and runs: the text of every run reached through the run wrappers.
 void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
-                           std::vector<std::string>* drawings);
+                           std::vector<std::string>* drawings, BodyNotes* notes = nullptr);
+// The text of one child of a run (w:t, w:tab, w:br, ...); false for a child that gives none.
+bool append_run_item(pugi::xml_node item, std::u16string& text);
 
-Table read_table(pugi::xml_node tbl);
+Table read_table(pugi::xml_node tbl, BodyNotes* notes = nullptr);
+
+// Whether anything below `node` is a content control or a legacy form field.
+bool contains_form_fields(pugi::xml_node node);
+// Fills the content controls and legacy form fields of the body.
+void read_form_fields(pugi::xml_node body, Document* out);
 
 } // namespace velmora::docx::detail

@@ -53,9 +53,36 @@ struct Relationship {
     int part = -1;      // index into Document::parts, or -1 when the target cannot be read
 };
 
+// What a form field shows: a text, or whether a checkbox is ticked.
+struct FieldValue {
+    // The shown text, untrimmed: a control's paragraphs joined with U+000A, a drop-down's chosen
+    // entry; empty while a control shows its placeholder.
+    std::u16string text;
+    bool checkbox = false;
+    bool checked = false;
+};
+
+// A content control (w:sdt) of the body, at block, row, cell or inline level. Only controls
+// with a tag or a title are kept: nothing can name the others.
+struct ContentControl {
+    std::u16string tag;   // w:tag
+    std::u16string title; // w:alias
+    FieldValue value;
+};
+
+// A legacy form field of the body (FORMTEXT, FORMCHECKBOX, FORMDROPDOWN) that has a name.
+struct LegacyFormField {
+    std::u16string name; // w:ffData/w:name
+    FieldValue value;
+};
+
 struct Document {
     std::vector<Paragraph> paragraphs;
     std::vector<Table> tables;
+    // In document order, tables and nested tables included; an outer control comes before the
+    // controls nested in it. Headers, footers and text boxes are not searched.
+    std::vector<ContentControl> content_controls;
+    std::vector<LegacyFormField> form_fields;
     std::vector<Relationship> relationships;
     std::vector<Part> parts;
 

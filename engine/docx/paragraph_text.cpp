@@ -20,25 +20,11 @@ bool is_run_wrapper(const char* name) {
     return false;
 }
 
-void append_run_text(pugi::xml_node run, std::u16string& text) {
+void append_run_text(pugi::xml_node run, std::u16string& text, BodyNotes* notes) {
     for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (name[0] != 'w' || name[1] != ':') {
-            continue;
-        }
-        const char* local = name + 2;
-        if (std::strcmp(local, "t") == 0) {
-            for (pugi::xml_node t = child.first_child(); t; t = t.next_sibling()) {
-                if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) {
-                    append_utf8(text, t.value());
-                }
-            }
-        } else if (std::strcmp(local, "tab") == 0 || std::strcmp(local, "ptab") == 0) {
-            text += u'\t';
-        } else if (std::strcmp(local, "br") == 0 || std::strcmp(local, "cr") == 0) {
-            text += u'\n';
-        } else if (std::strcmp(local, "noBreakHyphen") == 0) {
-            text += u'-';
+        if (!append_run_item(child, text) && notes && std::strcmp(child.name(), "w:fldChar") == 0 &&
+            child.child("w:ffData")) {
+            notes->form_fields = true;
         }
     }
 }
@@ -66,30 +52,57 @@ void collect_drawings(pugi::xml_node run, std::vector<std::string>& drawings) {
 constexpr int kMaxWrapperDepth = 64;
 
 void walk_runs(pugi::xml_node container, std::u16string& text, std::vector<std::string>* drawings,
-               int depth) {
+               BodyNotes* notes, int depth) {
     if (depth > kMaxWrapperDepth) {
         return;
     }
     for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
         const char* name = child.name();
         if (std::strcmp(name, "w:r") == 0) {
-            append_run_text(child, text);
+            append_run_text(child, text, notes);
             if (drawings) {
                 collect_drawings(child, *drawings);
             }
         } else if (std::strcmp(name, "w:sdt") == 0) {
-            walk_runs(child.child("w:sdtContent"), text, drawings, depth + 1);
+            if (notes) {
+                notes->form_fields = true;
+            }
+            walk_runs(child.child("w:sdtContent"), text, drawings, notes, depth + 1);
         } else if (is_run_wrapper(name)) {
-            walk_runs(child, text, drawings, depth + 1);
+            walk_runs(child, text, drawings, notes, depth + 1);
         }
     }
 }
 
 } // namespace
 
+bool append_run_item(pugi::xml_node item, std::u16string& text) {
+    const char* name = item.name();
+    if (name[0] != 'w' || name[1] != ':') {
+        return false;
+    }
+    const char* local = name + 2;
+    if (std::strcmp(local, "t") == 0) {
+        for (pugi::xml_node t = item.first_child(); t; t = t.next_sibling()) {
+            if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) {
+                append_utf8(text, t.value());
+            }
+        }
+    } else if (std::strcmp(local, "tab") == 0 || std::strcmp(local, "ptab") == 0) {
+        text += u'\t';
+    } else if (std::strcmp(local, "br") == 0 || std::strcmp(local, "cr") == 0) {
+        text += u'\n';
+    } else if (std::strcmp(local, "noBreakHyphen") == 0) {
+        text += u'-';
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
-                           std::vector<std::string>* drawings) {
-    walk_runs(paragraph, text, drawings, 0);
+                           std::vector<std::string>* drawings, BodyNotes* notes) {
+    walk_runs(paragraph, text, drawings, notes, 0);
 }
 
 } // namespace velmora::docx::detail

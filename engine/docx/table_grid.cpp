@@ -32,9 +32,11 @@ bool is(pugi::xml_node node, const char* name) {
     return std::strcmp(node.name(), name) == 0;
 }
 
-// Children named `name`, looking through content controls and custom XML wrappers.
+// Children named `name`, looking through content controls and custom XML wrappers. Notes the
+// controls it passes through, and tables nested in cells that hold form fields.
 template <class F>
-void for_each_wrapped(pugi::xml_node parent, const char* name, F&& f, int depth = 0) {
+void for_each_wrapped(pugi::xml_node parent, const char* name, BodyNotes* notes, F&& f,
+                      int depth = 0) {
     if (depth > kMaxWrapperDepth) {
         return;
     }
@@ -42,29 +44,35 @@ void for_each_wrapped(pugi::xml_node parent, const char* name, F&& f, int depth 
         if (is(child, name)) {
             f(child);
         } else if (is(child, "w:sdt")) {
-            for_each_wrapped(child.child("w:sdtContent"), name, f, depth + 1);
+            if (notes) {
+                notes->form_fields = true;
+            }
+            for_each_wrapped(child.child("w:sdtContent"), name, notes, f, depth + 1);
         } else if (is(child, "w:customXml")) {
-            for_each_wrapped(child, name, f, depth + 1);
+            for_each_wrapped(child, name, notes, f, depth + 1);
+        } else if (notes && !notes->form_fields && is(child, "w:tbl") &&
+                   contains_form_fields(child)) {
+            notes->form_fields = true;
         }
     }
 }
 
-Cell read_cell(pugi::xml_node tc) {
+Cell read_cell(pugi::xml_node tc, BodyNotes* notes) {
     Cell cell;
     bool first = true;
-    for_each_wrapped(tc, "w:p", [&](pugi::xml_node p) {
+    for_each_wrapped(tc, "w:p", notes, [&](pugi::xml_node p) {
         if (!first) {
             cell.text += u'\n';
         }
         first = false;
-        append_paragraph_text(p, cell.text, &cell.drawings);
+        append_paragraph_text(p, cell.text, &cell.drawings, notes);
     });
     return cell;
 }
 
 } // namespace
 
-Table read_table(pugi::xml_node tbl) {
+Table read_table(pugi::xml_node tbl, BodyNotes* notes) {
     Table table;
     for (pugi::xml_node col : tbl.child("w:tblGrid").children("w:gridCol")) {
         (void)col;
@@ -73,11 +81,11 @@ Table read_table(pugi::xml_node tbl) {
     // Grid column -> the cell that starts the vertical merge running through it.
     std::unordered_map<long, std::uint32_t> merge_owner;
 
-    for_each_wrapped(tbl, "w:tr", [&](pugi::xml_node tr) {
+    for_each_wrapped(tbl, "w:tr", notes, [&](pugi::xml_node tr) {
         std::vector<std::uint32_t> listed;
         const pugi::xml_node trPr = tr.child("w:trPr");
         long column = std::clamp(int_attribute(trPr.child("w:gridBefore"), 0), 0L, kMaxSpan);
-        for_each_wrapped(tr, "w:tc", [&](pugi::xml_node tc) {
+        for_each_wrapped(tr, "w:tc", notes, [&](pugi::xml_node tc) {
             if (column >= kMaxColumns) {
                 return;
             }
@@ -94,7 +102,7 @@ Table read_table(pugi::xml_node tbl) {
                 id = owner->second;
             } else {
                 id = static_cast<std::uint32_t>(table.cells.size());
-                table.cells.push_back(read_cell(tc));
+                table.cells.push_back(read_cell(tc, notes));
                 for (long c = column; c < column + span; ++c) {
                     if (restart || continues) {
                         merge_owner[c] = id;

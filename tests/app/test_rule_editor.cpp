@@ -125,13 +125,13 @@ private slots:
     void fieldsAtStart() {
         Harness h;
         MainWindow& w = *h.window;
-        QCOMPARE(w.rule_type_combo->count(), 7);
+        QCOMPARE(w.rule_type_combo->count(), 8);
         const QStringList types = {
             QStringLiteral("提取关键词后内容"), QStringLiteral("提取两个关键词之间"),
             QStringLiteral("提取整段"),         QStringLiteral("提取表格单元格"),
             QStringLiteral("提取表格整行"),     QStringLiteral("提取整个表格"),
-            QStringLiteral("提取图片")};
-        for (int i = 0; i < 7; ++i) {
+            QStringLiteral("提取图片"),         QStringLiteral("提取内容控件")};
+        for (int i = 0; i < 8; ++i) {
             QCOMPARE(w.rule_type_combo->itemText(i), types[i]);
         }
         QCOMPARE(w.rule_type_combo->currentIndex(), 0);
@@ -193,6 +193,7 @@ private slots:
         QTest::newRow("table") << 5 << 1;
         QTest::newRow("picture by number") << 6 << 0;
         QTest::newRow("picture by position") << 6 << 1;
+        QTest::newRow("form field") << 7 << 1;
     }
 
     void visibleFieldsFollowTypeAndPictureMode() {
@@ -201,20 +202,28 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         // Reach the state through the image type, so that the mode combo's choice outlives
-        // the type change as it does for a person.
+        // the type change as it does for a person, and through the form-field type, whose
+        // label must not stay behind.
         w.rule_type_combo->setCurrentIndex(6);
         w.image_mode->setCurrentIndex(mode);
+        w.rule_type_combo->setCurrentIndex(7);
         w.rule_type_combo->setCurrentIndex(0);
         w.rule_type_combo->setCurrentIndex(type);
 
         const bool image = type == 6;
+        const bool form_field = type == 7;
         const bool position = image && mode == 1;
         QCOMPARE(w.image_mode->currentIndex(), mode);
-        for (QWidget* f : {static_cast<QWidget*>(w.keyword1), static_cast<QWidget*>(w.keyword2),
-                           static_cast<QWidget*>(w.table_index), static_cast<QWidget*>(w.row_index),
-                           static_cast<QWidget*>(w.col_index)}) {
-            QCOMPARE(h.shown(f), !image);
+        QCOMPARE(h.shown(w.keyword1), !image);
+        for (QWidget* f :
+             {static_cast<QWidget*>(w.keyword2), static_cast<QWidget*>(w.table_index),
+              static_cast<QWidget*>(w.row_index), static_cast<QWidget*>(w.col_index)}) {
+            QCOMPARE(h.shown(f), !image && !form_field);
         }
+        // A form-field rule names its control in keyword 1, under a label that says so.
+        const QString keyword_label =
+            form_field ? QStringLiteral("控件标签/标题:") : QStringLiteral("关键词1:");
+        QVERIFY(h.shown(label_with_text(w.custom_widget, keyword_label)));
         QCOMPARE(h.shown(w.image_mode_label), image);
         QCOMPARE(h.shown(w.image_mode), image);
         QCOMPARE(h.shown(w.image_index), image && !position);
@@ -225,7 +234,6 @@ private slots:
             QCOMPARE(h.shown(f), position);
         }
         // The unstored labels stay in every type.
-        QVERIFY(h.shown(label_with_text(w.custom_widget, QStringLiteral("关键词1:"))));
         QVERIFY(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
     }
 
@@ -312,6 +320,12 @@ private slots:
         x.row = 3;
         x.column = 4;
         QTest::newRow("picture by position") << e << x << QStringLiteral("现场照片 (图片)");
+
+        e = Entry{7, QStringLiteral("工程"), QStringLiteral(" 工程名称"), QStringLiteral("不读")};
+        e.tables = QStringLiteral("3");
+        x = r(e.name, RuleType::CONTENT_CONTROL);
+        x.keyword = QStringLiteral(" 工程名称");
+        QTest::newRow("form field") << e << x << QStringLiteral("工程 (内容控件)");
     }
 
     void addRuleOfEveryType() {

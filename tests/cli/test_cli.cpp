@@ -177,6 +177,36 @@ TEST_F(Cli, UnloadableInputExitsOneAndTheRestIsEvaluated) {
     EXPECT_EQ(root.value(QStringLiteral("results")).toArray().size(), 5);
 }
 
+TEST_F(Cli, FormFieldRulesThroughTheRulesFile) {
+    const QString form =
+        DocxBuilder()
+            .xml("<w:sdt><w:sdtPr><w:alias w:val=\"工程名称\"/><w:tag w:val=\"project\"/>"
+                 "</w:sdtPr><w:sdtContent><w:p><w:r><w:t xml:space=\"preserve\"> 一号楼 </w:t>"
+                 "</w:r></w:p></w:sdtContent></w:sdt><w:p><w:r><w:fldChar w:fldCharType=\"begin\">"
+                 "<w:ffData><w:name w:val=\"Check1\"/><w:checkBox><w:default w:val=\"1\"/>"
+                 "</w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMCHECKBOX "
+                 "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>")
+            .write(path(QStringLiteral("form.docx")));
+    const QString form_rules = write(QStringLiteral("form.json"), R"({"version": 1, "rules": [
+      {"name": "工程", "type": "CONTENT_CONTROL", "keyword": "工程名称"},
+      {"name": "勾选", "type": "CONTENT_CONTROL", "keyword": "Check1"},
+      {"name": "缺", "type": "CONTENT_CONTROL", "keyword": "无此控件"}]})");
+    const Outcome o = run_cli({QStringLiteral("--rules"), form_rules, QStringLiteral("--json"),
+                               QStringLiteral("-"), form});
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    const QJsonArray results = o.json().value(QStringLiteral("results")).toArray();
+    ASSERT_EQ(results.size(), 3);
+    const char* const shown[] = {"一号楼", "☑", ""};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject r = results[i].toObject();
+        EXPECT_EQ(r.value(QStringLiteral("rule_type")).toString(), QStringLiteral("内容控件"));
+        EXPECT_EQ(r.value(QStringLiteral("content")).toObject(),
+                  (QJsonObject{{QStringLiteral("kind"), QStringLiteral("text")},
+                               {QStringLiteral("text"), QString::fromUtf8(shown[i])}}));
+        EXPECT_EQ(r.value(QStringLiteral("display")).toString(), QString::fromUtf8(shown[i]));
+    }
+}
+
 TEST_F(Cli, BadRulesFileExitsTwoNamingFilePositionAndField) {
     const QString bad =
         write(QStringLiteral("bad.json"), R"({"version": 1, "rules": [{}, {"table_index": "1"}]})");

@@ -67,7 +67,7 @@ TEST(ExtractByRule, RoutesEachTypeToItsShape) {
     EXPECT_TRUE(is_none(wp.extract_by_rule(doc, image)));
 
     EXPECT_EQ(wp.extract_by_rule(doc, rule(static_cast<RuleType>(99))), ExtractContent(QString()))
-        << "a type none of the eight yields the empty text";
+        << "a type none of the nine yields the empty text";
 }
 
 TEST(ExtractByRule, TableRulesAlwaysGiveATableRecord) {

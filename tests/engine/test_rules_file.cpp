@@ -48,6 +48,7 @@ QList<ExtractRule> one_rule_of_every_type() {
     placeholder.keyword = QStringLiteral("段落_3");
     // A lone surrogate cannot be UTF-8; it still comes back unchanged.
     placeholder.keyword2 = QString(QChar(0xD800)) + QStringLiteral("x");
+    add(RuleType::CONTENT_CONTROL, "控件").keyword = QStringLiteral("工程名称");
     return rules;
 }
 
