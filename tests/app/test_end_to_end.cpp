@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,9 +61,19 @@ class EndToEnd : public QObject {
         put(QStringLiteral("body.png"), body_picture_bytes());
         return folder;
     }
+    // Key presses carrying the text, as an input method delivers Chinese; QTest::keyClicks
+    // only knows the keys of a Latin keyboard.
+    static void type_text(QWidget* field, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
+    }
     static void type_rule(MainWindow& w, int type, const QString& name) {
         w.rule_type_combo->setCurrentIndex(type);
-        QTest::keyClicks(w.rule_name, name);
+        type_text(w.rule_name, name);
     }
     static QStringList content_column(const QTableWidget* t) {
         QStringList out;
@@ -108,10 +119,10 @@ private slots:
         add_documents(h);
 
         type_rule(w, 0, QStringLiteral("工程名称"));
-        QTest::keyClicks(w.keyword1, QStringLiteral("工程名称"));
+        type_text(w.keyword1, QStringLiteral("工程名称"));
         w.btn_add_rule->click();
         type_rule(w, 2, QStringLiteral("验收结论"));
-        QTest::keyClicks(w.keyword1, QStringLiteral("验收结论"));
+        type_text(w.keyword1, QStringLiteral("验收结论"));
         w.btn_add_rule->click();
         type_rule(w, 3, QStringLiteral("施工单位"));
         w.row_index->setValue(2);
