@@ -111,36 +111,38 @@ void MainWindow::start_extract() {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
         return;
     }
-    // The button goes first: QProgressBar paints itself inside setValue, and no frame of the
-    // run may show an enabled button.
-    RunGuard guard(btn_extract, progress_bar);
-    btn_extract->setEnabled(false);
-    progress_bar->setVisible(true);
-    progress_bar->setValue(0);
-    results.clear();
-    result_table->setRowCount(0);
-    repaint_progress();
-
-    const std::size_t n = processor.documents.size();
     QString failure;
-    try {
-        results.reserve(static_cast<int>(n) * rules.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            const WordDocument& doc = processor.documents[i];
-            for (const ExtractRule& rule : rules) {
-                results.append(make_result(doc.file_path, doc.file_name, rule,
-                                           processor.extract_by_rule(doc, rule)));
+    {
+        // The button goes first: QProgressBar paints itself inside setValue, and no frame of
+        // the run may show an enabled button.
+        const RunGuard guard(btn_extract, progress_bar);
+        btn_extract->setEnabled(false);
+        progress_bar->setVisible(true);
+        progress_bar->setValue(0);
+        results.clear();
+        result_table->setRowCount(0);
+        repaint_progress();
+
+        const std::size_t n = processor.documents.size();
+        try {
+            results.reserve(static_cast<int>(n) * rules.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const WordDocument& doc = processor.documents[i];
+                for (const ExtractRule& rule : rules) {
+                    results.append(make_result(doc.file_path, doc.file_name, rule,
+                                               processor.extract_by_rule(doc, rule)));
+                }
+                progress_bar->setValue(static_cast<int>(static_cast<double>(i + 1) / n * 100));
+                status_label->setText(QStringLiteral("正在处理: %1").arg(doc.file_name));
+                repaint_progress();
             }
-            progress_bar->setValue(static_cast<int>(static_cast<double>(i + 1) / n * 100));
-            status_label->setText(QStringLiteral("正在处理: %1").arg(doc.file_name));
-            repaint_progress();
+        } catch (const std::exception& e) {
+            // Extraction turns bad input into empty contents; what still escapes (memory
+            // running out) ends the run with what was extracted so far, said plainly.
+            failure = QString::fromLocal8Bit(e.what());
         }
-    } catch (const std::exception& e) {
-        // Extraction turns bad input into empty contents; what still escapes (memory running
-        // out) ends the run with what was extracted so far, said plainly.
-        failure = QString::fromLocal8Bit(e.what());
+        update_result_table();
     }
-    update_result_table();
     if (!failure.isEmpty()) {
         set_status(QStringLiteral("提取失败"), COLOR_ERROR);
         prompts->warning(QStringLiteral("提取失败"), failure);
