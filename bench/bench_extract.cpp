@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "bench_rules.h"
 #include "form_generator.h"
 #include "word_processor.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QList<ExtractRule> rules = bench::form_rules();
+    const QList<ExtractRule> rules = bench::eight_rules();
     double best_eval = 1e9;
     int misses = 0;
     for (int round = 0; round < 3; ++round) {

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "bench_rules.h"
 #include "form_generator.h"
 #include "prompts.h"
 #include "rules_file.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("forms"));
     bench::write_form_documents(folder, n);
-    const QList<ExtractRule> rules = bench::form_rules();
+    const QList<ExtractRule> rules = bench::eight_rules();
     const QString rules_path = dir.filePath(QStringLiteral("rules.json"));
     QString error;
     if (!write_rules_file(rules_path, rules, &error)) {

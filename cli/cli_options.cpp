@@ -12,16 +12,18 @@ QString usage_text() {
         "-r, --rules FILE         the rules, as a rules file\n"
         "-t, --template FILE      a template .docx: its placeholders become the rules\n"
         "    --dump-rules FILE    write the rules in force as a rules file; '-' = stdout\n"
+        "                         (no INPUT needed: -t T --dump-rules F converts a template)\n"
         "    --preview            evaluate on the first document only\n"
         "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
         "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
         "-q, --quiet              no progress on stderr\n"
+        "    --times              the time each phase took, on stderr at the end\n"
         "-h, --help               this text\n"
         "    --version            the version\n"
         "\n"
         "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage, a bad\n"
-        "rules file or a template that failed to load; 3 the workbook or JSON could not be "
-        "written.\n");
+        "rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
+        "workbook, JSON or rules file could not be written.\n");
 }
 
 bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
@@ -58,6 +60,10 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
         }
         if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
             o->quiet = true;
+            continue;
+        }
+        if (arg == QLatin1String("--times")) {
+            o->times = true;
             continue;
         }
         if (arg == QLatin1String("--preview")) {
@@ -109,8 +115,17 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
         *error = QStringLiteral("give at most one of --rules and --template");
         return false;
     }
-    const bool template_dump_only = !o->template_path.isEmpty() && !o->dump_rules.isEmpty();
-    if (o->inputs.isEmpty() && !template_dump_only && o->dump_rules.isEmpty()) {
+    const bool has_rules = !o->rules.isEmpty() || !o->template_path.isEmpty();
+    if (!o->dump_rules.isEmpty() && !has_rules) {
+        *error = QStringLiteral("--dump-rules needs --rules or --template");
+        return false;
+    }
+    if (o->dump_rules == QLatin1String("-") && o->json == QLatin1String("-")) {
+        *error = QStringLiteral("--dump-rules and --json cannot both write to standard output");
+        return false;
+    }
+    // Converting rules (a template into a rules file) needs no document.
+    if (o->inputs.isEmpty() && o->dump_rules.isEmpty()) {
         *error = QStringLiteral("no INPUT given");
         return false;
     }

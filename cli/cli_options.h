@@ -14,6 +14,7 @@ struct CliOptions {
     QString json;
     bool preview = false;
     bool quiet = false;
+    bool times = false;
     bool help = false;
     bool version = false;
 };

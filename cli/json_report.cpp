@@ -1,77 +1,111 @@
 #include "json_report.h"
 
 #include <QCryptographicHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
+#include "json_writer.h"
 #include "word_processor.h"
 
 namespace velmora::cli {
 namespace {
 
-QJsonArray string_array(const QStringList& items) {
-    QJsonArray out;
-    for (const QString& s : items) {
-        out.append(s);
+void string_array(JsonWriter& w, const QStringList& items) {
+    w.raw("[");
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            w.raw(", ");
+        }
+        w.string(items.at(i));
     }
-    return out;
+    w.raw("]");
 }
 
-QJsonObject content_json(const ExtractContent& content) {
-    QJsonObject o;
+void content_json(JsonWriter& w, const ExtractContent& content) {
     if (const QString* text = as_text(content)) {
-        o.insert(QStringLiteral("kind"), QStringLiteral("text"));
-        o.insert(QStringLiteral("text"), *text);
+        w.raw("{\"kind\": \"text\", \"text\": ").string(*text).raw("}");
     } else if (const QStringList* row = as_row(content)) {
-        o.insert(QStringLiteral("kind"), QStringLiteral("row"));
-        o.insert(QStringLiteral("cells"), string_array(*row));
+        w.raw("{\"kind\": \"row\", \"cells\": ");
+        string_array(w, *row);
+        w.raw("}");
     } else if (const TableRecord* table = as_table(content)) {
-        QJsonArray data;
-        for (const QStringList& r : table->data) {
-            data.append(string_array(r));
+        w.raw("{\"kind\": \"table\", \"data\": [");
+        for (int i = 0; i < table->data.size(); ++i) {
+            if (i > 0) {
+                w.raw(", ");
+            }
+            string_array(w, table->data.at(i));
         }
-        o.insert(QStringLiteral("kind"), QStringLiteral("table"));
-        o.insert(QStringLiteral("data"), data);
+        w.raw("]}");
     } else if (const ImageRecord* image = as_image(content)) {
-        o.insert(QStringLiteral("kind"), QStringLiteral("image"));
-        o.insert(QStringLiteral("id"), image->id);
-        o.insert(QStringLiteral("content_type"), image->content_type);
-        o.insert(QStringLiteral("bytes"), image->data.size());
-        o.insert(QStringLiteral("sha256"),
-                 QString::fromLatin1(
-                     QCryptographicHash::hash(image->data, QCryptographicHash::Sha256).toHex()));
+        const QByteArray sha256 =
+            QCryptographicHash::hash(image->data, QCryptographicHash::Sha256).toHex();
+        w.raw("{\"kind\": \"image\", \"id\": ")
+            .string(image->id)
+            .raw(", \"content_type\": ")
+            .string(image->content_type)
+            .raw(", \"bytes\": ")
+            .number(image->data.size())
+            .raw(", \"sha256\": \"")
+            .raw(sha256.constData())
+            .raw("\"}");
     } else {
-        o.insert(QStringLiteral("kind"), QStringLiteral("none"));
+        w.raw("{\"kind\": \"none\"}");
     }
-    return o;
+}
+
+// Starts the item of a list that holds one item a line.
+void next_item(JsonWriter& w, int index) {
+    w.raw(index == 0 ? "\n    " : ",\n    ");
+}
+
+void end_list(JsonWriter& w, bool empty) {
+    w.raw(empty ? "]" : "\n  ]");
 }
 
 } // namespace
 
-QByteArray json_report(const std::vector<WordDocument>& documents, const QStringList& errors,
-                       const QList<ExtractResult>& results) {
-    QJsonArray docs;
-    for (const WordDocument& d : documents) {
-        docs.append(QJsonObject{{QStringLiteral("path"), d.file_path},
-                                {QStringLiteral("file"), d.file_name}});
+bool write_json_report(QIODevice& out, const std::vector<WordDocument>& documents,
+                       const QStringList& errors, const QList<ExtractResult>& results) {
+    JsonWriter w(out);
+    w.raw("{\n  \"documents\": [");
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        next_item(w, static_cast<int>(i));
+        w.raw("{\"path\": ")
+            .string(documents[i].file_path)
+            .raw(", \"file\": ")
+            .string(documents[i].file_name)
+            .raw("}");
     }
-    QJsonArray out_results;
-    for (const ExtractResult& r : results) {
-        QJsonObject o{{QStringLiteral("path"), r.path},
-                      {QStringLiteral("file"), r.file},
-                      {QStringLiteral("rule_name"), r.rule_name},
-                      {QStringLiteral("rule_type"), r.rule_type},
-                      {QStringLiteral("content"), content_json(r.content)}};
+    end_list(w, documents.empty());
+
+    w.raw(",\n  \"errors\": [");
+    for (int i = 0; i < errors.size(); ++i) {
+        next_item(w, i);
+        w.string(errors.at(i));
+    }
+    end_list(w, errors.isEmpty());
+
+    w.raw(",\n  \"results\": [");
+    for (int i = 0; i < results.size(); ++i) {
+        const ExtractResult& r = results.at(i);
+        next_item(w, i);
+        w.raw("{\"path\": ")
+            .string(r.path)
+            .raw(", \"file\": ")
+            .string(r.file)
+            .raw(", \"rule_name\": ")
+            .string(r.rule_name)
+            .raw(", \"rule_type\": ")
+            .string(r.rule_type)
+            .raw(", \"content\": ");
+        content_json(w, r.content);
         if (!as_table(r.content) && !as_image(r.content)) {
-            o.insert(QStringLiteral("display"), display_text(r.content));
+            w.raw(", \"display\": ").string(display_text(r.content));
         }
-        out_results.append(o);
+        w.raw("}");
     }
-    const QJsonObject root{{QStringLiteral("documents"), docs},
-                           {QStringLiteral("errors"), string_array(errors)},
-                           {QStringLiteral("results"), out_results}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    end_list(w, results.isEmpty());
+    w.raw("\n}\n");
+    return w.finish();
 }
 
 } // namespace velmora::cli

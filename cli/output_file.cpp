@@ -2,25 +2,35 @@
 
 #include <cstdio>
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace velmora::cli {
 
-bool write_output(const QString& path, const QByteArray& bytes, QString* error) {
+bool write_output(const QString& path, const std::function<bool(QIODevice&)>& produce,
+                  QString* error) {
     if (path == QLatin1String("-")) {
-        const auto size = static_cast<std::size_t>(bytes.size());
-        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
+        QFile out;
+        std::fflush(stdout);
+        if (!out.open(stdout, QIODevice::WriteOnly) || !produce(out) || !out.flush()) {
             *error = QStringLiteral("无法写入标准输出");
             return false;
         }
         return true;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The flush must be checked here: QSaveFile commits a file whose buffered tail could not be
+    // written (a full disk) and reports success.
+    if (!file.open(QIODevice::WriteOnly) || !produce(file) || !file.flush() || !file.commit()) {
         *error = QStringLiteral("无法写入 %1: %2").arg(path, file.errorString());
-        return false;
+        return false; // QSaveFile removes its temporary file when it is not committed
     }
     return true;
+}
+
+bool write_output(const QString& path, const QByteArray& bytes, QString* error) {
+    return write_output(
+        path, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }, error);
 }
 
 } // namespace velmora::cli

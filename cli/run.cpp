@@ -1,12 +1,19 @@
 #include "run.h"
 
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "cli_options.h"
+#include "excel_exporter.h"
 #include "json_report.h"
 #include "output_file.h"
 #include "progress.h"
 #include "rules_file.h"
+#include "template_extractor.h"
 #include "word_processor.h"
 
 namespace velmora::cli {
@@ -19,41 +26,91 @@ public:
         , progress_(options.quiet) {}
 
     int exec() {
-        if (!refuse_unavailable_options() || !load_rules()) {
+        const int status = run_phases();
+        progress_.finish();
+        if (options_.times) {
+            for (const PhaseTime& t : times_) {
+                progress_.message(QStringLiteral("time %1 %2 s (cpu %3 s)")
+                                      .arg(QLatin1String(t.phase), -8)
+                                      .arg(t.wall_seconds, 0, 'f', 6)
+                                      .arg(t.cpu_seconds, 0, 'f', 6));
+            }
+        }
+        return status;
+    }
+
+private:
+    int run_phases() {
+        bool ok = true;
+        timed("rules", [&] { ok = load_rules(); });
+        if (!ok) {
             return kExitUsage;
         }
-        load_inputs();
-        evaluate();
-        progress_.finish();
-        if (!write_outputs()) {
+        // The window refuses to export an empty result list; so does this, before the report
+        // or the workbook is written, and without rules before any document is loaded.
+        if (!options_.xlsx.isEmpty() && rules_.isEmpty()) {
+            return refuse_empty_workbook();
+        }
+        if (!options_.dump_rules.isEmpty() && !dump_rules()) {
             return kExitWriteFailed;
+        }
+        timed("load", [&] { load_inputs(); });
+        timed("evaluate", [&] { evaluate(); });
+        progress_.finish();
+        if (!options_.xlsx.isEmpty() && results_.isEmpty()) {
+            return refuse_empty_workbook();
+        }
+        if (!options_.json.isEmpty()) {
+            timed("json", [&] { ok = write_json(); });
+            if (!ok) {
+                return kExitWriteFailed;
+            }
+        }
+        if (!options_.xlsx.isEmpty()) {
+            timed("xlsx", [&] { ok = write_workbook(); });
+            if (!ok) {
+                return kExitWriteFailed;
+            }
         }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
     }
 
-private:
+    int refuse_empty_workbook() {
+        fail(QStringLiteral("请先提取数据"));
+        return kExitUsage;
+    }
+
     void fail(const QString& message) {
         progress_.message(QStringLiteral("velmora-cli: ") + message);
     }
 
-    // Options whose work is not part of this build: refusing them beats ignoring them.
-    bool refuse_unavailable_options() {
-        const std::pair<const QString*, const char*> later[] = {
-            {&options_.template_path, "--template"},
-            {&options_.dump_rules, "--dump-rules"},
-            {&options_.xlsx, "--xlsx"},
-        };
-        for (const auto& [value, name] : later) {
-            if (!value->isEmpty()) {
-                fail(QStringLiteral("option %1 is not available yet").arg(QLatin1String(name)));
-                return false;
-            }
-        }
-        return true;
+    // Wall time and processor time: on a busy machine the first also measures the neighbours.
+    template <typename Work> void timed(const char* phase, Work&& work) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t cpu_start = std::clock();
+        work();
+        times_.push_back(
+            {phase, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+             static_cast<double>(std::clock() - cpu_start) / static_cast<double>(CLOCKS_PER_SEC)});
     }
 
-    // The rules in force. A template would become rules here, before any document is loaded.
+    // The rules in force, from a rules file or a template, before any document is loaded.
     bool load_rules() {
+        if (!options_.template_path.isEmpty()) {
+            TemplateExtractor extractor;
+            QString error;
+            if (!extractor.load_template(options_.template_path, &error)) {
+                // The engine's texts name the file; one that does not still must.
+                fail(QStringLiteral("模板加载失败: ") +
+                     (error.contains(options_.template_path)
+                          ? error
+                          : QStringLiteral("%1: %2").arg(options_.template_path, error)));
+                return false;
+            }
+            rules_ = std::move(extractor.rules);
+            return true;
+        }
         if (options_.rules.isEmpty()) {
             return true;
         }
@@ -64,6 +121,17 @@ private:
         }
         rules_ = std::move(read.rules);
         return true;
+    }
+
+    bool dump_rules() {
+        QString error;
+        const bool written = options_.dump_rules == QLatin1String("-")
+                                 ? write_output(options_.dump_rules, write_rules(rules_), &error)
+                                 : write_rules_file(options_.dump_rules, rules_, &error);
+        if (!written) {
+            fail(error);
+        }
+        return written;
     }
 
     void load_inputs() {
@@ -85,6 +153,7 @@ private:
             return;
         }
         const std::size_t count = options_.preview ? 1 : documents.size();
+        results_.reserve(static_cast<int>(count) * rules_.size());
         for (std::size_t i = 0; i < count; ++i) {
             const WordDocument& doc = documents[i];
             for (const ExtractRule& rule : rules_) {
@@ -95,15 +164,25 @@ private:
         }
     }
 
-    // Each output the options ask for; a workbook would be written here as well.
-    bool write_outputs() {
-        if (options_.json.isEmpty()) {
-            return true;
-        }
+    bool write_json() {
         QString error;
-        if (!write_output(options_.json, json_report(processor_.documents, load_errors_, results_),
-                          &error)) {
+        const bool written = write_output(
+            options_.json,
+            [&](QIODevice& out) {
+                return write_json_report(out, processor_.documents, load_errors_, results_);
+            },
+            &error);
+        if (!written) {
             fail(error);
+        }
+        return written;
+    }
+
+    // The workbook is exactly what the window's export writes; its failure text is the writer's.
+    bool write_workbook() {
+        const ExportOutcome outcome = ExcelExporter().export_results(options_.xlsx, results_);
+        if (!outcome.ok()) {
+            fail(outcome.error);
             return false;
         }
         return true;
@@ -115,6 +194,12 @@ private:
     QList<ExtractRule> rules_;
     QStringList load_errors_;
     QList<ExtractResult> results_;
+    struct PhaseTime {
+        const char* phase;
+        double wall_seconds;
+        double cpu_seconds;
+    };
+    std::vector<PhaseTime> times_;
 };
 
 } // namespace

@@ -376,7 +376,10 @@ QByteArray write_rules(const QList<ExtractRule>& rules) {
 bool write_rules_file(const QString& path, const QList<ExtractRule>& rules, QString* error) {
     const QByteArray bytes = write_rules(rules);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // QSaveFile commits a file whose buffered tail could not be written (a full disk) and
+    // reports success: the flush must be checked before.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit()) {
         *error = QStringLiteral("无法写入规则文件 %1: %2").arg(path, file.errorString());
         return false;
     }

@@ -6,40 +6,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "cli_test_util.h"
 #include "docx_builder.h"
 
+using velmora::test::Outcome;
+using velmora::test::run_cli;
 using velmora::testkit::DocxBuilder;
 
 namespace {
-
-struct Outcome {
-    int exit_code = -1;
-    QByteArray out;
-    QString err;
-
-    QJsonObject json() const {
-        QJsonParseError e{};
-        const QJsonDocument d = QJsonDocument::fromJson(out, &e);
-        EXPECT_EQ(e.error, QJsonParseError::NoError) << out.toStdString();
-        return d.object();
-    }
-};
-
-Outcome run_cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VELMORA_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    Outcome o;
-    o.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    o.out = p.readAllStandardOutput();
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
-}
 
 const char* const kRules = R"({"version": 1, "rules": [
   {"name": "工程", "type": "KEYWORD_AFTER", "keyword": "工程名称"},
@@ -244,6 +222,18 @@ TEST_F(Cli, UsageAndWriteFailures) {
     QFile f(report);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).isObject());
+}
+
+TEST_F(Cli, ReportOnFullDiskExitsThreeAndKeepsTheEarlierReport) {
+    const QString report = write(QStringLiteral("report.json"), "earlier report");
+    const Outcome o = run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--json"), report,
+                               path(QStringLiteral("folder"))},
+                              1024);
+    EXPECT_EQ(o.exit_code, 3);
+    EXPECT_TRUE(o.err.contains(report)) << o.err.toStdString();
+    EXPECT_EQ(velmora::test::read_all(report), QByteArray("earlier report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "only the rules file and the earlier report, no temporary file";
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Runs velmora-cli as a user runs it and gives back its exit status, stdout and stderr.
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+
+struct Outcome {
+    int exit_code = -1;
+    QByteArray out;
+    QString err;
+
+    QJsonObject json() const {
+        QJsonParseError e{};
+        const QJsonDocument d = QJsonDocument::fromJson(out, &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << out.toStdString();
+        return d.object();
+    }
+};
+
+// A child whose files may not grow beyond `limit` bytes: a full disk, also for root, whom
+// folder permissions do not stop.
+class LimitedProcess : public QProcess {
+public:
+    explicit LimitedProcess(rlim_t file_size_limit)
+        : limit_(file_size_limit) {}
+
+protected:
+    void setupChildProcess() override {
+        if (limit_ == RLIM_INFINITY) {
+            return;
+        }
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        const rlimit limit{limit_, limit_};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlim_t limit_;
+};
+
+inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_INFINITY) {
+    LimitedProcess p(file_size_limit);
+    p.start(QStringLiteral(VELMORA_CLI), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    Outcome o;
+    o.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    o.out = p.readAllStandardOutput();
+    o.err = QString::fromUtf8(p.readAllStandardError());
+    return o;
+}
+
+inline QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace velmora::test

@@ -1,0 +1,168 @@
+// velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
+// leaves whatever was at the path before.
+
+#include <map>
+#include <string>
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli_test_util.h"
+#include "docx_builder.h"
+#include "excel_exporter.h"
+#include "rules_file.h"
+#include "word_processor.h"
+
+using velmora::test::Outcome;
+using velmora::test::read_all;
+using velmora::test::run_cli;
+using velmora::testkit::DocxBuilder;
+
+namespace {
+
+// The parts of a workbook by name, except the document properties, which hold the time of
+// writing.
+std::map<std::string, std::string> workbook_parts(const QString& path) {
+    std::map<std::string, std::string> parts;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    EXPECT_NE(za, nullptr) << path.toStdString();
+    if (!za) {
+        return parts;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        const std::string name = st.name;
+        if (name.rfind("docProps/", 0) == 0) {
+            continue;
+        }
+        std::string data(static_cast<std::size_t>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, data.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        parts[name] = data;
+    }
+    zip_close(za);
+    return parts;
+}
+
+class CliWorkbook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        document = DocxBuilder()
+                       .paragraph("工程名称：一号楼")
+                       .xml("<w:p>" + velmora::testkit::picture_run("rId1") + "</w:p>")
+                       .image("rId1", velmora::testkit::png_bytes(40, 30), "media/p.png")
+                       .write(path("a.docx"));
+        QFile f(path("rules.json"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version": 1, "rules": [
+            {"name": "工程", "keyword": "工程名称"},
+            {"name": "图", "type": "IMAGE", "image_index": 0}]})");
+        rules = f.fileName();
+    }
+    QString path(const char* rel) const {
+        return dir.path() + QLatin1Char('/') + QString::fromUtf8(rel);
+    }
+    QStringList entries() const {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString document;
+    QString rules;
+};
+
+TEST_F(CliWorkbook, NoResultsExitsTwoAndWritesNothing) {
+    struct Case {
+        const char* name;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"no rules", {document}},
+        {"a template without placeholders", {QStringLiteral("--template"), document, document}},
+        {"no document loaded", {QStringLiteral("--rules"), rules, path("missing.docx")}},
+    };
+    const QStringList before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run_cli(QStringList{QStringLiteral("--xlsx"), path("out.xlsx"),
+                                              QStringLiteral("--json"), path("out.json")} +
+                                  c.args);
+        EXPECT_EQ(o.exit_code, 2);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("请先提取数据"))) << o.err.toStdString();
+        EXPECT_EQ(entries(), before) << "neither the workbook nor the report is written";
+    }
+}
+
+TEST_F(CliWorkbook, WriterFailureExitsThreeAndKeepsTheEarlierFile) {
+    const QString target = path("out.xlsx");
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier workbook");
+    earlier.close();
+    const QStringList before = entries();
+
+    // A disk that fills up after the first kilobyte.
+    const Outcome full = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), rules,
+                                  QStringLiteral("-o"), target, document},
+                                 1024);
+    EXPECT_EQ(full.exit_code, 3);
+    EXPECT_TRUE(full.err.startsWith(QStringLiteral("velmora-cli: ")) &&
+                full.err.trimmed().size() > QStringLiteral("velmora-cli: ").size())
+        << "the writer's own text: " << full.err.toStdString();
+    EXPECT_EQ(read_all(target), QByteArray("an earlier workbook"));
+    EXPECT_EQ(entries(), before) << "no temporary file is left behind";
+
+    const QString nowhere = path("no/such/dir/out.xlsx");
+    const Outcome missing_folder =
+        run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--xlsx"), nowhere, document});
+    EXPECT_EQ(missing_folder.exit_code, 3);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// The window's route (load, evaluate each rule on each document, export) and the command's
+// give the same workbook, or the same failure.
+TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
+    velmora::WordProcessor processor;
+    ASSERT_EQ(processor.add_document(document).count, 1);
+    const velmora::RulesReadResult read = velmora::read_rules_file(rules);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    QList<velmora::ExtractResult> results;
+    for (const velmora::WordDocument& doc : processor.documents) {
+        for (const velmora::ExtractRule& rule : read.rules) {
+            results << velmora::make_result(doc.file_path, doc.file_name, rule,
+                                            processor.extract_by_rule(doc, rule));
+        }
+    }
+    const QString by_window = path("window.xlsx");
+    const velmora::ExportOutcome direct =
+        velmora::ExcelExporter().export_results(by_window, results);
+
+    const QString by_command = path("command.xlsx");
+    const Outcome o =
+        run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--xlsx"), by_command, document});
+    if (!direct.ok()) {
+        EXPECT_EQ(o.exit_code, 3);
+        QString expected = direct.error;
+        expected.replace(by_window, by_command);
+        EXPECT_TRUE(o.err.contains(expected)) << o.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(by_command));
+        return;
+    }
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    const std::map<std::string, std::string> expected = workbook_parts(by_window);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(workbook_parts(by_command), expected);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// The JSON writer behind the report: every text reads back unchanged, however long, and a
+// device that refuses writes is reported.
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include "json_writer.h"
+
+using velmora::cli::JsonWriter;
+
+namespace {
+
+TEST(JsonWriter, EveryTextReadsBackUnchanged) {
+    const QChar lone_high(static_cast<ushort>(0xD83D));
+    const QChar lone_low(static_cast<ushort>(0xDE00));
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("工程名称：一号楼"),
+        QStringLiteral("quote \" backslash \\ slash /"),
+        QStringLiteral("tab\tnl\ncr\r bs\b ff\f ") + QChar(0x01) + QChar(0x1F) + QChar(0x7F),
+        QStringLiteral("\u00e9\u07ff\u0800\uffff\u3000\u00a0"),
+        QString::fromUtf8("\xF0\x9F\x98\x80 pair"), // U+1F600 as a surrogate pair
+        QString(lone_high) + QStringLiteral("x") + lone_low + lone_high,
+        QString(70000, QChar(0x4E2D)), // longer than one chunk
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    JsonWriter w(buffer);
+    w.raw("[");
+    for (int round = 0; round < 3; ++round) { // enough to cross several chunk boundaries
+        for (int i = 0; i < texts.size(); ++i) {
+            w.raw(round == 0 && i == 0 ? "" : ", ").string(texts.at(i));
+        }
+    }
+    w.raw(", ").number(-42).raw("]");
+    ASSERT_TRUE(w.finish());
+
+    QJsonParseError error{};
+    const QJsonArray parsed = QJsonDocument::fromJson(buffer.data(), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    ASSERT_EQ(parsed.size(), 3 * texts.size() + 1);
+    for (int i = 0; i < parsed.size() - 1; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(parsed.at(i).toString(), texts.at(i % texts.size()));
+    }
+    EXPECT_EQ(parsed.last().toInt(), -42);
+    EXPECT_TRUE(buffer.data().contains("工程名称：一号楼")) << "text beyond ASCII stays readable";
+}
+
+TEST(JsonWriter, RefusedWriteIsReported) {
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadOnly);
+    JsonWriter w(buffer);
+    w.raw("[").string(QString(70000, QLatin1Char('x'))).raw("]");
+    EXPECT_FALSE(w.finish());
+}
+
+} // namespace
