@@ -60,7 +60,19 @@ std::string table_properties() {
            "w:val=\"single\" w:sz=\"4\"/></w:tblBorders><w:tblLook w:val=\"04A0\"/></w:tblPr>";
 }
 
-// A picture with the noise of a photograph, so that it compresses as little as a real one.
+std::string filler_xml(const std::string& root, std::size_t size) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " " + testkit::kWordNamespaces + ">";
+    int i = 0;
+    while (out.size() < size) {
+        out += "<w:style w:type=\"paragraph\" w:styleId=\"s" + std::to_string(i++) +
+               "\"><w:name w:val=\"Style\"/><w:rPr><w:sz w:val=\"21\"/></w:rPr></w:style>";
+    }
+    return out + "</" + root + ">";
+}
+
+} // namespace
+
 std::string photo_png(int width, int height, int seed) {
     QImage image(width, height, QImage::Format_RGB32);
     unsigned state = 2463534242u + static_cast<unsigned>(seed);
@@ -80,19 +92,6 @@ std::string photo_png(int width, int height, int seed) {
     image.save(&buffer, "PNG");
     return std::string(out.constData(), static_cast<std::size_t>(out.size()));
 }
-
-std::string filler_xml(const std::string& root, std::size_t size) {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " " + testkit::kWordNamespaces + ">";
-    int i = 0;
-    while (out.size() < size) {
-        out += "<w:style w:type=\"paragraph\" w:styleId=\"s" + std::to_string(i++) +
-               "\"><w:name w:val=\"Style\"/><w:rPr><w:sz w:val=\"21\"/></w:rPr></w:style>";
-    }
-    return out + "</" + root + ">";
-}
-
-} // namespace
 
 std::string form_document(int index) {
     const std::string n = std::to_string(index);

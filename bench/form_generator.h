@@ -12,6 +12,9 @@ namespace velmora::bench {
 // The bytes of form document number `index`; the values differ per index, the layout does not.
 std::string form_document(int index);
 
+// A PNG with the noise of a photograph, so that it compresses as little as a real one.
+std::string photo_png(int width, int height, int seed);
+
 // Writes `count` form documents named form_00001.docx ... into `folder`; gives the total size.
 qint64 write_form_documents(const QString& folder, int count);
 

@@ -7,8 +7,9 @@ build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
             libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev)
 # Chinese glyphs for the window; the image plugins let pictures in TIFF or WebP reach the workbook.
 run_pkgs=(fonts-noto-cjk qt5-image-formats-plugins)
-# LibreOffice Writer converts old .doc files; the tests convert one for real.
-test_pkgs=(libgtest-dev python3 python3-openpyxl libreoffice-writer)
+# LibreOffice Writer converts old .doc files and Calc opens the written workbooks; the tests
+# do both for real.
+test_pkgs=(libgtest-dev python3 python3-openpyxl libreoffice-writer libreoffice-calc)
 
 case "${1:-build}" in
   build) want=("${build_pkgs[@]}") ;;

@@ -1,0 +1,48 @@
+#pragma once
+// The last pass over a package that libxlsxwriter has written:
+// - every XML part must be complete: libxlsxwriter builds each part in a temporary file and
+//   does not notice when writing that file fails (a full disk, a file-size limit); it then
+//   packs the truncated part and reports success;
+// - the pictures' anchors are rewritten into their own cells (drawing_anchors.h);
+// - libxlsxwriter placed one stand-in per format (picture_store.h): each picture gets its own
+//   image part, read from memory as the archive is written, and its own relationship. PNG,
+//   JPEG and GIF are stored as they are: they are compressed already.
+// libzip copies every other part unchanged.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace velmora::xlsx {
+
+class WorkbookModel;
+
+struct FinishOutcome {
+    QString error;           // empty on success
+    int error_number = 0;    // errno of a failed write, when known
+    QString incomplete_part; // set when an XML part was cut short
+};
+
+// `model` is the workbook that was written to `path`; its pictures give the bytes.
+FinishOutcome finish_package(const QString& path, const WorkbookModel& model);
+
+// The first and last bytes of an XML part as it streams by: enough to tell whether it ends
+// with the close of its root element.
+class XmlEnds {
+public:
+    void feed(std::string_view piece);
+    bool complete() const;
+
+private:
+    static constexpr std::size_t kKeep = 4096;
+    std::string head_;
+    std::string tail_;
+    std::size_t size_ = 0;
+};
+
+// True when the XML text ends with the close of its root element.
+bool xml_part_complete(std::string_view xml);
+
+} // namespace velmora::xlsx

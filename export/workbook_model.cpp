@@ -1,0 +1,38 @@
+#include "workbook_model.h"
+
+#include <algorithm>
+
+namespace velmora::xlsx {
+
+void WorkbookModel::set_sheet_limits(int max_rows, int max_columns) {
+    max_rows_ = max_rows;
+    max_columns_ = max_columns;
+}
+
+SheetGrid& WorkbookModel::create_sheet(const QString& title, int position) {
+    const auto at =
+        std::clamp<std::ptrdiff_t>(position, 0, static_cast<std::ptrdiff_t>(sheets_.size()));
+    auto it = sheets_.insert(sheets_.begin() + at,
+                             std::make_unique<SheetGrid>(title, max_rows_, max_columns_));
+    return **it;
+}
+
+bool WorkbookModel::remove_sheet(const QString& title) {
+    const auto it = std::find_if(sheets_.begin(), sheets_.end(),
+                                 [&](const auto& s) { return s->title() == title; });
+    if (it == sheets_.end()) {
+        return false;
+    }
+    sheets_.erase(it);
+    return true;
+}
+
+QStringList WorkbookModel::sheet_names() const {
+    QStringList names;
+    for (const auto& s : sheets_) {
+        names << s->title();
+    }
+    return names;
+}
+
+} // namespace velmora::xlsx

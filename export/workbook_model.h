@@ -1,0 +1,34 @@
+#pragma once
+// The workbook being built: its sheets in order, each laid out in a SheetGrid.
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "sheet_grid.h"
+
+namespace velmora::xlsx {
+
+class WorkbookModel {
+public:
+    // Limits for the sheets created from now on; the spreadsheet's own unless a test narrows
+    // them to reach the edges cheaply.
+    void set_sheet_limits(int max_rows, int max_columns);
+
+    // A new, empty sheet at `position` of the sheet order (0 = first; past the end = last).
+    SheetGrid& create_sheet(const QString& title, int position);
+    // Removes the sheet of that title; false when there is none.
+    bool remove_sheet(const QString& title);
+    QStringList sheet_names() const;
+
+    const std::vector<std::unique_ptr<SheetGrid>>& sheets() const { return sheets_; }
+
+private:
+    std::vector<std::unique_ptr<SheetGrid>> sheets_;
+    int max_rows_ = kMaxRows;
+    int max_columns_ = kMaxColumns;
+};
+
+} // namespace velmora::xlsx

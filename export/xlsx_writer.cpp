@@ -1,0 +1,239 @@
+#include "xlsx_writer.h"
+
+#include <cerrno>
+#include <unordered_map>
+#include <utility>
+
+#include <xlsxwriter.h>
+
+#include "cell_text.h"
+#include "native_path.h"
+#include "picture_store.h"
+#include "quiet_stderr.h"
+#include "workbook_model.h"
+
+namespace velmora::xlsx {
+namespace {
+
+// Excel's column width unit is the width of the widest digit of the default font (7 pixels
+// for Calibri 11) and libxlsxwriter adds 5 pixels of padding to the width it is given.
+constexpr double kDigitPixels = 7;
+constexpr double kPaddingPixels = 5;
+
+lxw_color_t rgb(const QString& hex) {
+    return static_cast<lxw_color_t>(hex.toUInt(nullptr, 16));
+}
+
+class FormatCache {
+public:
+    FormatCache(lxw_workbook* wb, const WorkbookStyles& styles)
+        : wb_(wb)
+        , styles_(styles) {}
+
+    lxw_format* get(const CellStyle& style) {
+        if (style.empty()) {
+            return nullptr;
+        }
+        const auto [it, inserted] = formats_.try_emplace(style.key(), nullptr);
+        if (inserted) {
+            it->second = make(style);
+        }
+        return it->second;
+    }
+
+private:
+    lxw_format* make(const CellStyle& style) {
+        lxw_format* f = workbook_add_format(wb_);
+        if (!f) {
+            return nullptr;
+        }
+        if (style.font != FontRole::None) {
+            const FontSpec& font =
+                style.font == FontRole::Header ? styles_.header_font : styles_.default_font;
+            format_set_font_name(f, font.family.toUtf8().constData());
+            format_set_font_size(f, font.size);
+            if (font.bold) {
+                format_set_bold(f);
+            }
+            if (!font.color.isEmpty()) {
+                format_set_font_color(f, rgb(font.color));
+            }
+        }
+        if (style.header_fill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_fg_color(f, rgb(styles_.header_fill.color));
+            format_set_bg_color(f, rgb(styles_.header_fill.color));
+        }
+        if (style.border && styles_.border.thin) {
+            format_set_border(f, LXW_BORDER_THIN);
+        }
+        switch (style.alignment) {
+        case Alignment::None:
+            break;
+        case Alignment::Centred:
+            format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case Alignment::FileName:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case Alignment::TextWrap:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_text_wrap(f);
+            break;
+        case Alignment::WrapOnly:
+            format_set_text_wrap(f);
+            break;
+        }
+        return f;
+    }
+
+    lxw_workbook* wb_;
+    const WorkbookStyles& styles_;
+    std::unordered_map<std::uint32_t, lxw_format*> formats_;
+};
+
+// The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
+// size. It moves and sizes with its cell, so the anchor carries no editAs.
+lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
+    lxw_image_options options{};
+    options.x_scale = 1;
+    options.y_scale = 1;
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    char no_description[] = "";
+    options.description = no_description;
+    const QByteArray& data = stand_in_picture(p.picture->format);
+    return worksheet_insert_image_buffer_opt(
+        ws, static_cast<lxw_row_t>(p.row - 1), static_cast<lxw_col_t>(p.col - 1),
+        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
+        &options);
+}
+
+void mark_picture_error(SheetGrid& sheet, int row, int col) {
+    if (GridCell* c = sheet.cell(row, col)) {
+        c->text = picture_error_marker();
+        c->style.font = FontRole::Default;
+        c->style.alignment = Alignment::Centred;
+    }
+}
+
+// What failed, in the interface's language where libxlsxwriter's own text would only say
+// "Usually a permissions error".
+QString describe(lxw_error e) {
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("无法创建文件");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法写入临时文件");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("写入压缩包失败");
+    default:
+        return QString::fromUtf8(lxw_strerror(e));
+    }
+}
+
+WriteOutcome failure(lxw_error e) {
+    const int saved = errno;
+    return WriteOutcome{describe(e), saved};
+}
+
+// Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
+// cells are written. Any other refusal is the machine's (no temporary file, no memory), not
+// the picture's: the export fails rather than lose pictures silently.
+WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
+    for (const PicturePlacement& p : sheet.pictures()) {
+        errno = 0;
+        const lxw_error e = insert_picture(ws, p);
+        if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
+            mark_picture_error(sheet, p.row, p.col);
+        } else if (e != LXW_NO_ERROR) {
+            return failure(e);
+        }
+    }
+    // Row by row, as libxlsxwriter's constant-memory mode needs them; each row is freed once
+    // it is written.
+    std::vector<std::vector<GridCell>> rows = sheet.take_rows();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(r);
+        for (const GridCell& c : std::exchange(rows[r], {})) {
+            lxw_format* format = formats.get(c.style);
+            const auto col = static_cast<lxw_col_t>(c.col - 1);
+            lxw_error e = LXW_NO_ERROR;
+            if (c.text.isEmpty()) {
+                if (format) {
+                    e = worksheet_write_blank(ws, row, col, format);
+                }
+            } else {
+                e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
+            }
+            if (e != LXW_NO_ERROR) {
+                return failure(e);
+            }
+        }
+    }
+    for (const auto& [col, width] : sheet.column_widths()) {
+        const auto c = static_cast<lxw_col_t>(col - 1);
+        const lxw_error e = worksheet_set_column(ws, c, c, writer_column_width(width), nullptr);
+        if (e != LXW_NO_ERROR) {
+            return failure(e);
+        }
+    }
+    if (const auto& frozen = sheet.frozen_at()) {
+        worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen->first - 1),
+                               static_cast<lxw_col_t>(frozen->second - 1));
+    }
+    return {};
+}
+
+} // namespace
+
+double writer_column_width(double width) {
+    if (width < 1) {
+        return width;
+    }
+    return (width * kDigitPixels - kPaddingPixels) / kDigitPixels;
+}
+
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path) {
+    const QuietStderr quiet; // a failure comes back as a value and a text
+    // Each row goes to a temporary file as soon as the next one starts, instead of the whole
+    // sheet staying in memory; texts are then stored in their cells, not in a shared table.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = native_path(path);
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+    if (!wb) {
+        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM};
+    }
+    FormatCache formats(wb, styles);
+    for (const auto& sheet : model.sheets()) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
+        if (!ws) {
+            lxw_workbook_free(wb);
+            return WriteOutcome{QStringLiteral("无法添加工作表"), 0};
+        }
+        const WriteOutcome out = write_sheet(ws, *sheet, formats);
+        if (!out.error.isEmpty()) {
+            lxw_workbook_free(wb);
+            return out;
+        }
+    }
+    errno = 0;
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        return failure(e);
+    }
+    return {};
+}
+
+} // namespace velmora::xlsx

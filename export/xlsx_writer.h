@@ -1,0 +1,26 @@
+#pragma once
+// Writes a laid-out workbook to an .xlsx file with libxlsxwriter: one format for each
+// combination of style flags, texts made safe for a cell, widths as given, and each picture's
+// stand-in at its cell (picture_store.h); finish_package then puts the pictures in.
+
+#include <QString>
+
+#include "cell_style.h"
+
+namespace velmora::xlsx {
+
+class WorkbookModel;
+
+struct WriteOutcome {
+    QString error;        // empty on success
+    int error_number = 0; // errno right after the failing call, when one failed
+};
+
+// The sheets' cells are handed over and freed as they are written; their pictures stay.
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path);
+
+// The width to ask libxlsxwriter for so that the file stores `width` exactly: it adds the
+// padding Excel adds to a width typed by hand.
+double writer_column_width(double width);
+
+} // namespace velmora::xlsx
