@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app_documents.h"
+#include "excel_exporter.h"
 #include "app_test_util.h"
 #include "suites.h"
 
@@ -120,7 +121,11 @@ private slots:
         w.btn_export->click();
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出失败"));
-        QVERIFY(!h.log->warnings[0].text.trimmed().isEmpty());
+        // The exporter's own words, unchanged.
+        const QString path = w.output_path->text() + QStringLiteral("/提取结果.xlsx");
+        const QString said = ExcelExporter().export_results(path, w.results).error;
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(h.log->warnings[0].text, said);
         QVERIFY(h.log->informations.isEmpty());
         QCOMPARE(w.status_label->text(), QStringLiteral("导出失败"));
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #E74C3C;"));
