@@ -80,7 +80,7 @@ hover() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.3;
           xdotool mousemove --window "$window" $(($1 + 1)) $(($2 + 1)); sleep 2; }
 
 shot 01-start
-pick_last 591 163          # rule type combo -> 提取图片
+pick 591 163 6             # rule type combo -> 提取图片
 shot 02-image-type
 pick_last 591 381          # picture mode combo -> 使用表格位置
 shot 03-image-by-position
