@@ -106,6 +106,9 @@ public:
     QPushButton* btn_rule_down = nullptr;
     QPushButton* btn_rule_del = nullptr;
     QPushButton* btn_rule_clear = nullptr;
+    // Rule sets, on their own row under the list's four buttons.
+    QPushButton* btn_save_rules = nullptr;
+    QPushButton* btn_load_rules = nullptr;
 
     // Results panel.
     QTableWidget* result_table = nullptr;
@@ -135,6 +138,8 @@ public slots:
     void clear_rules();
     void move_rule_up();
     void move_rule_down();
+    void save_rules();
+    void load_rules();
 
     void select_template();
     void create_template();

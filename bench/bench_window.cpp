@@ -48,7 +48,10 @@ public:
     }
     QString open_file_name(const QString&, const QString&, const QString&) override { return {}; }
     QString existing_directory(const QString&, const QString&) override { return folder_; }
-    QString save_file_name(const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file_name(const QString&, const QString&, const QString&,
+                           const QString&) override {
+        return {};
+    }
     void warning(const QString& title, const QString& text) override {
         std::fprintf(stderr, "warning: %s: %s\n", qPrintable(title), qPrintable(text));
     }

@@ -25,7 +25,8 @@ struct PromptLog {
     // What the desktop answers when asked to open a file or an address.
     bool open_url_answer = true;
 
-    // What the window asked for: "caption|dir|filter" per dialog.
+    // What the window asked for: "caption|dir|filter" per dialog, "caption|dir|filter|suffix"
+    // for a save dialog.
     QStringList dialogs;
     QList<Message> warnings;
     QList<Message> informations;
@@ -54,9 +55,10 @@ public:
         note(caption, dir, QString());
         return log_->directories.isEmpty() ? QString() : log_->directories.takeFirst();
     }
-    QString save_file_name(const QString& caption, const QString& dir,
-                           const QString& filter) override {
+    QString save_file_name(const QString& caption, const QString& dir, const QString& filter,
+                           const QString& default_suffix) override {
         note(caption, dir, filter);
+        log_->dialogs.last() += QLatin1Char('|') + default_suffix;
         return log_->files.isEmpty() ? QString() : log_->files.takeFirst();
     }
     void warning(const QString& title, const QString& text) override {

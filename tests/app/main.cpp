@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         {"FilePanel", velmora::testing::make_file_panel_tests},
         {"TableNumbers", velmora::testing::make_table_number_tests},
         {"RuleEditor", velmora::testing::make_rule_editor_tests},
+        {"RuleSets", velmora::testing::make_rule_set_tests},
         {"MenuAndDialogs", velmora::testing::make_dialog_tests},
         {"TemplateMode", velmora::testing::make_template_mode_tests},
         {"ResultsPanel", velmora::testing::make_results_panel_tests},

@@ -10,6 +10,7 @@ std::unique_ptr<QObject> make_shell_tests();
 std::unique_ptr<QObject> make_file_panel_tests();
 std::unique_ptr<QObject> make_table_number_tests();
 std::unique_ptr<QObject> make_rule_editor_tests();
+std::unique_ptr<QObject> make_rule_set_tests();
 std::unique_ptr<QObject> make_dialog_tests();
 std::unique_ptr<QObject> make_template_mode_tests();
 std::unique_ptr<QObject> make_results_panel_tests();
