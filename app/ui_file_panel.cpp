@@ -2,6 +2,7 @@
 
 #include "ui_main.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dropped_paths.h"
 #include "prompts.h"
 
 namespace velmora {
@@ -89,28 +91,10 @@ void MainWindow::add_files() {
     if (paths.isEmpty()) {
         return;
     }
-    int loaded = 0;
-    QStringList errors;
-    {
-        const StatusKeeper keep_status(status_label);
-        for (const QString& path : paths) {
-            const QString name = file_name_of(path);
-            // A name already listed is skipped before the document set is asked, also when it
-            // comes from another folder: the list tells documents apart by name only.
-            if (list_shows(file_list, name)) {
-                continue;
-            }
-            const AddOutcome outcome = processor.add_document(path);
-            if (outcome.count > 0) {
-                file_list->addItem(name);
-                loaded += outcome.count;
-            }
-            errors += outcome.errors;
-        }
-    }
+    const AddOutcome outcome = add_file_paths(paths);
     update_file_count();
-    if (!errors.isEmpty()) {
-        report_failed_loads(*prompts, loaded, errors.size());
+    if (!outcome.errors.isEmpty()) {
+        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
     }
 }
 
@@ -119,6 +103,55 @@ void MainWindow::add_folder() {
     if (folder.isEmpty()) {
         return;
     }
+    const AddOutcome outcome = add_folder_path(folder);
+    update_file_count();
+    if (!outcome.errors.isEmpty()) {
+        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
+    }
+}
+
+void MainWindow::add_dropped_paths(const QStringList& paths) {
+    // One drop is one action: whatever it held, one box sums up what failed.
+    AddOutcome total;
+    for (const QString& path : paths) {
+        AddOutcome outcome;
+        if (QFileInfo(path).isDir()) {
+            outcome = add_folder_path(path);
+        } else if (has_word_name(path)) {
+            outcome = add_file_paths({path});
+        } else {
+            continue;
+        }
+        total.count += outcome.count;
+        total.errors += outcome.errors;
+    }
+    update_file_count();
+    if (!total.errors.isEmpty()) {
+        report_failed_loads(*prompts, total.count, total.errors.size());
+    }
+}
+
+AddOutcome MainWindow::add_file_paths(const QStringList& paths) {
+    const StatusKeeper keep_status(status_label);
+    AddOutcome total;
+    for (const QString& path : paths) {
+        const QString name = file_name_of(path);
+        // A name already listed is skipped before the document set is asked, also when it
+        // comes from another folder: the list tells documents apart by name only.
+        if (list_shows(file_list, name)) {
+            continue;
+        }
+        const AddOutcome outcome = processor.add_document(path);
+        if (outcome.count > 0) {
+            file_list->addItem(name);
+            total.count += outcome.count;
+        }
+        total.errors += outcome.errors;
+    }
+    return total;
+}
+
+AddOutcome MainWindow::add_folder_path(const QString& folder) {
     AddOutcome outcome;
     {
         const StatusKeeper keep_status(status_label);
@@ -128,10 +161,7 @@ void MainWindow::add_folder() {
     for (const WordDocument& doc : processor.documents) {
         file_list->addItem(file_name_of(doc.file_path));
     }
-    update_file_count();
-    if (!outcome.errors.isEmpty()) {
-        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
-    }
+    return outcome;
 }
 
 void MainWindow::remove_selected() {

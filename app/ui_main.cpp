@@ -105,6 +105,9 @@ void MainWindow::init_ui() {
     layout->addLayout(bottom);
 
     scroll_area->setWidget(content);
+
+    setAcceptDrops(true);
+    route_file_drops_of_line_edits();
 }
 
 void MainWindow::set_extract_mode(const QString& mode) {

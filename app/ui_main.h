@@ -10,11 +10,15 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include "extract_types.h"
 #include "word_processor.h"
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -129,6 +133,9 @@ public slots:
     void remove_selected();
     void clear_files();
     void update_file_count();
+    // Files and folders dropped onto the window, in the order dropped: Word files as
+    // "添加文件" adds them, folders as "添加文件夹" does; anything else is passed over.
+    void add_dropped_paths(const QStringList& paths);
 
     void on_rule_type_changed(int index);
     void on_image_mode_changed(int index);
@@ -156,6 +163,14 @@ public slots:
     void open_website();
     void show_help();
 
+protected:
+    // A drag is welcome when it carries a Word file or a folder from this computer; the drop
+    // is taken as a copy and its paths added once the drag source has been let go.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The line edits take dropped text; files dropped on them still go to the file list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void init_ui();
     void create_menu_bar();
@@ -172,6 +187,11 @@ private:
     void repaint_progress();
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
     void show_picture_fields(bool image_type, int mode_index);
+    // The two ways of adding documents, without dialogs or messages; the list follows the set.
+    AddOutcome add_file_paths(const QStringList& paths);
+    AddOutcome add_folder_path(const QString& folder);
+    // Files dropped on a line edit reach the window's own drag handling.
+    void route_file_drops_of_line_edits();
 
     std::unique_ptr<Prompts> prompts;
 };

@@ -8,6 +8,7 @@ namespace velmora::testing {
 
 std::unique_ptr<QObject> make_shell_tests();
 std::unique_ptr<QObject> make_file_panel_tests();
+std::unique_ptr<QObject> make_dropped_file_tests();
 std::unique_ptr<QObject> make_table_number_tests();
 std::unique_ptr<QObject> make_rule_editor_tests();
 std::unique_ptr<QObject> make_rule_set_tests();
