@@ -59,17 +59,17 @@ QGroupBox* MainWindow::create_rule_panel() {
     buttons->addWidget(btn_rule_down);
     buttons->addWidget(btn_rule_del);
     buttons->addWidget(btn_rule_clear);
-    layout->addLayout(buttons);
 
-    // A second row, so that the four above keep their width.
-    auto* rule_set_buttons = new QHBoxLayout;
+    // On the same row, set a little apart: a second row would push the picture editor's
+    // fields past the bottom of a window at its start size.
+    buttons->addSpacing(12);
     btn_save_rules = new QPushButton(QStringLiteral("保存规则"));
     connect(btn_save_rules, &QPushButton::clicked, this, &MainWindow::save_rules);
     btn_load_rules = new QPushButton(QStringLiteral("加载规则"));
     connect(btn_load_rules, &QPushButton::clicked, this, &MainWindow::load_rules);
-    rule_set_buttons->addWidget(btn_save_rules);
-    rule_set_buttons->addWidget(btn_load_rules);
-    layout->addLayout(rule_set_buttons);
+    buttons->addWidget(btn_save_rules);
+    buttons->addWidget(btn_load_rules);
+    layout->addLayout(buttons);
 
     // Every field has its parent by now, so showing one cannot turn it into a window.
     on_rule_type_changed(rule_type_combo->currentIndex());
