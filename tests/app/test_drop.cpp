@@ -87,25 +87,6 @@ class DroppedFiles : public QObject {
         }
         return path;
     }
-    static QStringList document_paths(const MainWindow& w) {
-        QStringList out;
-        for (const WordDocument& d : w.processor.documents) {
-            out << d.file_path;
-        }
-        return out;
-    }
-    static bool paired(const MainWindow& w) {
-        if (static_cast<std::size_t>(w.file_list->count()) != w.processor.documents.size()) {
-            return false;
-        }
-        for (int i = 0; i < w.file_list->count(); ++i) {
-            if (w.file_list->item(i)->text() != w.processor.documents[i].file_name) {
-                return false;
-            }
-        }
-        return w.file_count_label->text() ==
-               QStringLiteral("共 %1 个文件").arg(w.file_list->count());
-    }
 
 private slots:
     void init() { dir = std::make_unique<QTemporaryDir>(); }
@@ -142,7 +123,7 @@ private slots:
         QCOMPARE(paths.first(), first);
         QCOMPARE((QSet<QString>{paths[1], paths[2]}), (QSet<QString>{in_folder, in_subfolder}));
         QCOMPARE(paths.last(), capitals);
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(capitals));
         // One box for the whole drop: the folder's broken file and the single one.
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:部分文件加载失败")});
@@ -159,7 +140,7 @@ private slots:
             {docx(QStringLiteral("乙/报告.docx")), chosen, docx(QStringLiteral("乙/其他.docx"))});
         QCOMPARE(document_paths(w),
                  (QStringList{chosen, dir->filePath(QStringLiteral("乙/其他.docx"))}));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QVERIFY(h.log->warnings.isEmpty());
     }
 

@@ -39,23 +39,6 @@ class FilePanel : public QObject {
         }
         return out;
     }
-    static QStringList document_paths(const MainWindow& w) {
-        QStringList out;
-        for (const WordDocument& d : w.processor.documents) {
-            out << d.file_path;
-        }
-        return out;
-    }
-    // Row i shows the file name of document i, and nothing else is listed.
-    static bool paired(const MainWindow& w) {
-        QStringList names;
-        for (const WordDocument& d : w.processor.documents) {
-            names << file_name_of(d.file_path);
-        }
-        return names == rows(w) && w.file_count_label->text() ==
-                                       QStringLiteral("共 %1 个文件").arg(w.file_list->count());
-    }
-
     // A stand-in "soffice" first on PATH that turns each N.doc it is given into outdir/N.docx
     // (a copy of `package`), announcing each as LibreOffice does.
     QString stand_in_office(const QString& package) {
@@ -106,11 +89,11 @@ private slots:
                                      "选择Word文档||Word文档 (*.docx *.doc);;所有文件 (*)")});
         QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx"), QStringLiteral("乙.docx")}));
         QCOMPARE(document_paths(w), (QStringList{first, second}));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
 
         w.add_files(); // the same file again, and another folder's file of the same name
         QCOMPARE(document_paths(w), (QStringList{first, second}));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -123,7 +106,7 @@ private slots:
         h.log->file_lists = {{bad, good, missing}};
         w.add_files();
         QCOMPARE(rows(w), QStringList{QStringLiteral("好.docx")});
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 1 个文件\n2 个文件加载失败"));
@@ -132,7 +115,7 @@ private slots:
         w.add_files();
         QCOMPARE(h.log->warnings.size(), 2);
         QCOMPARE(h.log->warnings[1].text, QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
     }
 
     void cancelledDialogsChangeNothing() {
@@ -166,7 +149,7 @@ private slots:
         QCOMPARE(w.file_list->count(), 4);
         QCOMPARE(w.file_list->item(0)->text(), QStringLiteral("单个.docx"));
         QCOMPARE(rows(w).count(QStringLiteral("报告.docx")), 2);
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 3 个文件\n1 个文件加载失败"));
@@ -176,7 +159,7 @@ private slots:
         QCOMPARE(w.file_list->count(), 4);
         QCOMPARE(h.log->warnings.last().text,
                  QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
     }
 
     void addFolderWithoutFailuresShowsNoBox() {
@@ -220,7 +203,7 @@ private slots:
             expected << paths[i];
         }
         QCOMPARE(document_paths(w), expected);
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
     }
 
     void statusNamesEachOldDocumentWhileItConverts() {
