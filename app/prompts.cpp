@@ -25,9 +25,17 @@ public:
     QString existing_directory(const QString& caption, const QString& dir) override {
         return QFileDialog::getExistingDirectory(parent_, caption, dir);
     }
-    QString save_file_name(const QString& caption, const QString& dir,
-                           const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent_, caption, dir, filter);
+    QString save_file_name(const QString& caption, const QString& dir, const QString& filter,
+                           const QString& default_suffix) override {
+        // getSaveFileName has no default suffix; the dialog object stays native where the
+        // platform has one.
+        QFileDialog dialog(parent_, caption, dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(default_suffix);
+        if (dialog.exec() != QDialog::Accepted) {
+            return QString();
+        }
+        return dialog.selectedFiles().value(0);
     }
     void warning(const QString& title, const QString& text) override {
         QMessageBox::warning(parent_, title, text);

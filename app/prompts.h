@@ -16,14 +16,16 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // The file dialogs give the empty text (or list) when the user cancels.
+    // The file dialogs give the empty text (or list) when the user cancels. The save dialog
+    // adds `default_suffix` (without its dot) to a name typed without one before it asks
+    // whether to replace an existing file, so that the question is about the file written.
     virtual QStringList open_file_names(const QString& caption, const QString& dir,
                                         const QString& filter) = 0;
     virtual QString open_file_name(const QString& caption, const QString& dir,
                                    const QString& filter) = 0;
     virtual QString existing_directory(const QString& caption, const QString& dir) = 0;
     virtual QString save_file_name(const QString& caption, const QString& dir,
-                                   const QString& filter) = 0;
+                                   const QString& filter, const QString& default_suffix) = 0;
 
     // Message boxes with the standard OK button; they return when the user has closed them.
     virtual void warning(const QString& title, const QString& text) = 0;

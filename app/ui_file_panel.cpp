@@ -2,6 +2,7 @@
 
 #include "ui_main.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dropped_paths.h"
 #include "prompts.h"
 
 namespace velmora {
@@ -29,6 +31,27 @@ void report_failed_loads(Prompts& prompts, int loaded, int failed) {
         QStringLiteral("部分文件加载失败"),
         QStringLiteral("成功加载 %1 个文件\n%2 个文件加载失败").arg(loaded).arg(failed));
 }
+
+// The status line names each old .doc while it converts; once the adding is done it reports
+// again what it reported before.
+class StatusKeeper {
+public:
+    explicit StatusKeeper(QLabel* label)
+        : label_(label)
+        , text_(label->text())
+        , style_(label->styleSheet()) {}
+    ~StatusKeeper() {
+        label_->setText(text_);
+        label_->setStyleSheet(style_);
+    }
+    StatusKeeper(const StatusKeeper&) = delete;
+    StatusKeeper& operator=(const StatusKeeper&) = delete;
+
+private:
+    QLabel* label_;
+    QString text_;
+    QString style_;
+};
 
 } // namespace
 
@@ -68,8 +91,49 @@ void MainWindow::add_files() {
     if (paths.isEmpty()) {
         return;
     }
-    int loaded = 0;
-    QStringList errors;
+    const AddOutcome outcome = add_file_paths(paths);
+    update_file_count();
+    if (!outcome.errors.isEmpty()) {
+        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
+    }
+}
+
+void MainWindow::add_folder() {
+    const QString folder = prompts->existing_directory(QStringLiteral("选择文件夹"), QString());
+    if (folder.isEmpty()) {
+        return;
+    }
+    const AddOutcome outcome = add_folder_path(folder);
+    update_file_count();
+    if (!outcome.errors.isEmpty()) {
+        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
+    }
+}
+
+void MainWindow::add_dropped_paths(const QStringList& paths) {
+    // One drop is one action: whatever it held, one box sums up what failed.
+    AddOutcome total;
+    for (const QString& path : paths) {
+        AddOutcome outcome;
+        if (QFileInfo(path).isDir()) {
+            outcome = add_folder_path(path);
+        } else if (has_word_name(path)) {
+            outcome = add_file_paths({path});
+        } else {
+            continue;
+        }
+        total.count += outcome.count;
+        total.errors += outcome.errors;
+    }
+    update_file_count();
+    if (!total.errors.isEmpty()) {
+        report_failed_loads(*prompts, total.count, total.errors.size());
+    }
+}
+
+AddOutcome MainWindow::add_file_paths(const QStringList& paths) {
+    const StatusKeeper keep_status(status_label);
+    AddOutcome total;
     for (const QString& path : paths) {
         const QString name = file_name_of(path);
         // A name already listed is skipped before the document set is asked, also when it
@@ -80,30 +144,24 @@ void MainWindow::add_files() {
         const AddOutcome outcome = processor.add_document(path);
         if (outcome.count > 0) {
             file_list->addItem(name);
-            loaded += outcome.count;
+            total.count += outcome.count;
         }
-        errors += outcome.errors;
+        total.errors += outcome.errors;
     }
-    update_file_count();
-    if (!errors.isEmpty()) {
-        report_failed_loads(*prompts, loaded, errors.size());
-    }
+    return total;
 }
 
-void MainWindow::add_folder() {
-    const QString folder = prompts->existing_directory(QStringLiteral("选择文件夹"), QString());
-    if (folder.isEmpty()) {
-        return;
+AddOutcome MainWindow::add_folder_path(const QString& folder) {
+    AddOutcome outcome;
+    {
+        const StatusKeeper keep_status(status_label);
+        outcome = processor.add_documents_from_folder(folder);
     }
-    const AddOutcome outcome = processor.add_documents_from_folder(folder);
     file_list->clear();
     for (const WordDocument& doc : processor.documents) {
         file_list->addItem(file_name_of(doc.file_path));
     }
-    update_file_count();
-    if (!outcome.errors.isEmpty()) {
-        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
-    }
+    return outcome;
 }
 
 void MainWindow::remove_selected() {

@@ -27,6 +27,11 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> given_prompts)
     : QMainWindow(nullptr)
     , prompts(given_prompts ? std::move(given_prompts) : make_dialog_prompts(this)) {
     init_ui();
+    // Converting an old .doc takes seconds; the user sees which file it is working on.
+    processor.legacy.on_converting = [this](const QString& file_name) {
+        status_label->setText(QStringLiteral("正在转换: %1").arg(file_name));
+        repaint_progress();
+    };
 }
 
 MainWindow::~MainWindow() = default;
@@ -100,6 +105,9 @@ void MainWindow::init_ui() {
     layout->addLayout(bottom);
 
     scroll_area->setWidget(content);
+
+    setAcceptDrops(true);
+    route_file_drops_of_line_edits();
 }
 
 void MainWindow::set_extract_mode(const QString& mode) {

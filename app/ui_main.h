@@ -10,11 +10,15 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include "extract_types.h"
 #include "word_processor.h"
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSpinBox;
+class QTableWidget;
 class QWidget;
 
 namespace velmora {
@@ -105,6 +110,20 @@ public:
     QPushButton* btn_rule_down = nullptr;
     QPushButton* btn_rule_del = nullptr;
     QPushButton* btn_rule_clear = nullptr;
+    // Rule sets, on their own row under the list's four buttons.
+    QPushButton* btn_save_rules = nullptr;
+    QPushButton* btn_load_rules = nullptr;
+
+    // Results panel.
+    QTableWidget* result_table = nullptr;
+    QPushButton* btn_preview = nullptr;
+    QPushButton* btn_extract = nullptr;
+
+    // Export group, at the bottom of the results panel.
+    QLineEdit* output_path = nullptr;
+    QPushButton* btn_browse = nullptr;
+    QLineEdit* output_name = nullptr;
+    QPushButton* btn_export = nullptr;
 
 public slots:
     void set_extract_mode(const QString& mode);
@@ -114,6 +133,9 @@ public slots:
     void remove_selected();
     void clear_files();
     void update_file_count();
+    // Files and folders dropped onto the window, in the order dropped: Word files as
+    // "添加文件" adds them, folders as "添加文件夹" does; anything else is passed over.
+    void add_dropped_paths(const QStringList& paths);
 
     void on_rule_type_changed(int index);
     void on_image_mode_changed(int index);
@@ -123,10 +145,31 @@ public slots:
     void clear_rules();
     void move_rule_up();
     void move_rule_down();
+    void save_rules();
+    void load_rules();
+
+    void select_template();
+    void create_template();
+    void load_template_rules();
+
+    void preview_results();
+    void start_extract();
+    void update_result_table();
+
+    void browse_output();
+    void export_excel();
 
     void show_about_dialog();
     void open_website();
     void show_help();
+
+protected:
+    // A drag is welcome when it carries a Word file or a folder from this computer; the drop
+    // is taken as a copy and its paths added once the drag source has been let go.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The line edits take dropped text; files dropped on them still go to the file list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void init_ui();
@@ -136,8 +179,19 @@ private:
     QWidget* create_template_row();
     QWidget* create_custom_editor();
     QGroupBox* create_preview_panel();
+    QGroupBox* create_export_group();
+    // Sets the status line's text and colour.
+    void set_status(const QString& text, QLatin1String color);
+    // Paints the progress bar and the status line now, without handling any input, so that a
+    // long run inside one handler still shows how far it has come.
+    void repaint_progress();
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
     void show_picture_fields(bool image_type, int mode_index);
+    // The two ways of adding documents, without dialogs or messages; the list follows the set.
+    AddOutcome add_file_paths(const QStringList& paths);
+    AddOutcome add_folder_path(const QString& folder);
+    // Files dropped on a line edit reach the window's own drag handling.
+    void route_file_drops_of_line_edits();
 
     std::unique_ptr<Prompts> prompts;
 };

@@ -1,17 +1,185 @@
-// The results panel. Its table, the preview and extract buttons and the export group come
-// with the preview and export handlers; for now it is the frame they go into.
+// The results panel: the results table, Preview on the first document, Extract on all of them,
+// and the export group beneath.
 
 #include "ui_main.h"
 
+#include <exception>
+
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "prompts.h"
+#include "result_cells.h"
+
 namespace velmora {
+namespace {
+
+// Puts the extract button and the progress bar back however a run ends. Disabling a focused
+// button would hand the focus to the next field, which then stands selected through the run;
+// the button lets go of it first and takes it back at the end.
+class RunGuard {
+public:
+    RunGuard(QPushButton* button, QProgressBar* bar)
+        : button_(button)
+        , bar_(bar)
+        , had_focus_(button->hasFocus()) {
+        if (had_focus_) {
+            button_->clearFocus();
+        }
+    }
+    ~RunGuard() {
+        bar_->setVisible(false);
+        button_->setEnabled(true);
+        if (had_focus_) {
+            button_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+private:
+    QPushButton* button_;
+    QProgressBar* bar_;
+    bool had_focus_;
+};
+
+} // namespace
 
 QGroupBox* MainWindow::create_preview_panel() {
     auto* group = new QGroupBox(QStringLiteral("提取结果"));
-    group->setLayout(new QVBoxLayout);
+    auto* layout = new QVBoxLayout;
+
+    result_table = new QTableWidget;
+    result_table->setMinimumHeight(350);
+    result_table->setColumnCount(4);
+    result_table->setHorizontalHeaderLabels({QStringLiteral("文件名"), QStringLiteral("规则名称"),
+                                             QStringLiteral("规则类型"),
+                                             QStringLiteral("提取内容")});
+    result_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    result_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    result_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Interactive);
+    result_table->resizeColumnsToContents();
+    layout->addWidget(result_table);
+
+    auto* buttons = new QHBoxLayout;
+    btn_preview = new QPushButton(QStringLiteral("预览结果"));
+    connect(btn_preview, &QPushButton::clicked, this, &MainWindow::preview_results);
+    btn_extract = new QPushButton(QStringLiteral("开始提取"));
+    btn_extract->setStyleSheet(QStringLiteral("background-color: %1;").arg(COLOR_SUCCESS));
+    connect(btn_extract, &QPushButton::clicked, this, &MainWindow::start_extract);
+    buttons->addWidget(btn_preview);
+    buttons->addWidget(btn_extract);
+    layout->addLayout(buttons);
+
+    layout->addWidget(create_export_group());
+    group->setLayout(layout);
     return group;
+}
+
+void MainWindow::preview_results() {
+    if (processor.documents.empty()) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
+        return;
+    }
+    if (rules.isEmpty()) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
+        return;
+    }
+    results.clear();
+    const WordDocument& doc = processor.documents.front();
+    for (const ExtractRule& rule : rules) {
+        results.append(
+            make_result(doc.file_path, doc.file_name, rule, processor.extract_by_rule(doc, rule)));
+    }
+    update_result_table();
+    set_status(QStringLiteral("预览完成"), COLOR_SUCCESS);
+}
+
+void MainWindow::start_extract() {
+    if (processor.documents.empty()) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
+        return;
+    }
+    if (rules.isEmpty()) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
+        return;
+    }
+    QString failure;
+    {
+        // The button goes first: QProgressBar paints itself inside setValue, and no frame of
+        // the run may show an enabled button.
+        const RunGuard guard(btn_extract, progress_bar);
+        btn_extract->setEnabled(false);
+        progress_bar->setVisible(true);
+        progress_bar->setValue(0);
+        results.clear();
+        result_table->setRowCount(0);
+        repaint_progress();
+
+        const std::size_t n = processor.documents.size();
+        try {
+            results.reserve(static_cast<int>(n) * rules.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const WordDocument& doc = processor.documents[i];
+                for (const ExtractRule& rule : rules) {
+                    results.append(make_result(doc.file_path, doc.file_name, rule,
+                                               processor.extract_by_rule(doc, rule)));
+                }
+                progress_bar->setValue(static_cast<int>(static_cast<double>(i + 1) / n * 100));
+                status_label->setText(QStringLiteral("正在处理: %1").arg(doc.file_name));
+                repaint_progress();
+            }
+        } catch (const std::exception& e) {
+            // Extraction turns bad input into empty contents; what still escapes (memory
+            // running out) ends the run with what was extracted so far, said plainly.
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        update_result_table();
+    }
+    if (!failure.isEmpty()) {
+        set_status(QStringLiteral("提取失败"), COLOR_ERROR);
+        prompts->warning(QStringLiteral("提取失败"), failure);
+        return;
+    }
+    set_status(QStringLiteral("提取完成，共 %1 条记录").arg(results.size()), COLOR_SUCCESS);
+}
+
+void MainWindow::update_result_table() {
+    // One repaint for the whole fill instead of one per item.
+    result_table->setUpdatesEnabled(false);
+    result_table->setRowCount(results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        const ExtractResult& r = results[i];
+        result_table->setItem(i, 0, new QTableWidgetItem(r.file));
+        result_table->setItem(i, 1, new QTableWidgetItem(r.rule_name));
+        result_table->setItem(i, 2, new QTableWidgetItem(r.rule_type));
+        result_table->setItem(i, 3, make_content_item(r.content));
+    }
+    result_table->setUpdatesEnabled(true);
+}
+
+void MainWindow::set_status(const QString& text, QLatin1String color) {
+    status_label->setText(text);
+    status_label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+}
+
+void MainWindow::repaint_progress() {
+    // A longer status text needs its room in the layout before it is painted; activating the
+    // layout settles geometry only and handles no events. A shorter one fits as it is.
+    if (status_label->sizeHint().width() > status_label->width()) {
+        if (QLayout* layout = status_label->parentWidget()->layout()) {
+            layout->activate();
+        }
+    }
+    // QProgressBar::setValue repaints the bar itself whenever its look changes.
+    status_label->repaint();
 }
 
 } // namespace velmora

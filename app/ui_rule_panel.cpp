@@ -1,10 +1,11 @@
-// The rule panel: the template row, the custom rule editor with its twelve rows, the rule list
-// and its buttons; and which of the editor's fields show for the chosen type.
+// The rule panel: under the template row, the custom rule editor with its twelve rows, the rule
+// list and its buttons; and which of the editor's fields show for the chosen type.
 
 #include "ui_main.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,27 +59,21 @@ QGroupBox* MainWindow::create_rule_panel() {
     buttons->addWidget(btn_rule_down);
     buttons->addWidget(btn_rule_del);
     buttons->addWidget(btn_rule_clear);
+
+    // On the same row, set a little apart: a second row would push the picture editor's
+    // fields past the bottom of a window at its start size.
+    buttons->addSpacing(12);
+    btn_save_rules = new QPushButton(QStringLiteral("保存规则"));
+    connect(btn_save_rules, &QPushButton::clicked, this, &MainWindow::save_rules);
+    btn_load_rules = new QPushButton(QStringLiteral("加载规则"));
+    connect(btn_load_rules, &QPushButton::clicked, this, &MainWindow::load_rules);
+    buttons->addWidget(btn_save_rules);
+    buttons->addWidget(btn_load_rules);
     layout->addLayout(buttons);
 
     // Every field has its parent by now, so showing one cannot turn it into a window.
     on_rule_type_changed(rule_type_combo->currentIndex());
     return group;
-}
-
-QWidget* MainWindow::create_template_row() {
-    template_widget = new QWidget;
-    auto* row = new QHBoxLayout(template_widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    template_path = new QLineEdit;
-    template_path->setReadOnly(true);
-    btn_select_template = new QPushButton(QStringLiteral("选择模板"));
-    btn_create_template = new QPushButton(QStringLiteral("创建模板"));
-    row->addWidget(new QLabel(QStringLiteral("模板文件:")));
-    row->addWidget(template_path);
-    row->addWidget(btn_select_template);
-    row->addWidget(btn_create_template);
-    template_widget->setVisible(false);
-    return template_widget;
 }
 
 QWidget* MainWindow::create_custom_editor() {

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QStringList>
 #include <QTimer>
 
 #include "fake_prompts.h"
@@ -24,6 +27,28 @@ struct Harness {
     std::shared_ptr<PromptLog> log;
     std::unique_ptr<MainWindow> window;
 };
+
+inline QStringList document_paths(const MainWindow& w) {
+    QStringList out;
+    for (const WordDocument& d : w.processor.documents) {
+        out << d.file_path;
+    }
+    return out;
+}
+
+// Row i of the file list shows the file name of document i, nothing else is listed, and the
+// count under the list says so.
+inline bool file_list_paired(const MainWindow& w) {
+    if (static_cast<std::size_t>(w.file_list->count()) != w.processor.documents.size()) {
+        return false;
+    }
+    for (int i = 0; i < w.file_list->count(); ++i) {
+        if (w.file_list->item(i)->text() != file_name_of(w.processor.documents[i].file_path)) {
+            return false;
+        }
+    }
+    return w.file_count_label->text() == QStringLiteral("共 %1 个文件").arg(w.file_list->count());
+}
 
 // Calls `inspect` with the modal dialog as soon as one runs, then closes it unless `inspect`
 // already did. Assert on what `inspect` recorded after the modal call has returned.

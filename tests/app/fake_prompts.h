@@ -22,12 +22,18 @@ struct PromptLog {
     QList<QStringList> file_lists;
     QStringList directories;
     QStringList files;
+    // What the desktop answers when asked to open a file or an address.
+    bool open_url_answer = true;
 
-    // What the window asked for: "caption|dir|filter" per dialog.
+    // What the window asked for: "caption|dir|filter" per dialog, "caption|dir|filter|suffix"
+    // for a save dialog.
     QStringList dialogs;
     QList<Message> warnings;
     QList<Message> informations;
     QList<QUrl> urls;
+    // Every message box and desktop request in the order asked: "warning:TITLE",
+    // "information:TITLE", "url".
+    QStringList sequence;
 };
 
 class FakePrompts final : public Prompts {
@@ -49,20 +55,24 @@ public:
         note(caption, dir, QString());
         return log_->directories.isEmpty() ? QString() : log_->directories.takeFirst();
     }
-    QString save_file_name(const QString& caption, const QString& dir,
-                           const QString& filter) override {
+    QString save_file_name(const QString& caption, const QString& dir, const QString& filter,
+                           const QString& default_suffix) override {
         note(caption, dir, filter);
+        log_->dialogs.last() += QLatin1Char('|') + default_suffix;
         return log_->files.isEmpty() ? QString() : log_->files.takeFirst();
     }
     void warning(const QString& title, const QString& text) override {
         log_->warnings.append({title, text});
+        log_->sequence.append(QStringLiteral("warning:") + title);
     }
     void information(const QString& title, const QString& text) override {
         log_->informations.append({title, text});
+        log_->sequence.append(QStringLiteral("information:") + title);
     }
     bool open_url(const QUrl& url) override {
         log_->urls.append(url);
-        return true;
+        log_->sequence.append(QStringLiteral("url"));
+        return log_->open_url_answer;
     }
 
 private:

@@ -20,9 +20,15 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QObject>()>>> suites = {
         {"MainWindowShell", velmora::testing::make_shell_tests},
         {"FilePanel", velmora::testing::make_file_panel_tests},
+        {"DroppedFiles", velmora::testing::make_dropped_file_tests},
         {"TableNumbers", velmora::testing::make_table_number_tests},
         {"RuleEditor", velmora::testing::make_rule_editor_tests},
+        {"RuleSets", velmora::testing::make_rule_set_tests},
         {"MenuAndDialogs", velmora::testing::make_dialog_tests},
+        {"TemplateMode", velmora::testing::make_template_mode_tests},
+        {"ResultsPanel", velmora::testing::make_results_panel_tests},
+        {"ExportPanel", velmora::testing::make_export_panel_tests},
+        {"EndToEnd", velmora::testing::make_end_to_end_tests},
     };
 
     const char* only = nullptr;

@@ -39,21 +39,24 @@ class FilePanel : public QObject {
         }
         return out;
     }
-    static QStringList document_paths(const MainWindow& w) {
-        QStringList out;
-        for (const WordDocument& d : w.processor.documents) {
-            out << d.file_path;
+    // A stand-in "soffice" first on PATH that turns each N.doc it is given into outdir/N.docx
+    // (a copy of `package`), announcing each as LibreOffice does.
+    QString stand_in_office(const QString& package) {
+        const QString bin = dir->filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile f(bin + QStringLiteral("/soffice"));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(QStringLiteral("#!/bin/sh\nout=''\nprev=''\nfor a in \"$@\"; do\n"
+                                   "  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
+                                   "  case \"$a\" in *.doc) n=$(basename \"$a\" .doc); cp '%1' "
+                                   "\"$out/$n.docx\"; echo \"convert $a -> $out/$n.docx\";; esac\n"
+                                   "  prev=\"$a\"\ndone\n")
+                        .arg(package)
+                        .toUtf8());
+            f.close();
         }
-        return out;
-    }
-    // Row i shows the file name of document i, and nothing else is listed.
-    static bool paired(const MainWindow& w) {
-        QStringList names;
-        for (const WordDocument& d : w.processor.documents) {
-            names << file_name_of(d.file_path);
-        }
-        return names == rows(w) && w.file_count_label->text() ==
-                                       QStringLiteral("共 %1 个文件").arg(w.file_list->count());
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return bin;
     }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -86,11 +89,11 @@ private slots:
                                      "选择Word文档||Word文档 (*.docx *.doc);;所有文件 (*)")});
         QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx"), QStringLiteral("乙.docx")}));
         QCOMPARE(document_paths(w), (QStringList{first, second}));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
 
         w.add_files(); // the same file again, and another folder's file of the same name
         QCOMPARE(document_paths(w), (QStringList{first, second}));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -103,7 +106,7 @@ private slots:
         h.log->file_lists = {{bad, good, missing}};
         w.add_files();
         QCOMPARE(rows(w), QStringList{QStringLiteral("好.docx")});
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 1 个文件\n2 个文件加载失败"));
@@ -112,7 +115,7 @@ private slots:
         w.add_files();
         QCOMPARE(h.log->warnings.size(), 2);
         QCOMPARE(h.log->warnings[1].text, QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
     }
 
     void cancelledDialogsChangeNothing() {
@@ -146,7 +149,7 @@ private slots:
         QCOMPARE(w.file_list->count(), 4);
         QCOMPARE(w.file_list->item(0)->text(), QStringLiteral("单个.docx"));
         QCOMPARE(rows(w).count(QStringLiteral("报告.docx")), 2);
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 3 个文件\n1 个文件加载失败"));
@@ -156,7 +159,7 @@ private slots:
         QCOMPARE(w.file_list->count(), 4);
         QCOMPARE(h.log->warnings.last().text,
                  QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
     }
 
     void addFolderWithoutFailuresShowsNoBox() {
@@ -200,7 +203,57 @@ private slots:
             expected << paths[i];
         }
         QCOMPARE(document_paths(w), expected);
-        QVERIFY(paired(w));
+        QVERIFY(file_list_paired(w));
+    }
+
+    void statusNamesEachOldDocumentWhileItConverts() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString package = docx(QStringLiteral("package.docx"));
+        const QByteArray saved_path = qgetenv("PATH");
+        qputenv("PATH", (stand_in_office(package) + QLatin1Char(':')).toLocal8Bit() + saved_path);
+        const std::string old_doc = testkit::compound_file({"WordDocument", "1Table"});
+        const auto write_doc = [&](const QString& rel) {
+            const QString path = dir->filePath(rel);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(old_doc.data(), static_cast<qint64>(old_doc.size()));
+            }
+            return path;
+        };
+        const QString single = write_doc(QStringLiteral("旧.doc"));
+        write_doc(QStringLiteral("旧目录/甲.doc"));
+        write_doc(QStringLiteral("旧目录/乙.doc"));
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        struct Painted : QObject {
+            QStringList texts;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint) {
+                    texts << static_cast<QLabel*>(o)->text();
+                }
+                return false;
+            }
+        } painted;
+        w.status_label->installEventFilter(&painted);
+
+        h.log->file_lists = {{single}};
+        w.btn_add_file->click();
+        h.log->directories = QStringList{dir->filePath(QStringLiteral("旧目录"))};
+        w.btn_add_folder->click();
+        qputenv("PATH", saved_path);
+
+        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+        QVERIFY(h.log->warnings.isEmpty());
+        // Painted at once, inside the handlers; the label reports its earlier text afterwards.
+        QVERIFY2(painted.texts.contains(QStringLiteral("正在转换: 旧.doc")),
+                 qPrintable(painted.texts.join(QLatin1Char('|'))));
+        QVERIFY(painted.texts.contains(QStringLiteral("正在转换: 甲.doc")));
+        QVERIFY(painted.texts.contains(QStringLiteral("正在转换: 乙.doc")));
+        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
     }
 
     void clearEmptiesListAndSet() {

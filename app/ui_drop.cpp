@@ -1,0 +1,86 @@
+// Files and folders dropped onto the window go to the file list.
+
+#include "ui_main.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QMimeData>
+
+#include "dropped_paths.h"
+
+namespace velmora {
+namespace {
+
+// A drop only ever copies: a source told "moved" may delete its files (Explorer does).
+bool take_as_copy(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    if (offered.testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (offered.testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+bool drag_carries_documents(const QDropEvent* event) {
+    return event->mimeData() && carries_documents(*event->mimeData());
+}
+
+} // namespace
+
+void MainWindow::route_file_drops_of_line_edits() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->installEventFilter(this);
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!drag_carries_documents(event) || !take_as_copy(event)) {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!event->mimeData() || !take_as_copy(event)) {
+        event->ignore();
+        return;
+    }
+    const QStringList paths = dropped_paths(*event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Loading many documents, or converting an old .doc, takes a while, and a box may follow:
+    // the drag source waits for this handler to return, so the work runs just after it.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { add_dropped_paths(paths); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!qobject_cast<QLineEdit*>(watched) || !drag_carries_documents(drop)) {
+            break;
+        }
+        if (event->type() == QEvent::Drop) {
+            dropEvent(drop);
+        } else if (!take_as_copy(drop)) {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace velmora

@@ -1,0 +1,108 @@
+// The export group: the output folder and file name, and writing the results to a workbook.
+
+#include "ui_main.h"
+
+#include <exception>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "excel_exporter.h"
+#include "prompts.h"
+#include "text_util.h"
+
+namespace velmora {
+namespace {
+
+// The user's Desktop as a text: formed, not looked up, so it may name nothing.
+QString default_output_folder() {
+    return QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() +
+           QStringLiteral("Desktop");
+}
+
+bool ends_in_separator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
+}
+
+} // namespace
+
+QGroupBox* MainWindow::create_export_group() {
+    auto* group = new QGroupBox(QStringLiteral("导出设置"));
+    auto* layout = new QVBoxLayout;
+
+    auto* folder_row = new QHBoxLayout;
+    output_path = new QLineEdit(default_output_folder());
+    btn_browse = new QPushButton(QStringLiteral("浏览"));
+    connect(btn_browse, &QPushButton::clicked, this, &MainWindow::browse_output);
+    folder_row->addWidget(new QLabel(QStringLiteral("输出目录:")));
+    folder_row->addWidget(output_path);
+    folder_row->addWidget(btn_browse);
+    layout->addLayout(folder_row);
+
+    auto* name_row = new QHBoxLayout;
+    output_name = new QLineEdit(QStringLiteral("提取结果"));
+    name_row->addWidget(new QLabel(QStringLiteral("文件名:")));
+    name_row->addWidget(output_name);
+    layout->addLayout(name_row);
+
+    btn_export = new QPushButton(QStringLiteral("导出Excel"));
+    btn_export->setStyleSheet(QStringLiteral("background-color: %1;").arg(COLOR_PRIMARY));
+    connect(btn_export, &QPushButton::clicked, this, &MainWindow::export_excel);
+    layout->addWidget(btn_export);
+
+    group->setLayout(layout);
+    return group;
+}
+
+void MainWindow::browse_output() {
+    const QString folder = prompts->existing_directory(QStringLiteral("选择输出目录"), QString());
+    if (!folder.isEmpty()) {
+        output_path->setText(folder);
+    }
+}
+
+void MainWindow::export_excel() {
+    if (results.isEmpty()) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先提取数据"));
+        return;
+    }
+    const QString folder = text::trim(output_path->text());
+    if (folder.isEmpty() || !QFileInfo::exists(folder)) {
+        prompts->warning(QStringLiteral("提示"), QStringLiteral("请选择有效的输出目录"));
+        return;
+    }
+    QString name = text::trim(output_name->text());
+    if (name.isEmpty()) {
+        name = QStringLiteral("提取结果");
+    }
+    const QString output_file =
+        folder + (ends_in_separator(folder) ? QString() : QString(QDir::separator())) + name +
+        QStringLiteral(".xlsx");
+
+    ExportOutcome outcome;
+    try {
+        ExcelExporter exporter;
+        outcome = exporter.export_results(output_file, results);
+    } catch (const std::exception& e) {
+        outcome.error = QString::fromLocal8Bit(e.what());
+        if (outcome.error.isEmpty()) {
+            outcome.error = QStringLiteral("导出失败");
+        }
+    }
+    if (outcome.ok()) {
+        prompts->information(QStringLiteral("导出成功"),
+                             QStringLiteral("文件已保存到:\n") + output_file);
+        set_status(QStringLiteral("导出成功"), COLOR_SUCCESS);
+    } else {
+        prompts->warning(QStringLiteral("导出失败"), outcome.error);
+        set_status(QStringLiteral("导出失败"), COLOR_ERROR);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,246 @@
+// Files and folders dropped onto the window: added as "添加文件" and "添加文件夹" add them, in the
+// order dropped, with the list and the document set still paired.
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "app_test_util.h"
+#include "docx_builder.h"
+#include "suites.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr Qt::DropActions kCopyOrMove = Qt::CopyAction | Qt::MoveAction;
+
+std::unique_ptr<QMimeData> carrying(const QList<QUrl>& urls) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+QList<QUrl> local(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    return urls;
+}
+
+struct Answer {
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// A drag entering `target` with the source offering `actions`, the move that follows, and
+// optionally the drop; what the target answered to the last of them. Shift held proposes a
+// move where one is offered.
+Answer drag(QWidget* target, const QMimeData& data, Qt::DropActions actions, bool and_drop,
+            Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return {false, enter.dropAction()};
+    }
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, keys);
+    move.setDropAction(enter.dropAction());
+    move.accept();
+    QApplication::sendEvent(target, &move);
+    if (!and_drop || !move.isAccepted()) {
+        return {move.isAccepted(), move.dropAction()};
+    }
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(target, &drop);
+    return {drop.isAccepted(), drop.dropAction()};
+}
+
+} // namespace
+
+class DroppedFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString docx(const QString& rel) {
+        const QString path = dir->filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        return testkit::DocxBuilder().paragraph("工程名称：一号楼").write(path);
+    }
+    QString plain(const QString& rel, const QByteArray& content) {
+        const QString path = dir->filePath(rel);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(content);
+        }
+        return path;
+    }
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { dir.reset(); }
+
+    void mixedDropAddsInTheOrderDropped() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString first = docx(QStringLiteral("甲.docx"));
+        const QString text = plain(QStringLiteral("说明.txt"), "notes");
+        const QString folder = dir->filePath(QStringLiteral("目录"));
+        const QString in_folder = docx(QStringLiteral("目录/一.docx"));
+        const QString in_subfolder = docx(QStringLiteral("目录/子/二.docx"));
+        plain(QStringLiteral("目录/坏.docx"), "not a zip package");
+        plain(QStringLiteral("目录/说明.txt"), "notes");
+        const QString same_name = docx(QStringLiteral("别处/甲.docx"));
+        const QString capitals = docx(QStringLiteral("大写.DOCX"));
+        const QString broken = plain(QStringLiteral("坏.docx"), "not a zip package");
+        QList<QUrl> urls = local({first, text});
+        urls << QUrl(QStringLiteral("https://example.com/远程.docx"));
+        urls << local({folder, same_name, capitals, broken});
+        const auto data = carrying(urls);
+
+        // The user asks for a move; the window takes a copy, so the source deletes nothing.
+        const Answer answer = drag(&w, *data, kCopyOrMove, true, Qt::ShiftModifier);
+        QVERIFY(answer.accepted);
+        QCOMPARE(answer.action, Qt::CopyAction);
+        // The source is let go before the documents are read and the box is shown.
+        QVERIFY(w.processor.documents.empty());
+        QVERIFY(h.log->warnings.isEmpty());
+
+        QTRY_COMPARE(w.processor.documents.size(), std::size_t{4});
+        const QStringList paths = document_paths(w);
+        QCOMPARE(paths.first(), first);
+        QCOMPARE((QSet<QString>{paths[1], paths[2]}), (QSet<QString>{in_folder, in_subfolder}));
+        QCOMPARE(paths.last(), capitals);
+        QVERIFY(file_list_paired(w));
+        QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(capitals));
+        // One box for the whole drop: the folder's broken file and the single one.
+        QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:部分文件加载失败")});
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 4 个文件\n2 个文件加载失败"));
+    }
+
+    void dropAfterTheFileDialogKeepsItsNameCheck() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString chosen = docx(QStringLiteral("甲/报告.docx"));
+        h.log->file_lists = {{chosen}};
+        w.add_files();
+        w.add_dropped_paths(
+            {docx(QStringLiteral("乙/报告.docx")), chosen, docx(QStringLiteral("乙/其他.docx"))});
+        QCOMPARE(document_paths(w),
+                 (QStringList{chosen, dir->filePath(QStringLiteral("乙/其他.docx"))}));
+        QVERIFY(file_list_paired(w));
+        QVERIFY(h.log->warnings.isEmpty());
+    }
+
+    void dragsWithoutDocumentsAreRefused_data() {
+        QTest::addColumn<QString>("carries");
+        QTest::addColumn<int>("actions");
+        QTest::newRow("text only") << "text" << int(kCopyOrMove);
+        QTest::newRow("a web address") << "web" << int(kCopyOrMove);
+        QTest::newRow("other files only") << "txt" << int(kCopyOrMove);
+        QTest::newRow("a document that only may be moved") << "docx" << int(Qt::MoveAction);
+    }
+    void dragsWithoutDocumentsAreRefused() {
+        QFETCH(QString, carries);
+        QFETCH(int, actions);
+        Harness h;
+        MainWindow& w = *h.window;
+        QMimeData data;
+        if (carries == QLatin1String("text")) {
+            data.setText(docx(QStringLiteral("甲.docx")));
+        } else if (carries == QLatin1String("web")) {
+            data.setUrls({QUrl(QStringLiteral("https://example.com/甲.docx"))});
+        } else if (carries == QLatin1String("txt")) {
+            data.setUrls(
+                local({plain(QStringLiteral("a.txt"), "a"), plain(QStringLiteral("b.xlsx"), "b")}));
+        } else {
+            data.setUrls(local({docx(QStringLiteral("甲.docx"))}));
+        }
+        QVERIFY(!drag(&w, data, Qt::DropActions(actions), false).accepted);
+
+        // Dropped all the same (a source that ignores the answer): nothing happens.
+        QDropEvent drop(QPoint(5, 5), Qt::DropActions(actions), &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        QVERIFY(!drop.isAccepted());
+        QCoreApplication::processEvents();
+        QVERIFY(w.processor.documents.empty());
+        QCOMPARE(w.file_list->count(), 0);
+        QVERIFY(h.log->sequence.isEmpty());
+    }
+
+    // The line edits take dropped text themselves; files dropped on them go to the list.
+    void lineEditsPassFilesOnAndKeepText() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString a = docx(QStringLiteral("a.docx"));
+        const QString b = docx(QStringLiteral("b.docx"));
+        const auto first = carrying(local({a}));
+        const Answer on_name = drag(w.rule_name, *first, kCopyOrMove, true, Qt::ShiftModifier);
+        QVERIFY(on_name.accepted);
+        QCOMPARE(on_name.action, Qt::CopyAction);
+        const auto second = carrying(local({b}));
+        QVERIFY(drag(w.template_path, *second, kCopyOrMove, true).accepted); // read-only
+        QTRY_COMPARE(document_paths(w), (QStringList{a, b}));
+        QVERIFY(w.rule_name->text().isEmpty());
+        QVERIFY(w.template_path->text().isEmpty());
+
+        QMimeData words;
+        words.setText(QStringLiteral("工程名称"));
+        QVERIFY(drag(w.rule_name, words, kCopyOrMove, true).accepted);
+        QCOMPARE(w.rule_name->text(), QStringLiteral("工程名称"));
+        QCOMPARE(w.processor.documents.size(), std::size_t{2});
+    }
+
+    // Qt hands a drag to the widget under the cursor or, when that one takes no drops, to
+    // its nearest ancestor that does. Wherever a drag comes over the window, that is the
+    // window itself or a line edit that passes files on.
+    void everyPlaceOfTheWindowTakesTheDrag() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto data = carrying(local({docx(QStringLiteral("a.docx"))}));
+        int line_edits = 0;
+        for (int y = 40; y < w.height(); y += 23) {
+            for (int x = 5; x < w.width(); x += 31) {
+                QWidget* target = w.childAt(x, y);
+                while (target && target != &w && !target->acceptDrops()) {
+                    target = target->parentWidget();
+                }
+                if (!target || target == &w) {
+                    continue;
+                }
+                QVERIFY2(qobject_cast<QLineEdit*>(target),
+                         qPrintable(QStringLiteral("%1 at %2,%3")
+                                        .arg(QString::fromLatin1(target->metaObject()->className()))
+                                        .arg(x)
+                                        .arg(y)));
+                QVERIFY(drag(target, *data, kCopyOrMove, false).accepted);
+                ++line_edits;
+            }
+        }
+        QVERIFY(line_edits > 0);
+        QVERIFY(w.acceptDrops());
+    }
+};
+
+std::unique_ptr<QObject> make_dropped_file_tests() {
+    return std::make_unique<DroppedFiles>();
+}
+
+} // namespace velmora::testing
+
+#include "test_drop.moc"

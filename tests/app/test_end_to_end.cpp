@@ -1,0 +1,206 @@
+// A whole session as a user has it: documents added, rules made in the editor (or taken from
+// a template), preview, extraction and export; then the written workbook is read back by the
+// export layer's independent reader and compared with what the documents hold.
+
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_documents.h"
+#include "app_test_util.h"
+#include "suites.h"
+
+namespace velmora::testing {
+
+class EndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList order; // file names in the document set's order
+
+    // Three form documents a, b and c (numbers 0, 1 and 2) in one folder, added with
+    // "添加文件夹", which lists them in the file system's order.
+    void add_documents(Harness& h) {
+        const QString folder = dir->filePath(QStringLiteral("表单"));
+        for (int i = 0; i < 3; ++i) {
+            write_form(QStringLiteral("%1/%2.docx").arg(folder).arg(QChar('a' + i)), i);
+        }
+        h.log->directories = QStringList{folder};
+        h.window->btn_add_folder->click();
+        QCOMPARE(h.window->file_list->count(), 3);
+        order.clear();
+        for (const WordDocument& doc : h.window->processor.documents) {
+            order << doc.file_name;
+        }
+    }
+    // The number of the document at position p of the set.
+    int number_at(int p) const { return order.at(p).at(0).unicode() - 'a'; }
+    // The pictures the documents hold, for the reader to compare with the workbook's.
+    QString write_pictures() {
+        const QString folder = dir->filePath(QStringLiteral("pictures"));
+        QDir().mkpath(folder);
+        const auto put = [&](const QString& name, const std::string& bytes) {
+            QFile f(folder + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        };
+        for (int i = 0; i < 3; ++i) {
+            put(QStringLiteral("cell_%1.png").arg(i), cell_picture_bytes(i));
+        }
+        put(QStringLiteral("body.png"), body_picture_bytes());
+        return folder;
+    }
+    // Key presses carrying the text, as an input method delivers Chinese; QTest::keyClicks
+    // only knows the keys of a Latin keyboard.
+    static void type_text(QWidget* field, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
+    }
+    static void type_rule(MainWindow& w, int type, const QString& name) {
+        w.rule_type_combo->setCurrentIndex(type);
+        type_text(w.rule_name, name);
+    }
+    static QStringList content_column(const QTableWidget* t) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            out << t->item(r, 3)->text();
+        }
+        return out;
+    }
+    // Exports into a fresh folder and has the reader check the workbook against `scenario`.
+    void export_and_check(Harness& h, const QString& scenario) {
+        MainWindow& w = *h.window;
+        const QString out = dir->filePath(QStringLiteral("输出"));
+        QVERIFY(QDir().mkpath(out));
+        w.output_path->setText(out);
+        w.output_name->setText(QStringLiteral("汇总"));
+        w.btn_export->click();
+        const QString written = out + QStringLiteral("/汇总.xlsx");
+        QVERIFY2(h.log->warnings.isEmpty(),
+                 qPrintable(h.log->warnings.value(0).title + h.log->warnings.value(0).text));
+        QCOMPARE(h.log->informations.last().text, QStringLiteral("文件已保存到:\n") + written);
+        QCOMPARE(w.status_label->text(), QStringLiteral("导出成功"));
+
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::MergedChannels);
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(VELMORA_APP_TEST_DIR "/check_window_workbook.py"), scenario,
+                      written, write_pictures(), order.join(QLatin1Char(','))});
+        QVERIFY(reader.waitForFinished(120000));
+        const QByteArray said = reader.readAll();
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
+                 said.constData());
+    }
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { dir.reset(); }
+
+    void customRulesFromDocumentsToWorkbook() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        add_documents(h);
+
+        type_rule(w, 0, QStringLiteral("工程名称"));
+        type_text(w.keyword1, QStringLiteral("工程名称"));
+        w.btn_add_rule->click();
+        type_rule(w, 2, QStringLiteral("验收结论"));
+        type_text(w.keyword1, QStringLiteral("验收结论"));
+        w.btn_add_rule->click();
+        type_rule(w, 3, QStringLiteral("施工单位"));
+        w.row_index->setValue(2);
+        w.col_index->setValue(2);
+        w.btn_add_rule->click();
+        type_rule(w, 4, QStringLiteral("表头"));
+        w.row_index->setValue(1);
+        w.btn_add_rule->click();
+        type_rule(w, 5, QStringLiteral("整表"));
+        w.btn_add_rule->click();
+        type_rule(w, 6, QStringLiteral("现场照片"));
+        w.image_mode->setCurrentIndex(1);
+        w.image_table->setValue(1);
+        w.image_row->setValue(2);
+        w.image_col->setValue(3);
+        w.btn_add_rule->click();
+        type_rule(w, 6, QStringLiteral("第二张图"));
+        w.image_mode->setCurrentIndex(0);
+        w.image_index->setValue(1);
+        w.btn_add_rule->click();
+        QCOMPARE(w.rule_list->count(), 7);
+
+        w.btn_preview->click();
+        const auto document_rows = [](int k) {
+            const QString n = QString::number(k);
+            return QStringList{QStringLiteral("一号楼") + n,
+                               QStringLiteral("合格") + n,
+                               QStringLiteral("甲公司") + n,
+                               QStringLiteral("['项目', '内容', '照片']"),
+                               QStringLiteral("项目 | 内容 | 照片\n施工单位 | 甲公司%1 | ").arg(k),
+                               QStringLiteral("[图片]"),
+                               QStringLiteral("[图片]")};
+        };
+        QCOMPARE(content_column(w.result_table), document_rows(number_at(0)));
+        QCOMPARE(w.result_table->item(5, 3)->toolTip(),
+                 QStringLiteral("图片数据: %1 bytes").arg(cell_picture_bytes(number_at(0)).size()));
+
+        w.btn_extract->click();
+        QCOMPARE(w.result_table->rowCount(), 21);
+        for (int p = 0; p < 3; ++p) {
+            QCOMPARE(content_column(w.result_table).mid(7 * p, 7), document_rows(number_at(p)));
+            QCOMPARE(w.result_table->item(7 * p, 0)->text(), order[p]);
+        }
+        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 21 条记录"));
+
+        export_and_check(h, QStringLiteral("rules"));
+    }
+
+    void templateFromDocumentsToWorkbook() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        add_documents(h);
+        w.radio_template->click();
+        QVERIFY(w.template_widget->isVisible());
+        QVERIFY(!w.custom_widget->isVisible());
+
+        h.log->files =
+            QStringList{write_form_template(dir->filePath(QStringLiteral("模板/模板.docx")))};
+        w.btn_select_template->click();
+        QCOMPARE(h.log->informations.last().text, QStringLiteral("已加载 4 个提取规则"));
+
+        w.btn_extract->click();
+        const QString n = QString::number(number_at(1));
+        QCOMPARE(content_column(w.result_table).mid(4, 4),
+                 (QStringList{QStringLiteral("工程名称：一号楼") + n, QStringLiteral("合格") + n,
+                              QStringLiteral("甲公司") + n, QStringLiteral("[图片]")}));
+        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 12 条记录"));
+
+        export_and_check(h, QStringLiteral("template"));
+    }
+};
+
+std::unique_ptr<QObject> make_end_to_end_tests() {
+    return std::make_unique<EndToEnd>();
+}
+
+} // namespace velmora::testing
+
+#include "test_end_to_end.moc"

@@ -1,0 +1,191 @@
+// The export group: its fields, the folder dialog, every check before writing, and what the
+// window reports for a written or a failed workbook.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_documents.h"
+#include "excel_exporter.h"
+#include "app_test_util.h"
+#include "suites.h"
+
+namespace velmora::testing {
+
+class ExportPanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // One document and one rule, previewed: the window holds one result.
+    void previewed(Harness& h) {
+        h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("docs/a.docx")), 0)}};
+        h.window->add_files();
+        ExtractRule rule;
+        rule.name = QStringLiteral("工程名称");
+        rule.keyword = QStringLiteral("工程名称");
+        h.window->rules = {rule};
+        h.window->preview_results();
+    }
+    static QByteArray head(const QString& path, int n = 2) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+    }
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { dir.reset(); }
+
+    void fieldsAtStart() {
+        Harness h;
+        MainWindow& w = *h.window;
+        // The Desktop under the home folder, formed as a text with the platform's separator.
+        QCOMPARE(w.output_path->text(),
+                 QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Desktop")));
+        QCOMPARE(w.output_name->text(), QStringLiteral("提取结果"));
+        QCOMPARE(w.btn_browse->text(), QStringLiteral("浏览"));
+        QCOMPARE(w.btn_export->text(), QStringLiteral("导出Excel"));
+        QCOMPARE(w.btn_export->styleSheet(), QStringLiteral("background-color: #2E86AB;"));
+    }
+
+    void browseReplacesTheFolderUnlessCancelled() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString before = w.output_path->text();
+        w.btn_browse->click();
+        QCOMPARE(h.log->dialogs, QStringList{QStringLiteral("选择输出目录||")});
+        QCOMPARE(w.output_path->text(), before);
+        h.log->directories = QStringList{dir->path()};
+        w.btn_browse->click();
+        QCOMPARE(w.output_path->text(), dir->path());
+    }
+
+    void refusedBeforeWriting_data() {
+        QTest::addColumn<bool>("with_results");
+        QTest::addColumn<QString>("folder"); // "{tmp}" stands for the temporary folder
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no results yet")
+            << false << QStringLiteral("{tmp}") << QStringLiteral("请先提取数据");
+        QTest::newRow("empty folder")
+            << true << QString() << QStringLiteral("请选择有效的输出目录");
+        QTest::newRow("blank folder")
+            << true << QStringLiteral(" \u3000 ") << QStringLiteral("请选择有效的输出目录");
+        QTest::newRow("missing folder") << true << QStringLiteral("{tmp}/没有这个目录")
+                                        << QStringLiteral("请选择有效的输出目录");
+    }
+    void refusedBeforeWriting() {
+        QFETCH(bool, with_results);
+        QFETCH(QString, folder);
+        QFETCH(QString, text);
+        Harness h;
+        MainWindow& w = *h.window;
+        if (with_results) {
+            previewed(h);
+        } else {
+            // Documents and rules are there, but nothing was extracted yet.
+            h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("a.docx")), 0)}};
+            w.add_files();
+            w.rules = {ExtractRule{}};
+        }
+        w.status_label->setText(QStringLiteral("earlier"));
+        w.output_path->setText(folder.replace(QStringLiteral("{tmp}"), dir->path()));
+        w.btn_export->click();
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
+        QCOMPARE(h.log->warnings[0].text, text);
+        QCOMPARE(w.status_label->text(), QStringLiteral("earlier"));
+        QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.xlsx")}), QStringList());
+    }
+
+    void writerFailuresAreShownInTheirOwnWords_data() {
+        QTest::addColumn<QString>("case_name");
+        QTest::newRow("folder text names a file") << QStringLiteral("file");
+        QTest::newRow("workbook path is a folder") << QStringLiteral("folder");
+    }
+    void writerFailuresAreShownInTheirOwnWords() {
+        QFETCH(QString, case_name);
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        if (case_name == QLatin1String("file")) {
+            const QString file = write_form(dir->filePath(QStringLiteral("不是目录.docx")), 0);
+            w.output_path->setText(file);
+        } else {
+            QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("提取结果.xlsx")));
+            w.output_path->setText(dir->path());
+        }
+        w.btn_export->click();
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出失败"));
+        // The exporter's own words, unchanged.
+        const QString path = w.output_path->text() + QStringLiteral("/提取结果.xlsx");
+        const QString said = ExcelExporter().export_results(path, w.results).error;
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(h.log->warnings[0].text, said);
+        QVERIFY(h.log->informations.isEmpty());
+        QCOMPARE(w.status_label->text(), QStringLiteral("导出失败"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #E74C3C;"));
+        QCOMPARE(w.results.size(), 1);
+    }
+
+    void writesWhereTheFieldsSay_data() {
+        QTest::addColumn<QString>("folder_text"); // "{tmp}" stands for the temporary folder
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("defaults") << QStringLiteral("{tmp}") << QStringLiteral("提取结果")
+                                  << QStringLiteral("{tmp}/提取结果.xlsx");
+        QTest::newRow("empty name")
+            << QStringLiteral("{tmp}") << QString() << QStringLiteral("{tmp}/提取结果.xlsx");
+        QTest::newRow("blank name") << QStringLiteral("{tmp}") << QStringLiteral("  \t")
+                                    << QStringLiteral("{tmp}/提取结果.xlsx");
+        QTest::newRow("name with spaces") << QStringLiteral("{tmp}") << QStringLiteral(" 报告 ")
+                                          << QStringLiteral("{tmp}/报告.xlsx");
+        QTest::newRow("name ending in .xlsx")
+            << QStringLiteral("{tmp}") << QStringLiteral("报告.xlsx")
+            << QStringLiteral("{tmp}/报告.xlsx.xlsx");
+        QTest::newRow("folder with spaces and a separator")
+            << QStringLiteral("  {tmp}/  ") << QStringLiteral("报告")
+            << QStringLiteral("{tmp}/报告.xlsx");
+    }
+    void writesWhereTheFieldsSay() {
+        QFETCH(QString, folder_text);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        written.replace(QStringLiteral("{tmp}"), dir->path());
+        QFile old(written);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file of the same name");
+        old.close();
+
+        w.output_path->setText(folder_text.replace(QStringLiteral("{tmp}"), dir->path()));
+        w.output_name->setText(name);
+        w.btn_export->click();
+        QVERIFY2(h.log->warnings.isEmpty(),
+                 qPrintable(h.log->warnings.value(0).title + h.log->warnings.value(0).text));
+        QCOMPARE(h.log->informations.size(), 1);
+        QCOMPARE(h.log->informations[0].title, QStringLiteral("导出成功"));
+        QCOMPARE(h.log->informations[0].text, QStringLiteral("文件已保存到:\n") + written);
+        QCOMPARE(head(written), QByteArray("PK")); // replaced without a question
+        QCOMPARE(w.status_label->text(), QStringLiteral("导出成功"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        // The same results can be written again, and the fields stay as typed.
+        QCOMPARE(w.output_name->text(), name);
+        w.btn_export->click();
+        QCOMPARE(h.log->informations.size(), 2);
+    }
+};
+
+std::unique_ptr<QObject> make_export_panel_tests() {
+    return std::make_unique<ExportPanel>();
+}
+
+} // namespace velmora::testing
+
+#include "test_export_panel.moc"

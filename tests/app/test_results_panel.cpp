@@ -1,0 +1,367 @@
+// The results panel: its table and buttons, Preview and Extract on real documents, what the
+// window shows while an extraction runs, and how each kind of content reads in the table.
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_documents.h"
+#include "app_test_util.h"
+#include "suites.h"
+
+namespace velmora::testing {
+namespace {
+
+// What the screen showed at each paint of the progress bar or the status line.
+struct Frame {
+    bool bar; // a paint of the progress bar (else of the status line)
+    int value;
+    QString status;
+    bool bar_visible;
+    bool extract_enabled;
+    QRect bar_geometry;
+    QRect label_geometry;
+    bool label_fits; // the status line is as wide as its text
+    bool field_selected;
+};
+
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(MainWindow& w)
+        : w_(w) {
+        w.progress_bar->installEventFilter(this);
+        w.status_label->installEventFilter(this);
+    }
+    QList<Frame> frames;
+    // Set by a posted event: it arrives only once the window handles events again.
+    bool posted_arrived = false;
+    bool posted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            frames.append({watched == w_.progress_bar, w_.progress_bar->value(),
+                           w_.status_label->text(), w_.progress_bar->isVisible(),
+                           w_.btn_extract->isEnabled(), w_.progress_bar->geometry(),
+                           w_.status_label->geometry(),
+                           w_.status_label->width() >= w_.status_label->sizeHint().width(),
+                           w_.output_path->hasSelectedText()});
+            if (!posted) {
+                posted = true;
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+            }
+        }
+        return false;
+    }
+    void customEvent(QEvent*) override { posted_arrived = true; }
+
+private:
+    MainWindow& w_;
+};
+
+ExtractRule keyword_rule(const QString& name, const QString& keyword) {
+    ExtractRule r;
+    r.name = name;
+    r.keyword = keyword;
+    return r;
+}
+
+ExtractRule cell_rule(const QString& name, int row, int column) {
+    ExtractRule r;
+    r.name = name;
+    r.type = RuleType::CELL;
+    r.row = row;
+    r.column = column;
+    return r;
+}
+
+ExtractResult result_with(ExtractContent content) {
+    return make_result(QStringLiteral("/x/a.docx"), QStringLiteral("a.docx"),
+                       keyword_rule(QStringLiteral("规则"), QString()), std::move(content));
+}
+
+} // namespace
+
+class ResultsPanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // Three documents a, b, c and two rules, loaded the way the user does it.
+    void load_three(Harness& h) {
+        QStringList paths;
+        for (int i = 0; i < 3; ++i) {
+            paths << write_form(dir->filePath(QStringLiteral("%1.docx").arg(QChar('a' + i))), i);
+        }
+        h.log->file_lists = {paths};
+        h.window->add_files();
+        h.window->rules = {keyword_rule(QStringLiteral("工程名称"), QStringLiteral("工程名称")),
+                           cell_rule(QStringLiteral("施工单位"), 2, 2)};
+    }
+    static QStringList column(const QTableWidget* t, int c) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            out << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<none>"));
+        }
+        return out;
+    }
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { dir.reset(); }
+
+    void panelLayout() {
+        Harness h;
+        MainWindow& w = *h.window;
+        QTableWidget* t = w.result_table;
+        QCOMPARE(t->minimumHeight(), 350);
+        QCOMPARE(t->columnCount(), 4);
+        QStringList headers;
+        for (int c = 0; c < 4; ++c) {
+            headers << t->horizontalHeaderItem(c)->text();
+        }
+        QCOMPARE(headers, (QStringList{QStringLiteral("文件名"), QStringLiteral("规则名称"),
+                                       QStringLiteral("规则类型"), QStringLiteral("提取内容")}));
+        QCOMPARE(t->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(t->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QCOMPARE(t->horizontalHeader()->sectionResizeMode(3), QHeaderView::Interactive);
+        QVERIFY(!t->verticalHeader()->isHidden());
+        QCOMPARE(t->rowCount(), 0);
+
+        QCOMPARE(w.btn_preview->text(), QStringLiteral("预览结果"));
+        QCOMPARE(w.btn_extract->text(), QStringLiteral("开始提取"));
+        QCOMPARE(w.btn_extract->styleSheet(), QStringLiteral("background-color: #27AE60;"));
+        QVERIFY(w.btn_extract->isEnabled());
+
+        // Table, then the two buttons side by side, then the export group, in one group box.
+        auto* panel = qobject_cast<QGroupBox*>(t->parentWidget());
+        QVERIFY(panel);
+        QCOMPARE(panel->title(), QStringLiteral("提取结果"));
+        auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
+        QVERIFY(layout);
+        QCOMPARE(layout->count(), 3);
+        QCOMPARE(layout->itemAt(0)->widget(), t);
+        QLayout* buttons = layout->itemAt(1)->layout();
+        QVERIFY(qobject_cast<QHBoxLayout*>(buttons));
+        QCOMPARE(buttons->itemAt(0)->widget(), w.btn_preview);
+        QCOMPARE(buttons->itemAt(1)->widget(), w.btn_extract);
+        auto* export_group = qobject_cast<QGroupBox*>(layout->itemAt(2)->widget());
+        QVERIFY(export_group);
+        QCOMPARE(export_group->title(), QStringLiteral("导出设置"));
+        QVERIFY(export_group->isAncestorOf(w.output_path));
+        QVERIFY(export_group->isAncestorOf(w.btn_export));
+    }
+
+    void runsNeedDocumentsAndRules_data() {
+        QTest::addColumn<bool>("extract");
+        QTest::addColumn<bool>("with_documents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("preview, no document") << false << false << QStringLiteral("请先添加文件");
+        QTest::newRow("preview, no rule") << false << true << QStringLiteral("请先添加提取规则");
+        QTest::newRow("extract, no document") << true << false << QStringLiteral("请先添加文件");
+        QTest::newRow("extract, no rule") << true << true << QStringLiteral("请先添加提取规则");
+    }
+    void runsNeedDocumentsAndRules() {
+        QFETCH(bool, extract);
+        QFETCH(bool, with_documents);
+        QFETCH(QString, text);
+        Harness h;
+        MainWindow& w = *h.window;
+        load_three(h);
+        w.btn_extract->click(); // results of an earlier run, which a refused run keeps
+        w.status_label->setText(QStringLiteral("earlier"));
+        if (with_documents) {
+            w.rules.clear();
+        } else {
+            w.btn_clear->click();
+        }
+        (extract ? w.btn_extract : w.btn_preview)->click();
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
+        QCOMPARE(h.log->warnings[0].text, text);
+        QCOMPARE(w.results.size(), 6);
+        QCOMPARE(w.result_table->rowCount(), 6);
+        QCOMPARE(w.status_label->text(), QStringLiteral("earlier"));
+        QVERIFY(!h.shown(w.progress_bar));
+        QVERIFY(w.btn_extract->isEnabled());
+    }
+
+    void previewTakesTheFirstDocument() {
+        Harness h;
+        MainWindow& w = *h.window;
+        load_three(h);
+        QSignalSpy progress(w.progress_bar, &QProgressBar::valueChanged);
+        w.btn_preview->click();
+        QCOMPARE(column(w.result_table, 0),
+                 (QStringList{QStringLiteral("a.docx"), QStringLiteral("a.docx")}));
+        QCOMPARE(column(w.result_table, 1),
+                 (QStringList{QStringLiteral("工程名称"), QStringLiteral("施工单位")}));
+        QCOMPARE(column(w.result_table, 2),
+                 (QStringList{QStringLiteral("关键词后"), QStringLiteral("单元格")}));
+        QCOMPARE(column(w.result_table, 3),
+                 (QStringList{QStringLiteral("一号楼0"), QStringLiteral("甲公司0")}));
+        QCOMPARE(w.results.size(), 2);
+        QCOMPARE(w.results[1].path, w.processor.documents[0].file_path);
+        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        QVERIFY(progress.isEmpty());
+        QVERIFY(!h.shown(w.progress_bar));
+    }
+
+    void extractShowsProgressWithoutTakingInput() {
+        Harness h;
+        MainWindow& w = *h.window;
+        load_three(h);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.btn_preview->click(); // a longer table first: the extraction starts from an empty one
+        QSignalSpy progress(w.progress_bar, &QProgressBar::valueChanged);
+        PaintRecorder recorder(w);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.btn_extract->setFocus(); // as a click leaves it
+
+        w.btn_extract->click();
+        QVERIFY2(!recorder.posted_arrived, "events were handled during the run");
+
+        QList<int> values;
+        for (const QList<QVariant>& args : progress) {
+            values << args.at(0).toInt();
+        }
+        QCOMPARE(values, (QList<int>{0, 33, 66, 100}));
+        // After each document the bar and the status line were painted, while the run was on.
+        QStringList statuses;
+        QList<int> painted_values;
+        for (const Frame& f : recorder.frames) {
+            QVERIFY(f.bar_visible);
+            QVERIFY(!f.extract_enabled);
+            // Laid out in the status row, left of the status line, not where a hidden widget
+            // happened to stand.
+            QVERIFY(f.bar_geometry.right() < f.label_geometry.left());
+            QVERIFY(qAbs(f.bar_geometry.center().y() - f.label_geometry.center().y()) < 8);
+            QVERIFY2(f.label_fits, qPrintable(f.status));
+            QVERIFY(!f.field_selected);
+            if (f.bar && (painted_values.isEmpty() || painted_values.last() != f.value)) {
+                painted_values << f.value;
+            } else if (!f.bar && (statuses.isEmpty() || statuses.last() != f.status)) {
+                statuses << f.status;
+            }
+        }
+        QCOMPARE(painted_values, (QList<int>{0, 33, 66, 100}));
+        QCOMPARE(
+            statuses,
+            (QStringList{QStringLiteral("预览完成"), QStringLiteral("正在处理: a.docx"),
+                         QStringLiteral("正在处理: b.docx"), QStringLiteral("正在处理: c.docx")}));
+
+        QCOMPARE(w.results.size(), 6);
+        QCOMPARE(column(w.result_table, 0),
+                 (QStringList{QStringLiteral("a.docx"), QStringLiteral("a.docx"),
+                              QStringLiteral("b.docx"), QStringLiteral("b.docx"),
+                              QStringLiteral("c.docx"), QStringLiteral("c.docx")}));
+        QCOMPARE(column(w.result_table, 3).mid(2, 2),
+                 (QStringList{QStringLiteral("一号楼1"), QStringLiteral("甲公司1")}));
+        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 6 条记录"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        QVERIFY(!w.progress_bar->isVisible());
+        QVERIFY(w.btn_extract->isEnabled());
+        // The focus that disabling took away is back; the folder field is not left selected.
+        QVERIFY(w.btn_extract->hasFocus());
+        QVERIFY(!w.output_path->hasSelectedText());
+        QCoreApplication::processEvents();
+        QVERIFY(recorder.posted_arrived);
+
+        // A preview afterwards shrinks the table to the first document's rows.
+        w.btn_preview->click();
+        QCOMPARE(w.result_table->rowCount(), 2);
+    }
+
+    void resultsOutliveTheDocumentsAndTableEdits() {
+        Harness h;
+        MainWindow& w = *h.window;
+        load_three(h);
+        w.btn_extract->click();
+        w.result_table->item(0, 3)->setText(QStringLiteral("改过"));
+        w.btn_clear->click();
+        w.rules.clear();
+        QCOMPARE(w.result_table->rowCount(), 6);
+        QCOMPARE(w.results.size(), 6);
+        QCOMPARE(display_text(w.results[0].content), QStringLiteral("一号楼0"));
+    }
+
+    void tableShowsEachKindOfContent() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QByteArray png(2048, 'x');
+        const TableRecord table{{{QStringLiteral("项目"), QStringLiteral("内容")},
+                                 {QStringLiteral("施工单位"), QStringLiteral("甲<公司>\n二部")}},
+                                QStringLiteral("table")};
+        w.results = {
+            result_with(QStringLiteral("一号楼")),
+            result_with(QStringList{QStringLiteral("施工单位"), QStringLiteral("甲公司")}),
+            result_with(QStringList{}),
+            result_with(QString()),
+            result_with(std::monostate{}),
+            result_with(ImageRecord{QStringLiteral("rId1"), png, QStringLiteral("image/png")}),
+            result_with(ImageRecord{QStringLiteral("rId2"), QByteArray(), QString()}),
+            result_with(table),
+            result_with(TableRecord{}),
+            result_with(QStringLiteral("第一行\n第二行")),
+        };
+        w.update_result_table();
+        const QTableWidget* t = w.result_table;
+        QCOMPARE(column(t, 3),
+                 (QStringList{QStringLiteral("一号楼"), QStringLiteral("['施工单位', '甲公司']"),
+                              QString(), QString(), QString(), QStringLiteral("[图片]"),
+                              QStringLiteral("[图片]"),
+                              QStringLiteral("项目 | 内容\n施工单位 | 甲<公司>\n二部"), QString(),
+                              QStringLiteral("第一行\n第二行")}));
+        QCOMPARE(t->item(5, 3)->toolTip(), QStringLiteral("图片数据: 2048 bytes"));
+        QCOMPARE(t->item(6, 3)->toolTip(), QStringLiteral("图片数据: 0 bytes"));
+        QVERIFY(t->item(0, 3)->toolTip().isEmpty());
+        QVERIFY(t->item(8, 3)->toolTip().isEmpty());
+        // The whole table as a grid, its texts escaped.
+        const QString tip = t->item(7, 3)->toolTip();
+        QVERIFY2(tip.startsWith(QLatin1String("<table")), qPrintable(tip));
+        QCOMPARE(tip.count(QLatin1String("<tr>")), 2);
+        QCOMPARE(tip.count(QLatin1String("<td>")), 4);
+        QVERIFY(tip.contains(QStringLiteral("甲&lt;公司&gt;<br>二部")));
+        // Several lines read from their first.
+        QCOMPARE(t->item(9, 3)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+        QCOMPARE(t->item(1, 0)->text(), QStringLiteral("a.docx"));
+        QCOMPARE(t->item(1, 1)->text(), QStringLiteral("规则"));
+        QCOMPARE(t->item(1, 2)->text(), QStringLiteral("关键词后"));
+    }
+
+    void longTablesStayBounded() {
+        Harness h;
+        MainWindow& w = *h.window;
+        TableRecord big;
+        for (int r = 0; r < 5000; ++r) {
+            big.data << QStringList{QString::number(r), QStringLiteral("值")};
+        }
+        w.results = {result_with(big)};
+        w.update_result_table();
+        const QTableWidgetItem* item = w.result_table->item(0, 3);
+        QVERIFY(item->text().startsWith(QStringLiteral("0 | 值\n1 | 值")));
+        QVERIFY(item->text().count(QLatin1Char('\n')) < 100);
+        QVERIFY(item->toolTip().count(QLatin1String("<tr>")) < 100);
+        QVERIFY(item->toolTip().contains(QStringLiteral("共 5000 行")));
+    }
+};
+
+std::unique_ptr<QObject> make_results_panel_tests() {
+    return std::make_unique<ResultsPanel>();
+}
+
+} // namespace velmora::testing
+
+#include "test_results_panel.moc"
