@@ -5,17 +5,19 @@
 //
 // Generates SMALL and LARGE form documents (form_generator.h) in two folders and runs
 //   velmora-cli --quiet --rules rules.json --xlsx out.xlsx FOLDER
-// on each as a user would, with the eight rules of bench_rules.h (--json: a JSON report
-// instead of the workbook). The child's processor time (user + system) and peak resident
-// memory come from wait4. Targets: the large batch's peak memory below 1.5 times its folder's
-// size, and its processor time per document within 1.2 times the small batch's. The run
-// exits with status 1 when a target is missed or the command fails.
+// on each as a user would, three times, with the eight rules of bench_rules.h (--json: a JSON
+// report instead of the workbook). The child's processor time (user + system, the fastest of
+// the three) and peak resident memory (the largest) come from wait4. Targets: the large batch's
+// peak memory below 1.5 times its folder's size, and its processor time per document within 1.2
+// times the small batch's. The run exits with status 1 when a target is missed or the command
+// fails.
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,7 @@ namespace {
 
 constexpr double kMemoryLimit = 1.5;
 constexpr double kLinearLimit = 1.2;
+constexpr int kTries = 3;
 
 struct Run {
     bool ok = false;
@@ -88,10 +91,23 @@ bool measure(Batch& batch, const QString& root, const QString& rules, bool json)
                                .arg(root)
                                .arg(batch.n)
                                .arg(QLatin1String(json ? "json" : "xlsx"));
-    batch.run = run_cli({"--quiet", "--rules", rules.toStdString(), json ? "--json" : "--xlsx",
-                         output.toStdString(), folder.toStdString()},
-                        output);
-    return batch.run.ok;
+    // A one-second run on a shared machine varies by a fifth from one try to the next: the
+    // fastest of a few tries stands for the command's own cost, the largest peak for its memory.
+    for (int i = 0; i < kTries; ++i) {
+        const Run run =
+            run_cli({"--quiet", "--rules", rules.toStdString(), json ? "--json" : "--xlsx",
+                     output.toStdString(), folder.toStdString()},
+                    output);
+        if (!run.ok) {
+            return false;
+        }
+        const double peak = std::max(run.peak_mib, batch.run.peak_mib);
+        if (i == 0 || run.cpu_seconds < batch.run.cpu_seconds) {
+            batch.run = run;
+        }
+        batch.run.peak_mib = peak;
+    }
+    return true;
 }
 
 } // namespace
