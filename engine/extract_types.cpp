@@ -1,5 +1,7 @@
 #include "extract_types.h"
 
+#include "text_util.h"
+
 namespace velmora {
 namespace {
 
@@ -20,25 +22,6 @@ const TypeNames kTypes[] = {
     {RuleType::PLACEHOLDER, u"占位符", "PLACEHOLDER"},
     {RuleType::CONTENT_CONTROL, u"内容控件", "CONTENT_CONTROL"},
 };
-
-bool printable(char32_t c) {
-    if (c == U' ') {
-        return true;
-    }
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
 
 void append_hex(QString& out, char prefix, char32_t c, int digits) {
     out += QLatin1Char('\\');
@@ -74,7 +57,7 @@ void append_quoted(QString& out, const QString& item) {
             append_hex(out, 'x', c, 2);
         } else if (c < 0x7F) {
             out += QChar(static_cast<ushort>(c));
-        } else if (printable(c)) {
+        } else if (text::is_printable(c)) {
             out += QString::fromUcs4(&c, 1);
         } else if (c <= 0xFF) {
             append_hex(out, 'x', c, 2);

@@ -56,4 +56,23 @@ int code_point_count(std::u16string_view s) {
     return n;
 }
 
+bool is_printable(char32_t c) {
+    if (c == U' ') {
+        return true;
+    }
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace velmora::text

@@ -16,6 +16,10 @@ bool is_white(char32_t c);
 // The seven separators dropped after a keyword: : ： 、 ， , space and tab.
 bool is_separator(char32_t c);
 
+// Shown as itself in a display form: a space or any character outside the control, format,
+// surrogate, private-use, unassigned and separator categories.
+bool is_printable(char32_t c);
+
 std::u16string_view trim(std::u16string_view s);
 QString trim(const QString& s);
 // Drops separators from the front for as long as the first character is one.
@@ -32,6 +36,8 @@ inline std::u16string_view view(const QString& s) {
 inline QString to_qstring(std::u16string_view s) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<int>(s.size()));
 }
-inline std::u16string to_u16(const QString& s) { return std::u16string(view(s)); }
+inline std::u16string to_u16(const QString& s) {
+    return std::u16string(view(s));
+}
 
 } // namespace velmora::text

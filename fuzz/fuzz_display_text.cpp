@@ -7,6 +7,7 @@
 
 #include "extract_types.h"
 #include "fuzz_check.h"
+#include "text_util.h"
 
 using namespace velmora;
 using velmora::fuzz::require;
@@ -98,25 +99,6 @@ std::optional<QStringList> parse_row(const QString& s) {
     return items;
 }
 
-bool printable(char32_t c) {
-    if (c == U' ') {
-        return true;
-    }
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
-
 } // namespace
 
 // The input is UTF-16 (little-endian) code units; U+FFFE separates the row's items, and an
@@ -151,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c = QChar::surrogateToUcs4(shown.at(i), shown.at(i + 1));
             ++i;
         }
-        require(printable(c), "the display form shows only printable characters");
+        require(text::is_printable(c), "the display form shows only printable characters");
     }
     for (const QString& item : row) {
         require(display_text(item) == item, "a text shows as itself");
