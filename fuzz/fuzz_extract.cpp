@@ -18,15 +18,6 @@ using velmora::fuzz::require;
 
 namespace {
 
-docx::Limits fuzz_limits() {
-    docx::Limits limits;
-    limits.max_part_size = 8u << 20;
-    limits.max_total_size = 32u << 20;
-    limits.max_xml_tree = 32u << 20;
-    limits.max_table_positions = 1u << 20;
-    return limits;
-}
-
 ExtractRule rule(RuleType type) {
     ExtractRule r;
     r.type = type;
@@ -164,13 +155,7 @@ void check(const ExtractRule& r, const ExtractContent& c, const QList<ImageRecor
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string packed;
-    if (!fuzz::is_binary_package(input)) {
-        packed = fuzz::package_from_part_list(input);
-        input = packed;
-    }
-    docx::OpenResult opened = docx::open_docx(input, fuzz_limits());
+    docx::OpenResult opened = fuzz::open_input(data, size);
     if (!opened) {
         return 0;
     }

@@ -15,16 +15,6 @@ using velmora::fuzz::require;
 
 namespace {
 
-// Small limits: the code paths are the same, the runs many times faster.
-docx::Limits fuzz_limits() {
-    docx::Limits limits;
-    limits.max_part_size = 8u << 20;
-    limits.max_total_size = 32u << 20;
-    limits.max_xml_tree = 32u << 20;
-    limits.max_table_positions = 1u << 20;
-    return limits;
-}
-
 std::size_t touch(const docx::Document& d) {
     std::size_t sum = 0;
     for (const docx::Paragraph& p : d.paragraphs) {
@@ -68,13 +58,7 @@ std::size_t touch(const docx::Document& d) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string packed;
-    if (!fuzz::is_binary_package(input)) {
-        packed = fuzz::package_from_part_list(input);
-        input = packed;
-    }
-    const docx::OpenResult r = docx::open_docx(input, fuzz_limits());
+    const docx::OpenResult r = fuzz::open_input(data, size);
     if (!r) {
         require(!r.error.empty(), "a failure carries an error text");
         require(fuzz::is_utf8(r.error), "the error text is UTF-8: " + r.error);

@@ -91,4 +91,19 @@ std::string part_list_from_entries(const std::vector<testkit::ZipEntry>& entries
     return out;
 }
 
+docx::OpenResult open_input(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string packed;
+    if (!is_binary_package(input)) {
+        packed = package_from_part_list(input);
+        input = packed;
+    }
+    docx::Limits limits;
+    limits.max_part_size = 8u << 20;
+    limits.max_total_size = 32u << 20;
+    limits.max_xml_tree = 32u << 20;
+    limits.max_table_positions = 1u << 20;
+    return docx::open_docx(input, limits);
+}
+
 } // namespace velmora::fuzz
