@@ -1,6 +1,10 @@
 #include "hostile_pictures.h"
 
+#include <string>
+
 #include <zlib.h>
+
+#include "docx_builder.h"
 
 namespace velmora::exportkit {
 namespace {
@@ -20,42 +24,21 @@ void chunk(QByteArray& out, const char* type, const QByteArray& data) {
                                           static_cast<uInt>(typed.size()))));
 }
 
-// Raw deflate of `data` ended by a full flush: the bytes can follow themselves, since nothing
-// after a full flush refers back.
-QByteArray flushed_block(z_stream& zs, const QByteArray& data, int flush) {
-    QByteArray out;
-    char buffer[1 << 16];
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    int status = Z_OK;
-    do {
-        zs.next_out = reinterpret_cast<Bytef*>(buffer);
-        zs.avail_out = sizeof buffer;
-        status = deflate(&zs, flush);
-        out.append(buffer, static_cast<int>(sizeof buffer - zs.avail_out));
-    } while (flush == Z_FINISH ? status != Z_STREAM_END : zs.avail_out == 0);
-    return out;
-}
-
 } // namespace
 
 QByteArray png_bomb(int width, int height) {
     const QByteArray row(1 + 4 * width, '\0'); // filter byte "none", then black pixels
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    const QByteArray block = flushed_block(zs, row, Z_FULL_FLUSH);
-    const QByteArray end = flushed_block(zs, QByteArray(), Z_FINISH);
-    deflateEnd(&zs);
+    const std::string deflated =
+        testkit::deflate_raw(std::string(row.constData(), static_cast<std::size_t>(row.size())),
+                             static_cast<std::size_t>(height));
     const uLong one =
         adler32(1, reinterpret_cast<const Bytef*>(row.constData()), static_cast<uInt>(row.size()));
     uLong adler = 1;
-    QByteArray idat("\x78\xDA", 2);
-    idat.reserve(block.size() * height + 16);
     for (int i = 0; i < height; ++i) {
-        idat += block;
         adler = adler32_combine(adler, one, row.size());
     }
-    idat += end;
+    QByteArray idat("\x78\xDA", 2);
+    idat += QByteArray::fromStdString(deflated);
     put32(idat, static_cast<quint32>(adler));
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);

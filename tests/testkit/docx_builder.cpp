@@ -75,6 +75,18 @@ std::string deflate_block(z_stream& zs, const std::string& data, int flush) {
     return out;
 }
 
+std::uint32_t crc_repeated(const std::string& data, std::size_t repeat) {
+    const uLong one =
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::size_t i = 0; i < repeat; ++i) {
+        crc = crc32_combine(crc, one, static_cast<z_off_t>(data.size()));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+} // namespace
+
 // Deflates `data` repeated `repeat` times without ever holding the whole: the block for one
 // copy is made once and written `repeat` times, then the stream is ended.
 std::string deflate_raw(const std::string& data, std::size_t repeat) {
@@ -97,27 +109,24 @@ std::string deflate_raw(const std::string& data, std::size_t repeat) {
     return out;
 }
 
-std::uint32_t crc_repeated(const std::string& data, std::size_t repeat) {
-    const uLong one = crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                            static_cast<uInt>(data.size()));
-    uLong crc = crc32(0, nullptr, 0);
-    for (std::size_t i = 0; i < repeat; ++i) {
-        crc = crc32_combine(crc, one, static_cast<z_off_t>(data.size()));
-    }
-    return static_cast<std::uint32_t>(crc);
-}
-
-} // namespace
-
 std::string escape_xml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -208,8 +217,8 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
     const std::string document =
         !whole_.empty() ? whole_
                         : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                          "<w:document " + ns + "><w:body>" + body_ +
-                              "<w:sectPr/></w:body></w:document>";
+                          "<w:document " +
+                              ns + "><w:body>" + body_ + "<w:sectPr/></w:body></w:document>";
     std::string types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -217,7 +226,9 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-        "<Override PartName=\"/" + main_ + "\" ContentType=\"application/"
+        "<Override PartName=\"/" +
+        main_ +
+        "\" ContentType=\"application/"
         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
     for (const std::string& t : content_types_) {
         types += t;
@@ -227,7 +238,8 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"" + main_ + "\"/></Relationships>";
+        "relationships/officeDocument\" Target=\"" +
+        main_ + "\"/></Relationships>";
     std::string doc_rels =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -237,10 +249,10 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
     doc_rels += "</Relationships>";
 
     const std::size_t slash = main_.rfind('/');
-    const std::string rels_name = slash == std::string::npos
-                                      ? "_rels/" + main_ + ".rels"
-                                      : main_.substr(0, slash + 1) + "_rels/" +
-                                            main_.substr(slash + 1) + ".rels";
+    const std::string rels_name =
+        slash == std::string::npos
+            ? "_rels/" + main_ + ".rels"
+            : main_.substr(0, slash + 1) + "_rels/" + main_.substr(slash + 1) + ".rels";
     std::vector<ZipEntry> entries = {{"[Content_Types].xml", types},
                                      {"_rels/.rels", package_rels},
                                      {main_, document},
@@ -264,7 +276,9 @@ std::string picture_run(const std::string& rel_id) {
     return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/>"
            "<wp:docPr id=\"1\" name=\"Picture\"/><a:graphic><a:graphicData "
            "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
-           "<pic:blipFill><a:blip r:embed=\"" + rel_id + "\"/></pic:blipFill>"
+           "<pic:blipFill><a:blip r:embed=\"" +
+           rel_id +
+           "\"/></pic:blipFill>"
            "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
 }
 

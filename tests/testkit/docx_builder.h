@@ -24,7 +24,8 @@ public:
     DocxBuilder& table(const std::vector<std::vector<std::string>> rows);
     // A picture part with an image relationship; gives back nothing, the id is `rel_id`.
     DocxBuilder& image(const std::string& rel_id, const std::string& bytes,
-                       const std::string& target = {}, const std::string& content_type = "image/png");
+                       const std::string& target = {},
+                       const std::string& content_type = "image/png");
     DocxBuilder& relationship(const std::string& id, const std::string& type,
                               const std::string& target, bool external = false);
     // Any other part of the package, written as given.
@@ -72,12 +73,17 @@ struct ZipEntry {
     // The entry's content is `data` this many times over; builds huge parts in little memory.
     std::size_t repeat = 1;
 };
+// Raw deflate (no zlib header) of `data` repeated `repeat` times; the block for one copy is
+// made once, so a huge stream costs only its compressed size to build.
+std::string deflate_raw(const std::string& data, std::size_t repeat = 1);
+
 // A zip written byte by byte, so that duplicate names, odd names and lying sizes are possible.
 std::string raw_zip(const std::vector<ZipEntry>& entries);
 
 // A minimal compound file (the container of .doc files and encrypted .docx files) holding
 // streams with the given names; a "WordDocument" stream starts with a Word file information
 // block, marked encrypted when asked.
-std::string compound_file(const std::vector<std::string>& stream_names, bool word_encrypted = false);
+std::string compound_file(const std::vector<std::string>& stream_names,
+                          bool word_encrypted = false);
 
 } // namespace velmora::testkit
