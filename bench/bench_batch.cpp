@@ -12,11 +12,6 @@
 // times the small batch's. The run exits with status 1 when a target is missed or the command
 // fails.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +24,9 @@
 #include <QTemporaryDir>
 
 #include "bench_rules.h"
+#include "child_run.h"
 #include "form_generator.h"
 #include "rules_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,31 +42,16 @@ struct Run {
 };
 
 Run run_cli(const std::vector<std::string>& args, const QString& output) {
+    std::vector<std::string> argv{VELMORA_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const velmora::bench::ChildRun child = velmora::bench::run_child(argv);
     Run run;
-    std::vector<std::string> storage{VELMORA_CLI};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : storage) {
-        argv.push_back(s.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024;
+    run.cpu_seconds = child.cpu_seconds;
+    run.peak_mib = static_cast<double>(child.peak_rss_kib) / 1024;
     run.output_mib = static_cast<double>(QFileInfo(output).size()) / (1 << 20);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && QFileInfo::exists(output);
-    if (!run.ok) {
-        std::fprintf(stderr, "velmora-cli failed with status %d\n", WEXITSTATUS(status));
+    run.ok = child.exit_status == 0 && QFileInfo::exists(output);
+    if (child.started && !run.ok) {
+        std::fprintf(stderr, "velmora-cli failed with status %d\n", child.exit_status);
     }
     return run;
 }

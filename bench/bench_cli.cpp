@@ -10,13 +10,7 @@
 // processor time per document of the large batch stays within 1.2 times that of the small one;
 // the run fails otherwise, and when any rule finds nothing in any document.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -32,10 +26,9 @@
 #include <QTemporaryDir>
 
 #include "bench_rules.h"
+#include "child_run.h"
 #include "form_generator.h"
 #include "rules_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -53,32 +46,16 @@ struct RunResult {
 // Runs the command with its stderr in `err_path`; the child's own rusage comes from wait4.
 RunResult run_cli(const QStringList& args, const QString& err_path) {
     RunResult result;
-    std::vector<std::string> storage{VELMORA_CLI};
+    std::vector<std::string> argv{VELMORA_CLI};
     for (const QString& a : args) {
-        storage.push_back(a.toStdString());
+        argv.push_back(a.toStdString());
     }
-    std::vector<char*> argv;
-    for (std::string& s : storage) {
-        argv.push_back(s.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string err = err_path.toStdString();
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    const velmora::bench::ChildRun child = velmora::bench::run_child(argv, err_path.toStdString());
+    if (!child.started) {
         return result;
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peak_rss_kib = usage.ru_maxrss;
+    result.wall = child.wall_seconds;
+    result.peak_rss_kib = child.peak_rss_kib;
 
     QFile f(err_path);
     f.open(QIODevice::ReadOnly);
@@ -91,7 +68,7 @@ RunResult run_cli(const QStringList& args, const QString& err_path) {
         result.wall_phase[m.captured(1).toStdString()] = m.captured(2).toDouble();
         result.cpu[m.captured(1).toStdString()] = m.captured(3).toDouble();
     }
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.ok = child.exit_status == 0;
     if (!result.ok) {
         std::fprintf(stderr, "velmora-cli failed:\n%s\n", text.toUtf8().constData());
     }
