@@ -4,6 +4,7 @@
 // panel or dialog (ui_*.cpp); moc needs only this header.
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QLatin1String>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include "extract_types.h"
+#include "rule_types_ui.h"
 #include "word_processor.h"
 
 class QComboBox;
@@ -185,8 +187,11 @@ private:
     // Paints the progress bar and the status line now, without handling any input, so that a
     // long run inside one handler still shows how far it has come.
     void repaint_progress();
+    // The type and picture mode chosen in the editor's combos.
+    std::optional<RuleType> chosen_rule_type() const;
+    PictureMode chosen_picture_mode() const;
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
-    void show_picture_fields(bool image_type, int mode_index);
+    void show_picture_fields(bool image_type, PictureMode mode);
     // The two ways of adding documents, without dialogs or messages; the list follows the set.
     AddOutcome add_file_paths(const QStringList& paths);
     AddOutcome add_folder_path(const QString& folder);

@@ -37,20 +37,19 @@ QString rule_row_text(const ExtractRule& rule) {
 } // namespace
 
 void MainWindow::add_rule() {
-    const int type_index = rule_type_combo->currentIndex();
+    const std::optional<RuleType> type = chosen_rule_type();
     const QString name = text::trim(rule_name->text());
     if (name.isEmpty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请输入规则名称"));
         return;
     }
-    const auto& choices = rule_type_choices();
-    if (type_index < 0 || static_cast<std::size_t>(type_index) >= choices.size()) {
+    if (!type) {
         return;
     }
 
     ExtractRule rule;
     rule.name = name;
-    rule.type = choices[static_cast<std::size_t>(type_index)].type;
+    rule.type = *type;
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:
@@ -79,7 +78,7 @@ void MainWindow::add_rule() {
         break;
     }
     case RuleType::IMAGE:
-        if (image_mode->currentIndex() == kImageModePosition) {
+        if (chosen_picture_mode() == PictureMode::BY_POSITION) {
             rule.table_index = image_table->value();
             rule.row = image_row->value();
             rule.column = image_col->value();
