@@ -141,6 +141,10 @@ public slots:
 
     void on_rule_type_changed(int index);
     void on_image_mode_changed(int index);
+    // Fills the editor with the rule's type and the fields that type reads, so that adding
+    // gives the rule back (within the fields' ranges); the other fields keep their values.
+    // A placeholder rule, which the editor does not offer, leaves the editor as it was: false.
+    bool fill_editor(const ExtractRule& rule);
     void add_rule();
     void update_rule_list();
     void delete_rule();

@@ -363,6 +363,42 @@ private slots:
         QCOMPARE(w.row_index->value(), entry.row);
     }
 
+    // The rules that the editor made above, filled back into an editor left at other values:
+    // adding them again gives each rule back.
+    void fillEditorGivesTheRuleBack_data() { addRuleOfEveryType_data(); }
+
+    void fillEditorGivesTheRuleBack() {
+        QFETCH(ExtractRule, rule);
+        QFETCH(QString, row);
+        Harness h;
+        MainWindow& w = *h.window;
+        Entry other{rule.type == RuleType::IMAGE ? RuleType::KEYWORD_BETWEEN : RuleType::IMAGE,
+                    QStringLiteral("旧"), QStringLiteral("旧1"), QStringLiteral("旧2")};
+        other.tables = QStringLiteral("8");
+        other.row = other.col = other.picture = 9;
+        other.picture_table = other.picture_row = other.picture_col = 9;
+        other.picture_mode = rule.image_index ? PictureMode::BY_POSITION : PictureMode::BY_NUMBER;
+        fill(w, other);
+
+        QVERIFY(w.fill_editor(rule));
+        w.btn_add_rule->click();
+        QCOMPARE(w.rules.size(), 1);
+        QCOMPARE(w.rules[0], rule);
+        QCOMPARE(rows(w), QStringList{row});
+    }
+
+    void fillEditorRefusesATemplateRule() {
+        Harness h;
+        MainWindow& w = *h.window;
+        choose_rule_type(w, RuleType::CELL);
+        w.rule_name->setText(QStringLiteral("留下"));
+        ExtractRule placeholder = rule_of(QStringLiteral("工程名称"), RuleType::PLACEHOLDER);
+        QVERIFY(!w.fill_editor(placeholder));
+        QCOMPARE(w.rule_type_combo->currentIndex(),
+                 rule_type_position(RuleType::CELL).value_or(-1));
+        QCOMPARE(w.rule_name->text(), QStringLiteral("留下"));
+    }
+
     void nameIsTrimmedAndRequired() {
         Harness h;
         MainWindow& w = *h.window;
