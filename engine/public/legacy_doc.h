@@ -4,9 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include "docx_reader.h"
 
 class QTemporaryDir;
 
@@ -34,13 +38,43 @@ public:
         QString docx_path; // the converted package, in this converter's temporary folder
         QString error;     // why it failed, when docx_path is empty
     };
-    // Converts all files in one LibreOffice run. The converted files live until the converter
-    // is destroyed or the next call.
-    QList<Converted> convert(const QStringList& paths);
+    // Converts all files in one run of `office` (as find_office gives it). The converted files
+    // live until the converter is destroyed or the next call.
+    QList<Converted> convert(const QString& office, const QStringList& paths);
 
 private:
     LegacyOptions options_;
     std::unique_ptr<QTemporaryDir> work_;
+};
+
+// The packages to read in place of a batch's compound files. A folder walk reads each compound
+// file once, notes here what the reader said of it, and has every old .doc among them converted
+// in one office run: starting LibreOffice once per file would cost seconds each. Opening a
+// document then takes its converted package from here, or the reason there is none. Only
+// noting and converting change the source; looking up only reads it.
+class LegacySource {
+public:
+    explicit LegacySource(LegacyOptions options = {});
+    ~LegacySource();
+    LegacySource(const LegacySource&) = delete;
+    LegacySource& operator=(const LegacySource&) = delete;
+
+    // What the reader said of the compound file at `path`: an old .doc waits for the next
+    // convert_noted(); any other refusal stands as the reason.
+    void note(const QString& path, docx::OpenStatus status, const QString& reason);
+    // Converts every old .doc noted since the last call in one office run. Without LibreOffice
+    // each keeps the reader's refusal, which names LibreOffice and the way out.
+    void convert_noted();
+    // The package that stands in for a noted file, or why there is none; nullptr for a file
+    // never noted.
+    const LegacyConverter::Converted* find(const QString& path) const;
+
+private:
+    LegacyOptions options_;
+    QHash<QString, LegacyConverter::Converted> files_;
+    QStringList waiting_;
+    // One converter per run: each keeps its run's converted files until the source goes.
+    std::vector<std::unique_ptr<LegacyConverter>> runs_;
 };
 
 } // namespace velmora
