@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "docx_reader.h"
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "docx_reader.h"
-
 class QTemporaryDir;
+
+namespace velmora::docx {
+enum class OpenStatus;
+} // namespace velmora::docx
 
 namespace velmora {
 
