@@ -136,8 +136,8 @@ private:
             InputFile file;
             QString error;
             if (!file.open(entry.path, &error) || file.size() > max_size ||
-                !docx::starts_as_compound_file(
-                    view_of(file.head(static_cast<qint64>(docx::kCompoundSignatureSize), &error)))) {
+                !docx::starts_as_compound_file(view_of(
+                    file.head(static_cast<qint64>(docx::kCompoundSignatureSize), &error)))) {
                 continue;
             }
             const QByteArray bytes = file.read_all(&error);

@@ -43,10 +43,10 @@ FilePath FilePath::from_native(const QByteArray& bytes) {
 FilePath FilePath::child(const QByteArray& name) const {
     FilePath path;
     // Joined as the platform joins: no second separator after a folder that ends in one.
-    const bool ends_in_separator = shown_.endsWith(QLatin1Char('/')) ||
-                                   shown_.endsWith(QDir::separator());
-    path.shown_ = shown_ + (ends_in_separator ? QString() : QString(QDir::separator())) +
-                  decode(name);
+    const bool ends_in_separator =
+        shown_.endsWith(QLatin1Char('/')) || shown_.endsWith(QDir::separator());
+    path.shown_ =
+        shown_ + (ends_in_separator ? QString() : QString(QDir::separator())) + decode(name);
     path.native_ = native_ + (native_.endsWith('/') ? QByteArray() : QByteArray("/")) + name;
     return path;
 }

@@ -40,9 +40,9 @@ void sort_by_facts(const FilePath& path, const QString& name, Listing& listing) 
     case FileFacts::Kind::Unreadable:
         // A link that cannot be followed may lead to a folder of documents as well as to one:
         // either way the walk met something it could not add.
-        listing.files.push_back(
-            {path, (document ? QStringLiteral("无法打开文档 %1: %2") : QStringLiteral("无法访问 %1: %2"))
-                       .arg(path.shown(), facts.error)});
+        listing.files.push_back({path, (document ? QStringLiteral("无法打开文档 %1: %2")
+                                                 : QStringLiteral("无法访问 %1: %2"))
+                                           .arg(path.shown(), facts.error)});
         return;
     case FileFacts::Kind::File:
     case FileFacts::Kind::Other:
@@ -134,9 +134,9 @@ void walk(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArr
     }
     for (const FilePath& sub : listing.folders) {
         if (depth + 1 >= kMaxDepth) {
-            entries.push_back({sub, unreadable_folder_error(
-                                        sub, QStringLiteral("文件夹层级过深（超过 %1 层）")
-                                                 .arg(kMaxDepth))});
+            entries.push_back(
+                {sub, unreadable_folder_error(
+                          sub, QStringLiteral("文件夹层级过深（超过 %1 层）").arg(kMaxDepth))});
             continue;
         }
         walk(sub, entries, walked, depth + 1);

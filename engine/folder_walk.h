@@ -31,7 +31,6 @@ QString unreadable_folder_error(const FilePath& folder, const QString& reason);
 // (through a second link, or a link to a folder above it) is not walked again, its documents
 // being there already. A folder that cannot be listed, a link that cannot be followed and a
 // folder too deep each give a line naming it. `walked` holds the folders walked so far.
-void walk_folder(const FilePath& folder, std::vector<LoadEntry>& entries,
-                 QSet<QByteArray>& walked);
+void walk_folder(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArray>& walked);
 
 } // namespace velmora

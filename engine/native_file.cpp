@@ -75,7 +75,8 @@ bool InputFile::open(const FilePath& path, QString* error) {
         *error = QStringLiteral("不是普通文件（可能是管道或设备）");
         return false;
     }
-    if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         *error = read_failure(file_);
         return false;

@@ -13,7 +13,7 @@ namespace velmora {
 // What the system says of a path, symbolic links followed.
 struct FileFacts {
     enum class Kind {
-        Missing,   // nothing there (also a link to nothing)
+        Missing, // nothing there (also a link to nothing)
         Folder,
         File,      // a regular file
         Other,     // a pipe, a device, a socket
