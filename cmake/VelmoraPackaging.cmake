@@ -5,21 +5,6 @@
 set(VELMORA_PACKAGE_MAINTAINER "Calderin <packages@ostrel.com>" CACHE STRING
     "Name and e-mail address of whoever answers for the packages (Debian's Maintainer field)")
 
-install(TARGETS velmora velmora-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-# The hicolor theme's sizes of the window's icon, drawn by the code that draws icon.ico.
-set(VELMORA_THEME_ICONS "${CMAKE_BINARY_DIR}/icons/hicolor")
-set(VELMORA_ICON_SIZES 16 24 32 48 64 128 256)
-set(velmora_theme_pngs)
-foreach(size IN LISTS VELMORA_ICON_SIZES)
-  list(APPEND velmora_theme_pngs "${VELMORA_THEME_ICONS}/${size}x${size}/apps/${VELMORA_APP_ID}.png")
-endforeach()
-add_custom_command(OUTPUT ${velmora_theme_pngs}
-  COMMAND velmora_make_icon --theme "${VELMORA_THEME_ICONS}" "${VELMORA_APP_ID}"
-  DEPENDS velmora_make_icon
-  COMMENT "Drawing the desktop theme's icons" VERBATIM)
-add_custom_target(velmora_theme_icons ALL DEPENDS ${velmora_theme_pngs})
-
 if(WIN32)
   include(cmake/VelmoraWindowsDeploy.cmake)
   return()
@@ -27,6 +12,23 @@ endif()
 
 # Linux: the desktop's menu entry, icons and software-centre description; the window's own files
 # (icon.ico) in its data folder, where it looks when it is not beside the program.
+install(TARGETS velmora velmora-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The hicolor theme's sizes of the window's icon, drawn by the code that draws icon.ico.
+set(VELMORA_THEME_ICONS "${CMAKE_BINARY_DIR}/icons/hicolor")
+set(VELMORA_ICON_SIZES 16 24 32 48 64 128 256)
+set(velmora_theme_pngs)
+foreach(size IN LISTS VELMORA_ICON_SIZES)
+  set(png "${VELMORA_THEME_ICONS}/${size}x${size}/apps/${VELMORA_APP_ID}.png")
+  list(APPEND velmora_theme_pngs "${png}")
+  install(FILES "${png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_command(OUTPUT ${velmora_theme_pngs}
+  COMMAND velmora_make_icon --theme "${VELMORA_THEME_ICONS}" "${VELMORA_APP_ID}"
+  DEPENDS velmora_make_icon
+  COMMENT "Drawing the desktop theme's icons" VERBATIM)
+add_custom_target(velmora_theme_icons ALL DEPENDS ${velmora_theme_pngs})
+
 set(velmora_linux "${PROJECT_SOURCE_DIR}/packaging/linux")
 set(velmora_gen "${CMAKE_BINARY_DIR}/packaging")
 # Dates follow SOURCE_DATE_EPOCH when it is set, so that a package can be rebuilt bit for bit.
@@ -43,7 +45,6 @@ install(FILES "${velmora_gen}/${VELMORA_APP_ID}.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${velmora_gen}/${VELMORA_APP_ID}.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(DIRECTORY "${VELMORA_THEME_ICONS}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES "${PROJECT_SOURCE_DIR}/resources/icon.ico" DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora)
 
 # Debian wants the changelog and the manual pages compressed at the highest level, without a
