@@ -132,8 +132,17 @@ def main():
                 print("\n".join(diagnostics[:40]))
     with open(cache, "w", encoding="utf-8") as f:
         f.write("\n".join(sorted(passed_now)))
-    print(f"check-windows-build: {len(entries) - failed} of {len(entries)} files compile for "
-          f"x86_64-w64-mingw32")
+    # The window's resource script (its icon in Explorer), as the Windows build compiles it.
+    resources = subprocess.run(
+        ["x86_64-w64-mingw32-windres", "-I", os.path.join(root, "resources"), "-O", "coff",
+         "-i", os.path.join(root, "packaging/windows/velmora.rc"),
+         "-o", os.path.join(build, "check-windows-build-velmora.res")],
+        capture_output=True, text=True)
+    if resources.returncode != 0:
+        failed += 1
+        print(f"FAILED packaging/windows/velmora.rc\n{resources.stderr}")
+    print(f"check-windows-build: {len(entries) + 1 - failed} of {len(entries) + 1} files compile "
+          f"for x86_64-w64-mingw32")
     sys.exit(1 if failed else 0)
 
 
