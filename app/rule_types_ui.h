@@ -1,7 +1,10 @@
 #pragma once
-// The rule types that the editor offers, in the order of its type combo.
+// The rule types and picture modes that the editor offers, each table in the order of its
+// combo. Every combo position is found through these tables, so that inserting an entry moves
+// the positions and the fields they show together.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "extract_types.h"
@@ -15,9 +18,27 @@ struct RuleTypeChoice {
 
 const std::vector<RuleTypeChoice>& rule_type_choices();
 
-// Positions in the type combo and the picture-mode combo that the editor branches on.
-constexpr int kImageTypeIndex = 6;
-constexpr int kContentControlTypeIndex = 7;
-constexpr int kImageModePosition = 1; // "使用表格位置"
+// The type's position in the type combo; nullopt for a type the editor does not offer
+// (placeholder rules come from templates only).
+std::optional<int> rule_type_position(RuleType type);
+// The type at a position of the type combo; nullopt outside the combo.
+std::optional<RuleType> rule_type_at(int position);
+
+// How a picture rule finds its picture.
+enum class PictureMode {
+    BY_NUMBER,   // the n-th picture of the document
+    BY_POSITION, // the picture in a table cell
+};
+
+struct PictureModeChoice {
+    QString combo_text;
+    PictureMode mode;
+};
+
+const std::vector<PictureModeChoice>& picture_mode_choices();
+
+int picture_mode_position(PictureMode mode);
+// The mode at a position of the picture-mode combo; nullopt outside the combo.
+std::optional<PictureMode> picture_mode_at(int position);
 
 } // namespace velmora

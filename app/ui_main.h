@@ -4,6 +4,7 @@
 // panel or dialog (ui_*.cpp); moc needs only this header.
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QLatin1String>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include "extract_types.h"
+#include "rule_types_ui.h"
 #include "word_processor.h"
 
 class QComboBox;
@@ -143,6 +145,10 @@ public slots:
 
     void on_rule_type_changed(int index);
     void on_image_mode_changed(int index);
+    // Fills the editor with the rule's type and the fields that type reads, so that adding
+    // gives the rule back (within the fields' ranges); the other fields keep their values.
+    // A placeholder rule, which the editor does not offer, leaves the editor as it was: false.
+    bool fill_editor(const ExtractRule& rule);
     void add_rule();
     void update_rule_list();
     void delete_rule();
@@ -189,8 +195,11 @@ private:
     // Paints the progress bar and the status line now, without handling any input, so that a
     // long run inside one handler still shows how far it has come.
     void repaint_progress();
+    // The type and picture mode chosen in the editor's combos.
+    std::optional<RuleType> chosen_rule_type() const;
+    PictureMode chosen_picture_mode() const;
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
-    void show_picture_fields(bool image_type, int mode_index);
+    void show_picture_fields(bool image_type, PictureMode mode);
     // The two ways of adding documents, without dialogs or messages; the list follows the set.
     AddOutcome add_file_paths(const QStringList& paths);
     AddOutcome add_folder_path(const QString& folder);

@@ -1,4 +1,5 @@
-// Adding rules from the editor's fields, and the rule list: redraw, delete, clear, move.
+// Adding rules from the editor's fields and filling the fields from a rule, and the rule list:
+// redraw, delete, clear, move.
 
 #include "ui_main.h"
 
@@ -37,20 +38,19 @@ QString rule_row_text(const ExtractRule& rule) {
 } // namespace
 
 void MainWindow::add_rule() {
-    const int type_index = rule_type_combo->currentIndex();
+    const std::optional<RuleType> type = chosen_rule_type();
     const QString name = text::trim(rule_name->text());
     if (name.isEmpty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请输入规则名称"));
         return;
     }
-    const auto& choices = rule_type_choices();
-    if (type_index < 0 || static_cast<std::size_t>(type_index) >= choices.size()) {
+    if (!type) {
         return;
     }
 
     ExtractRule rule;
     rule.name = name;
-    rule.type = choices[static_cast<std::size_t>(type_index)].type;
+    rule.type = *type;
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:
@@ -79,7 +79,7 @@ void MainWindow::add_rule() {
         break;
     }
     case RuleType::IMAGE:
-        if (image_mode->currentIndex() == kImageModePosition) {
+        if (chosen_picture_mode() == PictureMode::BY_POSITION) {
             rule.table_index = image_table->value();
             rule.row = image_row->value();
             rule.column = image_col->value();
@@ -96,6 +96,62 @@ void MainWindow::add_rule() {
     rule_name->clear();
     keyword1->clear();
     keyword2->clear();
+}
+
+bool MainWindow::fill_editor(const ExtractRule& rule) {
+    const std::optional<int> position = rule_type_position(rule.type);
+    if (!position) {
+        return false;
+    }
+    rule_type_combo->setCurrentIndex(*position);
+    rule_name->setText(rule.name);
+    switch (rule.type) {
+    case RuleType::KEYWORD_AFTER:
+    case RuleType::PARAGRAPH:
+    case RuleType::CONTENT_CONTROL:
+        keyword1->setText(rule.keyword);
+        break;
+    case RuleType::KEYWORD_BETWEEN:
+        keyword1->setText(rule.keyword);
+        keyword2->setText(rule.keyword2);
+        break;
+    case RuleType::CELL:
+    case RuleType::ROW:
+    case RuleType::TABLE: {
+        QStringList numbers;
+        if (rule.type == RuleType::TABLE && rule.table_indices) {
+            for (int n : *rule.table_indices) {
+                numbers << QString::number(n);
+            }
+        }
+        table_index->setText(numbers.isEmpty() ? QString::number(rule.table_index)
+                                               : numbers.join(QLatin1Char(',')));
+        if (rule.type != RuleType::TABLE) {
+            row_index->setValue(rule.row);
+        }
+        if (rule.type == RuleType::CELL && rule.column) {
+            col_index->setValue(*rule.column);
+        }
+        break;
+    }
+    case RuleType::IMAGE: {
+        // The cell wins over the number, as in extraction.
+        const bool by_position = rule.column.has_value();
+        image_mode->setCurrentIndex(
+            picture_mode_position(by_position ? PictureMode::BY_POSITION : PictureMode::BY_NUMBER));
+        if (by_position) {
+            image_table->setValue(rule.table_index);
+            image_row->setValue(rule.row);
+            image_col->setValue(*rule.column);
+        } else if (rule.image_index) {
+            image_index->setValue(*rule.image_index);
+        }
+        break;
+    }
+    case RuleType::PLACEHOLDER:
+        break; // not offered, refused above
+    }
+    return true;
 }
 
 void MainWindow::update_rule_list() {

@@ -101,8 +101,9 @@ QWidget* MainWindow::create_custom_editor() {
     image_index->setToolTip(QStringLiteral("从0开始，第几张图片"));
 
     image_mode = new QComboBox;
-    image_mode->addItem(QStringLiteral("使用序号"));
-    image_mode->addItem(QStringLiteral("使用表格位置"));
+    for (const PictureModeChoice& choice : picture_mode_choices()) {
+        image_mode->addItem(choice.combo_text);
+    }
     connect(image_mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::on_image_mode_changed);
     image_table = spin_box(1, 50, 1);
@@ -144,9 +145,18 @@ QWidget* MainWindow::create_custom_editor() {
     return custom_widget;
 }
 
+std::optional<RuleType> MainWindow::chosen_rule_type() const {
+    return rule_type_at(rule_type_combo->currentIndex());
+}
+
+PictureMode MainWindow::chosen_picture_mode() const {
+    return picture_mode_at(image_mode->currentIndex()).value_or(PictureMode::BY_NUMBER);
+}
+
 void MainWindow::on_rule_type_changed(int index) {
-    const bool image = index == kImageTypeIndex;
-    const bool form_field = index == kContentControlTypeIndex;
+    const std::optional<RuleType> type = rule_type_at(index);
+    const bool image = type == RuleType::IMAGE;
+    const bool form_field = type == RuleType::CONTENT_CONTROL;
     keyword1->setVisible(!image);
     for (QWidget* field : {static_cast<QWidget*>(keyword2), static_cast<QWidget*>(table_index),
                            static_cast<QWidget*>(row_index), static_cast<QWidget*>(col_index)}) {
@@ -161,15 +171,16 @@ void MainWindow::on_rule_type_changed(int index) {
     image_mode->setVisible(image);
     // The picture fields follow the mode combo, which keeps its choice across type changes:
     // what shows is always what add_rule will read.
-    show_picture_fields(image, image_mode->currentIndex());
+    show_picture_fields(image, chosen_picture_mode());
 }
 
 void MainWindow::on_image_mode_changed(int index) {
-    show_picture_fields(rule_type_combo->currentIndex() == kImageTypeIndex, index);
+    show_picture_fields(chosen_rule_type() == RuleType::IMAGE,
+                        picture_mode_at(index).value_or(PictureMode::BY_NUMBER));
 }
 
-void MainWindow::show_picture_fields(bool image_type, int mode_index) {
-    const bool by_position = mode_index == kImageModePosition;
+void MainWindow::show_picture_fields(bool image_type, PictureMode mode) {
+    const bool by_position = mode == PictureMode::BY_POSITION;
     image_index->setVisible(image_type && !by_position);
     for (QWidget* w : {static_cast<QWidget*>(image_table_label), static_cast<QWidget*>(image_table),
                        static_cast<QWidget*>(image_row_label), static_cast<QWidget*>(image_row),

@@ -1,5 +1,7 @@
 #include "legacy_doc.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include "docx_reader.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -76,26 +80,19 @@ QString LegacyConverter::find_office() {
     return {};
 }
 
-QList<LegacyConverter::Converted> LegacyConverter::convert(const QStringList& paths) {
+QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office,
+                                                           const QStringList& paths) {
     QList<Converted> results;
-    const auto fail_all = [&](const QString& reason) {
-        results.clear();
-        for (int i = 0; i < paths.size(); ++i) {
-            results.append({QString(), reason});
-        }
-        return results;
-    };
     if (paths.isEmpty()) {
         return results;
     }
-    const QString office = find_office();
-    if (office.isEmpty()) {
-        return fail_all(QStringLiteral(
-            "这是旧版 .doc 文件，需要安装 LibreOffice 才能读取（或在 Word 中另存为 .docx）"));
-    }
     work_ = std::make_unique<QTemporaryDir>();
     if (!work_->isValid()) {
-        return fail_all(QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换"));
+        for (int i = 0; i < paths.size(); ++i) {
+            results.append(
+                {QString(), QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换")});
+        }
+        return results;
     }
     // Inputs are copied under plain numbered names: two inputs of one name (a.doc, A.DOC) cannot
     // collide in the output folder, and odd names never reach the office's command line.
@@ -185,6 +182,38 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QStringList& pa
         }
     }
     return results;
+}
+
+LegacySource::LegacySource(LegacyOptions options)
+    : options_(std::move(options)) {}
+LegacySource::~LegacySource() = default;
+
+void LegacySource::note(const QString& path, docx::OpenStatus status, const QString& reason) {
+    files_.insert(path, {QString(), reason});
+    if (status == docx::OpenStatus::LegacyWord) {
+        waiting_ << path;
+    }
+}
+
+void LegacySource::convert_noted() {
+    const QStringList paths = std::exchange(waiting_, {});
+    if (paths.isEmpty()) {
+        return;
+    }
+    const QString office = LegacyConverter::find_office();
+    if (office.isEmpty()) {
+        return;
+    }
+    runs_.push_back(std::make_unique<LegacyConverter>(options_));
+    const QList<LegacyConverter::Converted> converted = runs_.back()->convert(office, paths);
+    for (int i = 0; i < paths.size(); ++i) {
+        files_[paths[i]] = converted.value(i);
+    }
+}
+
+const LegacyConverter::Converted* LegacySource::find(const QString& path) const {
+    const auto it = files_.constFind(path);
+    return it == files_.constEnd() ? nullptr : &it.value();
 }
 
 } // namespace velmora

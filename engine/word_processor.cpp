@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "compound_file.h"
 #include "docx_reader.h"
 #include "image_record.h"
 
@@ -47,19 +46,45 @@ QByteArray read_file(const QString& path, QString* error) {
     return bytes;
 }
 
-bool is_legacy_word(const QByteArray& bytes) {
-    return docx::inspect_compound(
-               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ==
-           docx::CompoundKind::WordBinary;
+std::string_view view_of(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-AddOutcome add_one(WordProcessor& processor, const QString& file_path,
-                   const LegacyConverter::Converted* converted);
+// The reader refuses a package whose parts exceed this together, and a file is never smaller
+// than its parts: a larger file is refused before it is read into memory.
+qint64 max_file_size() {
+    return static_cast<qint64>(docx::Limits{}.max_total_size);
+}
+
+AddOutcome add_one(WordProcessor& processor, const QString& file_path, LegacySource& legacy);
 
 bool starts_as_compound_file(const QString& path) {
     QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
-           file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return file.open(QIODevice::ReadOnly) &&
+           docx::starts_as_compound_file(
+               view_of(file.read(static_cast<qint64>(docx::kCompoundSignatureSize))));
+}
+
+// Reads each compound file among `paths` once and notes what the reader says of it, so that
+// the old .doc files among them can be converted together and none is read again when added.
+// Any other file is read only when it is added. What goes wrong in reading a file is reported
+// when it is added.
+void note_compound_files(const QStringList& paths, LegacySource& legacy) {
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > max_file_size() || !starts_as_compound_file(path)) {
+            continue;
+        }
+        QString read_error;
+        const QByteArray bytes = read_file(path, &read_error);
+        if (!read_error.isEmpty()) {
+            continue;
+        }
+        const docx::OpenResult opened = docx::open_docx(view_of(bytes));
+        if (!opened) {
+            legacy.note(path, opened.status, QString::fromStdString(opened.error));
+        }
+    }
 }
 
 bool already_added(const WordProcessor& processor, const QString& path) {
@@ -90,22 +115,19 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
             files << join_path(folder, name);
         }
     }
-    // The folder's old .doc files go to LibreOffice in one run: starting it once per file
-    // would cost seconds each.
-    QStringList legacy_files;
+    // The folder's old .doc files go to LibreOffice in one run; their converted packages go
+    // when the folder is done.
+    QStringList fresh;
     for (const QString& path : files) {
-        if (!already_added(processor, path) && starts_as_compound_file(path)) {
-            QString ignored;
-            if (is_legacy_word(read_file(path, &ignored))) {
-                legacy_files << path;
-            }
+        if (!already_added(processor, path)) {
+            fresh << path;
         }
     }
-    LegacyConverter converter(processor.legacy);
-    const QList<LegacyConverter::Converted> converted = converter.convert(legacy_files);
+    LegacySource legacy(processor.legacy);
+    note_compound_files(fresh, legacy);
+    legacy.convert_noted();
     for (const QString& path : files) {
-        const int k = legacy_files.indexOf(path);
-        const AddOutcome one = add_one(processor, path, k >= 0 ? &converted[k] : nullptr);
+        const AddOutcome one = add_one(processor, path, legacy);
         outcome.count += one.count;
         outcome.errors += one.errors;
     }
@@ -126,8 +148,7 @@ QString file_name_of(const QString& path) {
 }
 
 std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
-                                               QString* error, const LegacyOptions* legacy,
-                                               const LegacyConverter::Converted* converted) {
+                                               QString* error, LegacySource& legacy) {
     WordDocument document{file_path, file_name, nullptr};
     const QFileInfo info(file_path);
     if (!info.exists()) {
@@ -144,43 +165,39 @@ std::optional<WordDocument> open_word_document(const QString& file_path, const Q
     if (!info.isFile()) {
         return fail(QStringLiteral("不是普通文件（可能是管道或设备）"));
     }
-    // The reader refuses a package whose parts exceed this together, and a file is never
-    // smaller than its parts; checked before the file is read into memory.
-    const qint64 max_size = static_cast<qint64>(docx::Limits{}.max_total_size);
-    if (info.size() > max_size) {
-        return fail(QStringLiteral("文件过大（超过 %1 MiB），不予读取").arg(max_size >> 20));
+    if (info.size() > max_file_size()) {
+        return fail(QStringLiteral("文件过大（超过 %1 MiB），不予读取").arg(max_file_size() >> 20));
     }
+    const auto finish = [&](docx::OpenResult opened) -> std::optional<WordDocument> {
+        if (!opened) {
+            return fail(QString::fromStdString(opened.error));
+        }
+        document.doc = std::move(opened.document);
+        return std::move(document);
+    };
     QString read_error;
-    QByteArray bytes = read_file(file_path, &read_error);
-    if (!read_error.isEmpty()) {
-        return fail(read_error);
-    }
-    if ((converted || legacy) && is_legacy_word(bytes)) {
-        LegacyConverter::Converted single;
-        if (!converted) {
-            LegacyConverter converter(*legacy);
-            single = converter.convert({file_path}).value(0);
-            converted = &single;
-            if (!single.docx_path.isEmpty()) {
-                bytes = read_file(single.docx_path, &read_error);
-            }
-        } else if (!converted->docx_path.isEmpty()) {
-            bytes = read_file(converted->docx_path, &read_error);
-        }
-        if (converted->docx_path.isEmpty()) {
-            return fail(converted->error);
-        }
+    const LegacyConverter::Converted* stand_in = legacy.find(file_path);
+    if (!stand_in) {
+        const QByteArray bytes = read_file(file_path, &read_error);
         if (!read_error.isEmpty()) {
-            return fail(QStringLiteral("LibreOffice 转换后的文件无法读取（%1）").arg(read_error));
+            return fail(read_error);
         }
+        docx::OpenResult opened = docx::open_docx(view_of(bytes));
+        if (opened.status != docx::OpenStatus::LegacyWord) {
+            return finish(std::move(opened));
+        }
+        legacy.note(file_path, opened.status, QString::fromStdString(opened.error));
+        legacy.convert_noted();
+        stand_in = legacy.find(file_path);
     }
-    docx::OpenResult opened = docx::open_docx(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!opened) {
-        return fail(QString::fromStdString(opened.error));
+    if (stand_in->docx_path.isEmpty()) {
+        return fail(stand_in->error);
     }
-    document.doc = std::move(opened.document);
-    return document;
+    const QByteArray converted = read_file(stand_in->docx_path, &read_error);
+    if (!read_error.isEmpty()) {
+        return fail(QStringLiteral("LibreOffice 转换后的文件无法读取（%1）").arg(read_error));
+    }
+    return finish(docx::open_docx(view_of(converted)));
 }
 
 int WordDocument::get_paragraph_count() const {
@@ -218,8 +235,7 @@ QList<ImageRecord> WordDocument::get_all_images() const {
 
 namespace {
 
-AddOutcome add_one(WordProcessor& processor, const QString& file_path,
-                   const LegacyConverter::Converted* converted) {
+AddOutcome add_one(WordProcessor& processor, const QString& file_path, LegacySource& legacy) {
     AddOutcome outcome;
     if (!QFileInfo::exists(file_path)) {
         outcome.errors << QStringLiteral("文件不存在: %1").arg(file_path);
@@ -233,8 +249,8 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path,
         return outcome;
     }
     QString error;
-    std::optional<WordDocument> document = open_word_document(file_path, file_name_of(file_path),
-                                                              &error, &processor.legacy, converted);
+    std::optional<WordDocument> document =
+        open_word_document(file_path, file_name_of(file_path), &error, legacy);
     if (!document) {
         outcome.errors << error;
         return outcome;
@@ -250,7 +266,8 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path,
 } // namespace
 
 AddOutcome WordProcessor::add_document(const QString& file_path) {
-    return add_one(*this, file_path, nullptr);
+    LegacySource source(legacy);
+    return add_one(*this, file_path, source);
 }
 
 AddOutcome WordProcessor::add_documents_from_folder(const QString& folder_path) {

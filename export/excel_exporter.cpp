@@ -12,12 +12,23 @@ using xlsx::Alignment;
 using xlsx::CellStyle;
 using xlsx::FontRole;
 
+namespace {
+
+// The workbook's fixed styles; cells name them by role.
+xlsx::WorkbookStyles workbook_styles() {
+    xlsx::WorkbookStyles styles;
+    styles.header_fill = xlsx::FillSpec{QStringLiteral("2E86AB")};
+    styles.header_font =
+        xlsx::FontSpec{QStringLiteral("微软雅黑"), 11, true, QStringLiteral("FFFFFF")};
+    styles.default_font = xlsx::FontSpec{QStringLiteral("微软雅黑"), 10, false, QString()};
+    styles.border = xlsx::BorderSpec{true};
+    return styles;
+}
+
+} // namespace
+
 ExcelExporter::ExcelExporter()
-    : wb(std::make_unique<xlsx::WorkbookModel>())
-    , header_fill{QStringLiteral("2E86AB")}
-    , header_font{QStringLiteral("微软雅黑"), 11, true, QStringLiteral("FFFFFF")}
-    , default_font{QStringLiteral("微软雅黑"), 10, false, QString()}
-    , border{true} {}
+    : wb(std::make_unique<xlsx::WorkbookModel>()) {}
 
 ExcelExporter::~ExcelExporter() = default;
 
@@ -38,7 +49,7 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         _create_detail_sheet(results);
     }
 
-    const xlsx::WriteOutcome written = xlsx::write_xlsx(*wb, _styles(), save.temp_path());
+    const xlsx::WriteOutcome written = xlsx::write_xlsx(*wb, workbook_styles(), save.temp_path());
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
@@ -71,10 +82,6 @@ void ExcelExporter::_write_header(xlsx::SheetGrid& ws, const QStringList& titles
         c->text = titles.at(i);
         c->style = style;
     }
-}
-
-xlsx::WorkbookStyles ExcelExporter::_styles() const {
-    return xlsx::WorkbookStyles{header_font, default_font, header_fill, border};
 }
 
 } // namespace velmora

@@ -42,20 +42,18 @@ struct BodyWalk {
 
 } // namespace
 
-bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
-               std::string* error) {
+bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out, Error* error) {
     const pugi::xml_node body = doc.document_element().child("w:body");
     if (!body) {
-        *error = "不是 Word 文档（主部件中没有正文）";
-        return false;
+        return refuse(error, OpenStatus::NotWord, "不是 Word 文档（主部件中没有正文）");
     }
     BodyNotes notes;
     BodyWalk walk{out, &notes, limits.max_table_positions};
     walk.blocks(body, 0);
     if (walk.exceeded) {
-        *error = "文档中的表格结构过于复杂（单元格位置超过 " +
-                 std::to_string(limits.max_table_positions) + " 个），不予读取";
-        return false;
+        return refuse(error, OpenStatus::TooComplex,
+                      "文档中的表格结构过于复杂（单元格位置超过 " +
+                          std::to_string(limits.max_table_positions) + " 个），不予读取");
     }
     // Controls and form fields are looked for only where the walk met one: most documents
     // have none and pay nothing for them.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "docx_reader.h"
+
 namespace velmora::docx {
 namespace {
 
@@ -67,8 +69,14 @@ bool word_stream_encrypted(std::string_view bytes, std::size_t entry) {
 
 } // namespace
 
+bool starts_as_compound_file(std::string_view first_bytes) {
+    static_assert(sizeof kMagic == kCompoundSignatureSize);
+    return first_bytes.size() >= sizeof kMagic &&
+           std::memcmp(first_bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
 CompoundKind inspect_compound(std::string_view bytes) {
-    if (bytes.size() < 512 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    if (bytes.size() < 512 || !starts_as_compound_file(bytes)) {
         return CompoundKind::NotCompound;
     }
     if (find_stream(bytes, "EncryptionInfo") != std::string_view::npos ||

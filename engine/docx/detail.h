@@ -13,6 +13,18 @@
 
 namespace velmora::docx::detail {
 
+// A refusal on its way out of the reader: its kind and its text.
+struct Error {
+    OpenStatus status = OpenStatus::Ok;
+    std::string text;
+};
+
+// Sets *error and gives false, so that a refusal is one statement.
+inline bool refuse(Error* error, OpenStatus status, std::string text) {
+    *error = {status, std::move(text)};
+    return false;
+}
+
 // Appends UTF-8 as UTF-16; malformed sequences become U+FFFD.
 void append_utf8(std::u16string& out, std::string_view utf8);
 // Well-formed UTF-8 without control characters, for texts that quote names from a package:
@@ -50,9 +62,9 @@ template <class F> void for_each_descendant(pugi::xml_node root, F&& f) {
 
 // Memory the XML tree of this text would take, in bytes, counted before parsing.
 std::uint64_t estimated_tree_size(std::string_view xml);
-// Whether that fits the limit; otherwise sets an error text naming the part.
+// Whether that fits the limit; otherwise refuses the package, naming the part.
 bool xml_tree_fits(std::string_view xml, const Limits& limits, const std::string& part,
-                   std::string* error);
+                   Error* error);
 
 // Whether a part's namespace bindings (read from its raw text, before parsing) differ from the
 // canonical prefixes of ooxml_names.h, so that its names must be rewritten after parsing.
@@ -69,19 +81,17 @@ public:
     ~Package();
 
     // Opens the zip held in `bytes` (not copied: it must outlive the package).
-    bool open(std::string_view bytes, const Limits& limits, std::string* error);
+    bool open(std::string_view bytes, const Limits& limits, Error* error);
     bool has(const std::string& name) const;
-    // Reads a part by name (exact, then ignoring case). Fails with a message on a missing,
-    // damaged or oversized part; *too_large tells a size refusal from the other failures.
-    bool read(const std::string& name, std::string* out, std::string* error,
-              bool* too_large = nullptr);
+    // Reads a part by name (exact, then ignoring case). Fails on a missing, damaged,
+    // encrypted or oversized part.
+    bool read(const std::string& name, std::string* out, Error* error);
     std::string content_type(const std::string& name) const; // needs load_content_types
-    bool load_content_types(std::string* error);
+    bool load_content_types(Error* error);
     const Limits& limits() const { return limits_; }
 
 private:
     std::int64_t locate(const std::string& name) const;
-    bool read_part(const std::string& name, std::string* out, std::string* error, bool* too_large);
 
     struct zip* zip_ = nullptr;
     struct zip_source* source_ = nullptr;
@@ -112,8 +122,7 @@ struct BodyNotes {
 
 // Fills paragraphs, tables and form fields from the parsed main part. Fails when it has no
 // w:body, and when its tables list more positions than the limit allows.
-bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
-               std::string* error);
+bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out, Error* error);
 
 // A paragraph's text and runs: the text of every run reached through the run wrappers.
 void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,

@@ -34,19 +34,20 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
-std::string compound_file_error(CompoundKind kind) {
+Error compound_file_error(CompoundKind kind) {
     switch (kind) {
     case CompoundKind::EncryptedPackage:
     case CompoundKind::WordBinaryLocked:
-        return "文件已加密（受密码保护），请先在 Word 中取消密码后另存";
+        return {OpenStatus::Encrypted, "文件已加密（受密码保护），请先在 Word 中取消密码后另存"};
     case CompoundKind::WordBinary:
-        return "这是旧版 .doc 文件，需要安装 LibreOffice 才能读取（或在 Word 中另存为 .docx）";
+        return {OpenStatus::LegacyWord,
+                "这是旧版 .doc 文件，需要安装 LibreOffice 才能读取（或在 Word 中另存为 .docx）"};
     default:
-        return "不是 Word 文档（文件是其他程序的复合文档）";
+        return {OpenStatus::NotWord, "不是 Word 文档（文件是其他程序的复合文档）"};
     }
 }
 
-std::string main_part_name(Package& package, std::string* error) {
+std::string main_part_name(Package& package, Error* error) {
     std::string rels;
     if (package.has("_rels/.rels")) {
         std::vector<RawRelationship> raw;
@@ -67,7 +68,7 @@ std::string main_part_name(Package& package, std::string* error) {
     if (package.has("word/document.xml")) {
         return "word/document.xml";
     }
-    *error = "不是 Word 文档（缺少主文档部件 word/document.xml）";
+    refuse(error, OpenStatus::NotWord, "不是 Word 文档（缺少主文档部件 word/document.xml）");
     return {};
 }
 
@@ -79,7 +80,7 @@ std::string rels_name_for(const std::string& part) {
     return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
-bool read_main_part(Package& package, const std::string& name, Document* out, std::string* error) {
+bool read_main_part(Package& package, const std::string& name, Document* out, Error* error) {
     // One buffer per thread, kept between documents: loading a folder then reuses the same
     // memory instead of asking the system for fresh pages for every main part.
     thread_local std::string xml;
@@ -102,9 +103,9 @@ bool read_main_part(Package& package, const std::string& name, Document* out, st
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
     if (!parsed) {
-        *error = std::string("文档内容已损坏（XML 错误：") + parsed.description() + "，位置 " +
-                 std::to_string(parsed.offset) + "）";
-        return false;
+        return refuse(error, OpenStatus::BadXml,
+                      std::string("文档内容已损坏（XML 错误：") + parsed.description() + "，位置 " +
+                          std::to_string(parsed.offset) + "）");
     }
     if (rewrite) {
         rewrite_names(doc);
@@ -119,7 +120,7 @@ std::string lower(std::string s) {
 }
 
 bool read_relationships(Package& package, const std::string& main_part, Document* out,
-                        std::string* error) {
+                        Error* error) {
     const std::string rels_name = rels_name_for(main_part);
     if (!package.has(rels_name)) {
         return true;
@@ -153,15 +154,14 @@ bool read_relationships(Package& package, const std::string& main_part, Document
                 } else if (package.has(name)) {
                     Part part;
                     std::string data;
-                    std::string part_error;
-                    bool too_large = false;
-                    if (package.read(name, &data, &part_error, &too_large)) {
+                    Error part_error;
+                    if (package.read(name, &data, &part_error)) {
                         part.bytes = std::make_shared<const std::string>(std::move(data));
                         part.name = name;
                         part.content_type = package.content_type(name);
                         rel.part = static_cast<int>(out->parts.size());
                         out->parts.push_back(std::move(part));
-                    } else if (too_large) {
+                    } else if (part_error.status == OpenStatus::TooLarge) {
                         *error = part_error; // a size cap is a refusal of the whole package
                         return false;
                     }
@@ -179,44 +179,47 @@ bool read_relationships(Package& package, const std::string& main_part, Document
 
 namespace {
 
-OpenResult open_package(std::string_view bytes, const Limits& limits) {
-    OpenResult result;
+std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& limits, Error* error) {
     if (bytes.empty()) {
-        result.error = "文件为空";
-        return result;
+        refuse(error, OpenStatus::Empty, "文件为空");
+        return nullptr;
     }
     if (const CompoundKind kind = inspect_compound(bytes); kind != CompoundKind::NotCompound) {
-        result.error = compound_file_error(kind);
-        return result;
+        *error = compound_file_error(kind);
+        return nullptr;
     }
     Package package;
-    if (!package.open(bytes, limits, &result.error)) {
-        return result;
+    if (!package.open(bytes, limits, error)) {
+        return nullptr;
     }
-    const std::string main_part = main_part_name(package, &result.error);
+    const std::string main_part = main_part_name(package, error);
     if (main_part.empty()) {
-        if (result.error.empty()) {
-            result.error = "不是 Word 文档（找不到主文档部件）";
+        if (error->text.empty()) {
+            refuse(error, OpenStatus::NotWord, "不是 Word 文档（找不到主文档部件）");
         }
-        return result;
+        return nullptr;
     }
     auto doc = std::make_shared<Document>();
-    if (!read_main_part(package, main_part, doc.get(), &result.error) ||
-        !read_relationships(package, main_part, doc.get(), &result.error)) {
-        return result;
+    if (!read_main_part(package, main_part, doc.get(), error) ||
+        !read_relationships(package, main_part, doc.get(), error)) {
+        return nullptr;
     }
     doc->paragraphs.shrink_to_fit();
     doc->tables.shrink_to_fit();
-    result.document = std::move(doc);
-    return result;
+    return doc;
 }
 
 } // namespace
 
 OpenResult open_docx(std::string_view bytes, const Limits& limits) {
-    OpenResult result = open_package(bytes, limits);
-    // Error texts quote part names, which are whatever bytes the package holds.
-    result.error = clean_text(result.error);
+    Error error;
+    OpenResult result;
+    result.document = open_package(bytes, limits, &error);
+    if (!result.document) {
+        result.status = error.status;
+        // Error texts quote part names, which are whatever bytes the package holds.
+        result.error = clean_text(error.text);
+    }
     return result;
 }
 

@@ -71,25 +71,25 @@ Package::~Package() {
     }
 }
 
-bool Package::open(std::string_view bytes, const Limits& limits, std::string* error) {
+bool Package::open(std::string_view bytes, const Limits& limits, Error* error) {
     limits_ = limits;
     zip_error_t ze;
     zip_error_init(&ze);
     source_ = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
     if (!source_) {
-        *error = "无法读取文件内容";
         zip_error_fini(&ze);
-        return false;
+        return refuse(error, OpenStatus::Damaged, "无法读取文件内容");
     }
     zip_ = zip_open_from_source(source_, ZIP_RDONLY, &ze);
     if (!zip_) {
         const int code = zip_error_code_zip(&ze);
         const bool starts_like_zip = bytes.size() >= 4 && bytes.substr(0, 4) == "PK\x03\x04";
-        *error = code == ZIP_ER_NOZIP && !starts_like_zip
-                     ? "不是有效的 Word 文档（不是 zip 压缩包）"
-                     : "文件已损坏（zip 压缩包不完整或结构无效）";
         zip_error_fini(&ze);
-        return false; // the destructor frees source_
+        // The destructor frees source_.
+        if (code == ZIP_ER_NOZIP && !starts_like_zip) {
+            return refuse(error, OpenStatus::NotZip, "不是有效的 Word 文档（不是 zip 压缩包）");
+        }
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（zip 压缩包不完整或结构无效）");
     }
     zip_error_fini(&ze);
 
@@ -102,8 +102,8 @@ bool Package::open(std::string_view bytes, const Limits& limits, std::string* er
             (st.valid & ZIP_STAT_SIZE)) {
             total += st.size;
             if (total > limits_.max_total_size) {
-                *error = "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取";
-                return false;
+                return refuse(error, OpenStatus::TooLarge,
+                              "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取");
             }
         }
     }
@@ -133,15 +133,6 @@ std::int64_t Package::locate(const std::string& name) const {
 
 bool Package::has(const std::string& name) const {
     return locate(name) >= 0;
-}
-
-bool Package::read(const std::string& name, std::string* out, std::string* error, bool* too_large) {
-    bool refused = false;
-    const bool ok = read_part(name, out, error, &refused);
-    if (too_large) {
-        *too_large = refused;
-    }
-    return ok;
 }
 
 namespace {
@@ -186,42 +177,35 @@ constexpr std::uint64_t kFirstStep = 16u << 20;
 
 } // namespace
 
-bool Package::read_part(const std::string& name, std::string* out, std::string* error,
-                        bool* too_large) {
+bool Package::read(const std::string& name, std::string* out, Error* error) {
     const std::int64_t idx = locate(name);
     if (idx < 0) {
-        *error = "缺少部件 " + name;
-        return false;
+        return refuse(error, OpenStatus::Damaged, "缺少部件 " + name);
     }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip_, static_cast<zip_uint64_t>(idx), 0, &st) != 0) {
-        *error = "文件已损坏（无法读取部件 " + name + "）";
-        return false;
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法读取部件 " + name + "）");
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-        *error = "文件已加密（部件 " + name + " 受密码保护）";
-        return false;
+        return refuse(error, OpenStatus::Encrypted, "文件已加密（部件 " + name + " 受密码保护）");
     }
     const std::uint64_t cap = limits_.max_part_size;
     const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     const auto refuse_size = [&] {
-        *too_large = true;
-        *error = "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取";
-        return false;
+        return refuse(error, OpenStatus::TooLarge,
+                      "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取");
     };
     const auto damaged = [&] {
-        *error = "文件已损坏（部件 " + name + " 无法解压）";
         out->clear();
-        return false;
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（部件 " + name + " 无法解压）");
     };
     if (declared > cap) {
         return refuse_size();
     }
     zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(idx), 0);
     if (!f) {
-        *error = "文件已损坏（无法打开部件 " + name + "）";
-        return false;
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法打开部件 " + name + "）");
     }
     // Inflate straight into the output, trusting the headers only as far as the compressed
     // bytes make plausible. More bytes than the headers say are counted, not kept: a part
@@ -287,14 +271,13 @@ bool Package::read_part(const std::string& name, std::string* out, std::string* 
     }
     read_total_ += out->size();
     if (read_total_ > limits_.max_total_size) {
-        *too_large = true;
-        *error = "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取";
-        return false;
+        return refuse(error, OpenStatus::TooLarge,
+                      "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取");
     }
     return true;
 }
 
-bool Package::load_content_types(std::string* error) {
+bool Package::load_content_types(Error* error) {
     std::string xml;
     if (!has("[Content_Types].xml")) {
         return true; // content types stay empty; pictures still load

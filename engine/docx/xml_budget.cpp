@@ -42,14 +42,14 @@ std::uint64_t estimated_tree_size(std::string_view xml) {
 }
 
 bool xml_tree_fits(std::string_view xml, const Limits& limits, const std::string& part,
-                   std::string* error) {
+                   Error* error) {
     const std::uint64_t need = estimated_tree_size(xml);
     if (need <= limits.max_xml_tree) {
         return true;
     }
-    *error = "部件 " + part + " 结构过于复杂（读取需要约 " + mib_text(need) + " 内存，上限 " +
-             mib_text(limits.max_xml_tree) + "），不予读取";
-    return false;
+    return refuse(error, OpenStatus::TooComplex,
+                  "部件 " + part + " 结构过于复杂（读取需要约 " + mib_text(need) + " 内存，上限 " +
+                      mib_text(limits.max_xml_tree) + "），不予读取");
 }
 
 } // namespace velmora::docx::detail

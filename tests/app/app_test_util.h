@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "fake_prompts.h"
+#include "rule_types_ui.h"
 #include "ui_main.h"
 
 namespace velmora::testing {
@@ -27,6 +29,15 @@ struct Harness {
     std::shared_ptr<PromptLog> log;
     std::unique_ptr<MainWindow> window;
 };
+
+// The editor's combos set as a person picks an entry, the entry found through the table the
+// editor reads it with.
+inline void choose_rule_type(MainWindow& w, RuleType type) {
+    w.rule_type_combo->setCurrentIndex(rule_type_position(type).value_or(-1));
+}
+inline void choose_picture_mode(MainWindow& w, PictureMode mode) {
+    w.image_mode->setCurrentIndex(picture_mode_position(mode));
+}
 
 inline QStringList document_paths(const MainWindow& w) {
     QStringList out;

@@ -71,8 +71,8 @@ class EndToEnd : public QObject {
             QApplication::sendEvent(field, &release);
         }
     }
-    static void type_rule(MainWindow& w, int type, const QString& name) {
-        w.rule_type_combo->setCurrentIndex(type);
+    static void type_rule(MainWindow& w, RuleType type, const QString& name) {
+        choose_rule_type(w, type);
         type_text(w.rule_name, name);
     }
     static QStringList content_column(const QTableWidget* t) {
@@ -118,29 +118,29 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         add_documents(h);
 
-        type_rule(w, 0, QStringLiteral("工程名称"));
+        type_rule(w, RuleType::KEYWORD_AFTER, QStringLiteral("工程名称"));
         type_text(w.keyword1, QStringLiteral("工程名称"));
         w.btn_add_rule->click();
-        type_rule(w, 2, QStringLiteral("验收结论"));
+        type_rule(w, RuleType::PARAGRAPH, QStringLiteral("验收结论"));
         type_text(w.keyword1, QStringLiteral("验收结论"));
         w.btn_add_rule->click();
-        type_rule(w, 3, QStringLiteral("施工单位"));
+        type_rule(w, RuleType::CELL, QStringLiteral("施工单位"));
         w.row_index->setValue(2);
         w.col_index->setValue(2);
         w.btn_add_rule->click();
-        type_rule(w, 4, QStringLiteral("表头"));
+        type_rule(w, RuleType::ROW, QStringLiteral("表头"));
         w.row_index->setValue(1);
         w.btn_add_rule->click();
-        type_rule(w, 5, QStringLiteral("整表"));
+        type_rule(w, RuleType::TABLE, QStringLiteral("整表"));
         w.btn_add_rule->click();
-        type_rule(w, 6, QStringLiteral("现场照片"));
-        w.image_mode->setCurrentIndex(1);
+        type_rule(w, RuleType::IMAGE, QStringLiteral("现场照片"));
+        choose_picture_mode(w, PictureMode::BY_POSITION);
         w.image_table->setValue(1);
         w.image_row->setValue(2);
         w.image_col->setValue(3);
         w.btn_add_rule->click();
-        type_rule(w, 6, QStringLiteral("第二张图"));
-        w.image_mode->setCurrentIndex(0);
+        type_rule(w, RuleType::IMAGE, QStringLiteral("第二张图"));
+        choose_picture_mode(w, PictureMode::BY_NUMBER);
         w.image_index->setValue(1);
         w.btn_add_rule->click();
         QCOMPARE(w.rule_list->count(), 7);

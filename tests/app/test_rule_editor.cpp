@@ -12,6 +12,8 @@
 #include "suites.h"
 
 Q_DECLARE_METATYPE(velmora::ExtractRule)
+Q_DECLARE_METATYPE(velmora::RuleType)
+Q_DECLARE_METATYPE(velmora::PictureMode)
 
 namespace velmora {
 
@@ -43,20 +45,20 @@ namespace testing {
 // The editor's fields as a person fills them.
 struct Entry {
     Entry() = default;
-    Entry(int t, QString n, QString k1 = {}, QString k2 = {})
+    Entry(RuleType t, QString n, QString k1 = {}, QString k2 = {})
         : type(t)
         , name(std::move(n))
         , keyword1(std::move(k1))
         , keyword2(std::move(k2)) {}
 
-    int type = 0;
+    RuleType type = RuleType::KEYWORD_AFTER;
     QString name;
     QString keyword1;
     QString keyword2;
     QString tables = QStringLiteral("1");
     int row = 1;
     int col = 1;
-    int picture_mode = 0;
+    PictureMode picture_mode = PictureMode::BY_NUMBER;
     int picture = 0;
     int picture_table = 1;
     int picture_row = 1;
@@ -88,14 +90,14 @@ ExtractRule rule_of(const QString& name, RuleType type) {
 }
 
 void fill(MainWindow& w, const Entry& e) {
-    w.rule_type_combo->setCurrentIndex(e.type);
+    choose_rule_type(w, e.type);
     w.rule_name->setText(e.name);
     w.keyword1->setText(e.keyword1);
     w.keyword2->setText(e.keyword2);
     w.table_index->setText(e.tables);
     w.row_index->setValue(e.row);
     w.col_index->setValue(e.col);
-    w.image_mode->setCurrentIndex(e.picture_mode);
+    choose_picture_mode(w, e.picture_mode);
     w.image_index->setValue(e.picture);
     w.image_table->setValue(e.picture_table);
     w.image_row->setValue(e.picture_row);
@@ -126,13 +128,20 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         QCOMPARE(w.rule_type_combo->count(), 8);
-        const QStringList types = {
-            QStringLiteral("提取关键词后内容"), QStringLiteral("提取两个关键词之间"),
-            QStringLiteral("提取整段"),         QStringLiteral("提取表格单元格"),
-            QStringLiteral("提取表格整行"),     QStringLiteral("提取整个表格"),
-            QStringLiteral("提取图片"),         QStringLiteral("提取内容控件")};
+        const struct {
+            QString text;
+            RuleType type;
+        } types[] = {{QStringLiteral("提取关键词后内容"), RuleType::KEYWORD_AFTER},
+                     {QStringLiteral("提取两个关键词之间"), RuleType::KEYWORD_BETWEEN},
+                     {QStringLiteral("提取整段"), RuleType::PARAGRAPH},
+                     {QStringLiteral("提取表格单元格"), RuleType::CELL},
+                     {QStringLiteral("提取表格整行"), RuleType::ROW},
+                     {QStringLiteral("提取整个表格"), RuleType::TABLE},
+                     {QStringLiteral("提取图片"), RuleType::IMAGE},
+                     {QStringLiteral("提取内容控件"), RuleType::CONTENT_CONTROL}};
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(w.rule_type_combo->itemText(i), types[i]);
+            QCOMPARE(w.rule_type_combo->itemText(i), types[i].text);
+            QVERIFY(rule_type_at(i) == types[i].type);
         }
         QCOMPARE(w.rule_type_combo->currentIndex(), 0);
         QCOMPARE(w.rule_name->placeholderText(), QStringLiteral("如：工程名称"));
@@ -143,6 +152,8 @@ private slots:
         QCOMPARE(w.image_index->toolTip(), QStringLiteral("从0开始，第几张图片"));
         QCOMPARE(w.image_mode->itemText(0), QStringLiteral("使用序号"));
         QCOMPARE(w.image_mode->itemText(1), QStringLiteral("使用表格位置"));
+        QVERIFY(picture_mode_at(0) == PictureMode::BY_NUMBER);
+        QVERIFY(picture_mode_at(1) == PictureMode::BY_POSITION);
         const struct {
             QSpinBox* box;
             int min, max, value;
@@ -186,34 +197,35 @@ private slots:
     }
 
     void visibleFieldsFollowTypeAndPictureMode_data() {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("mode");
-        QTest::newRow("keyword, mode at number") << 0 << 0;
-        QTest::newRow("keyword, mode left at position") << 0 << 1;
-        QTest::newRow("table") << 5 << 1;
-        QTest::newRow("picture by number") << 6 << 0;
-        QTest::newRow("picture by position") << 6 << 1;
-        QTest::newRow("form field") << 7 << 1;
+        QTest::addColumn<RuleType>("type");
+        QTest::addColumn<PictureMode>("mode");
+        const PictureMode number = PictureMode::BY_NUMBER, position = PictureMode::BY_POSITION;
+        QTest::newRow("keyword, mode at number") << RuleType::KEYWORD_AFTER << number;
+        QTest::newRow("keyword, mode left at position") << RuleType::KEYWORD_AFTER << position;
+        QTest::newRow("table") << RuleType::TABLE << position;
+        QTest::newRow("picture by number") << RuleType::IMAGE << number;
+        QTest::newRow("picture by position") << RuleType::IMAGE << position;
+        QTest::newRow("form field") << RuleType::CONTENT_CONTROL << position;
     }
 
     void visibleFieldsFollowTypeAndPictureMode() {
-        QFETCH(int, type);
-        QFETCH(int, mode);
+        QFETCH(RuleType, type);
+        QFETCH(PictureMode, mode);
         Harness h;
         MainWindow& w = *h.window;
         // Reach the state through the image type, so that the mode combo's choice outlives
         // the type change as it does for a person, and through the form-field type, whose
         // label must not stay behind.
-        w.rule_type_combo->setCurrentIndex(6);
-        w.image_mode->setCurrentIndex(mode);
-        w.rule_type_combo->setCurrentIndex(7);
-        w.rule_type_combo->setCurrentIndex(0);
-        w.rule_type_combo->setCurrentIndex(type);
+        choose_rule_type(w, RuleType::IMAGE);
+        choose_picture_mode(w, mode);
+        choose_rule_type(w, RuleType::CONTENT_CONTROL);
+        choose_rule_type(w, RuleType::KEYWORD_AFTER);
+        choose_rule_type(w, type);
 
-        const bool image = type == 6;
-        const bool form_field = type == 7;
-        const bool position = image && mode == 1;
-        QCOMPARE(w.image_mode->currentIndex(), mode);
+        const bool image = type == RuleType::IMAGE;
+        const bool form_field = type == RuleType::CONTENT_CONTROL;
+        const bool position = image && mode == PictureMode::BY_POSITION;
+        QCOMPARE(w.image_mode->currentIndex(), picture_mode_position(mode));
         QCOMPARE(h.shown(w.keyword1), !image);
         for (QWidget* f :
              {static_cast<QWidget*>(w.keyword2), static_cast<QWidget*>(w.table_index),
@@ -253,20 +265,20 @@ private slots:
         x.keyword = e.keyword1;
         QTest::newRow("after keyword") << e << x << QStringLiteral("工程名称 (关键词后)");
 
-        e = Entry{1, QStringLiteral("描述"), QStringLiteral(" 项目名称 "),
+        e = Entry{RuleType::KEYWORD_BETWEEN, QStringLiteral("描述"), QStringLiteral(" 项目名称 "),
                   QStringLiteral("项目描述")};
         x = r(e.name, RuleType::KEYWORD_BETWEEN);
         x.keyword = QStringLiteral(" 项目名称 "); // keywords are taken as typed
         x.keyword2 = QStringLiteral("项目描述");
         QTest::newRow("between keywords") << e << x << QStringLiteral("描述 (两关键词间)");
 
-        e = Entry{2, QStringLiteral("验收结论"), QStringLiteral("验收结论"),
+        e = Entry{RuleType::PARAGRAPH, QStringLiteral("验收结论"), QStringLiteral("验收结论"),
                   QStringLiteral("不读")};
         x = r(e.name, RuleType::PARAGRAPH);
         x.keyword = QStringLiteral("验收结论");
         QTest::newRow("paragraph") << e << x << QStringLiteral("验收结论 (整段)");
 
-        e = Entry{3, QStringLiteral("地点"), QStringLiteral("不读")};
+        e = Entry{RuleType::CELL, QStringLiteral("地点"), QStringLiteral("不读")};
         e.tables = QStringLiteral("3-5");
         e.row = 2;
         e.col = 4;
@@ -277,7 +289,7 @@ private slots:
         QTest::newRow("cell takes the smallest table")
             << e << x << QStringLiteral("地点 (单元格 - 表格3)");
 
-        e = Entry{4, QStringLiteral("整行")};
+        e = Entry{RuleType::ROW, QStringLiteral("整行")};
         e.tables = QStringLiteral("7,2");
         e.row = 5;
         e.col = 9;
@@ -286,7 +298,7 @@ private slots:
         x.row = 5;
         QTest::newRow("row") << e << x << QStringLiteral("整行 (整行 - 表格2)");
 
-        e = Entry{5, QStringLiteral("质量评估")};
+        e = Entry{RuleType::TABLE, QStringLiteral("质量评估")};
         e.tables = QStringLiteral("1,2,3");
         x = r(e.name, RuleType::TABLE);
         x.table_indices = QList<int>{1, 2, 3};
@@ -303,14 +315,14 @@ private slots:
         QTest::newRow("unreadable table text")
             << e << x << QStringLiteral("质量评估 (整表 - 表格1)");
 
-        e = Entry{6, QStringLiteral("现场照片")};
+        e = Entry{RuleType::IMAGE, QStringLiteral("现场照片")};
         e.picture = 3;
         e.picture_table = 2;
         x = r(e.name, RuleType::IMAGE);
         x.image_index = 3;
         QTest::newRow("picture by number") << e << x << QStringLiteral("现场照片 (图片)");
 
-        e.picture_mode = 1;
+        e.picture_mode = PictureMode::BY_POSITION;
         e.picture_table = 2;
         e.picture_row = 3;
         e.picture_col = 4;
@@ -321,7 +333,8 @@ private slots:
         x.column = 4;
         QTest::newRow("picture by position") << e << x << QStringLiteral("现场照片 (图片)");
 
-        e = Entry{7, QStringLiteral("工程"), QStringLiteral(" 工程名称"), QStringLiteral("不读")};
+        e = Entry{RuleType::CONTENT_CONTROL, QStringLiteral("工程"), QStringLiteral(" 工程名称"),
+                  QStringLiteral("不读")};
         e.tables = QStringLiteral("3");
         x = r(e.name, RuleType::CONTENT_CONTROL);
         x.keyword = QStringLiteral(" 工程名称");
@@ -345,9 +358,45 @@ private slots:
         QVERIFY(w.keyword1->text().isEmpty());
         QVERIFY(w.keyword2->text().isEmpty());
         QCOMPARE(w.table_index->text(), entry.tables);
-        QCOMPARE(w.rule_type_combo->currentIndex(), entry.type);
-        QCOMPARE(w.image_mode->currentIndex(), entry.picture_mode);
+        QCOMPARE(w.rule_type_combo->currentIndex(), rule_type_position(entry.type).value_or(-1));
+        QCOMPARE(w.image_mode->currentIndex(), picture_mode_position(entry.picture_mode));
         QCOMPARE(w.row_index->value(), entry.row);
+    }
+
+    // The rules that the editor made above, filled back into an editor left at other values:
+    // adding them again gives each rule back.
+    void fillEditorGivesTheRuleBack_data() { addRuleOfEveryType_data(); }
+
+    void fillEditorGivesTheRuleBack() {
+        QFETCH(ExtractRule, rule);
+        QFETCH(QString, row);
+        Harness h;
+        MainWindow& w = *h.window;
+        Entry other{rule.type == RuleType::IMAGE ? RuleType::KEYWORD_BETWEEN : RuleType::IMAGE,
+                    QStringLiteral("旧"), QStringLiteral("旧1"), QStringLiteral("旧2")};
+        other.tables = QStringLiteral("8");
+        other.row = other.col = other.picture = 9;
+        other.picture_table = other.picture_row = other.picture_col = 9;
+        other.picture_mode = rule.image_index ? PictureMode::BY_POSITION : PictureMode::BY_NUMBER;
+        fill(w, other);
+
+        QVERIFY(w.fill_editor(rule));
+        w.btn_add_rule->click();
+        QCOMPARE(w.rules.size(), 1);
+        QCOMPARE(w.rules[0], rule);
+        QCOMPARE(rows(w), QStringList{row});
+    }
+
+    void fillEditorRefusesATemplateRule() {
+        Harness h;
+        MainWindow& w = *h.window;
+        choose_rule_type(w, RuleType::CELL);
+        w.rule_name->setText(QStringLiteral("留下"));
+        ExtractRule placeholder = rule_of(QStringLiteral("工程名称"), RuleType::PLACEHOLDER);
+        QVERIFY(!w.fill_editor(placeholder));
+        QCOMPARE(w.rule_type_combo->currentIndex(),
+                 rule_type_position(RuleType::CELL).value_or(-1));
+        QCOMPARE(w.rule_name->text(), QStringLiteral("留下"));
     }
 
     void nameIsTrimmedAndRequired() {

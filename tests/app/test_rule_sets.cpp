@@ -135,9 +135,9 @@ class RuleSets : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     // Rules made in the editor, as a person fills in its fields.
-    static void add_in_editor(MainWindow& w, int type, const QString& name,
+    static void add_in_editor(MainWindow& w, RuleType type, const QString& name,
                               const QString& keyword1 = {}, const QString& keyword2 = {}) {
-        w.rule_type_combo->setCurrentIndex(type);
+        choose_rule_type(w, type);
         w.rule_name->setText(name);
         w.keyword1->setText(keyword1);
         w.keyword2->setText(keyword2);
@@ -364,26 +364,28 @@ private slots:
         // Template rules first, then custom rules of every kind added to them.
         h.log->files = QStringList{write_form_template(dir->filePath(QStringLiteral("模板.docx")))};
         w.select_template();
-        add_in_editor(w, 0, QStringLiteral("名称"), QStringLiteral("工程名称："));
-        add_in_editor(w, 1, QStringLiteral("楼号"), QStringLiteral("一号"), QStringLiteral("楼"));
-        add_in_editor(w, 2, QStringLiteral("结论"), QStringLiteral("验收结论"));
+        add_in_editor(w, RuleType::KEYWORD_AFTER, QStringLiteral("名称"),
+                      QStringLiteral("工程名称："));
+        add_in_editor(w, RuleType::KEYWORD_BETWEEN, QStringLiteral("楼号"), QStringLiteral("一号"),
+                      QStringLiteral("楼"));
+        add_in_editor(w, RuleType::PARAGRAPH, QStringLiteral("结论"), QStringLiteral("验收结论"));
         w.table_index->setText(QStringLiteral("1"));
         w.row_index->setValue(2);
         w.col_index->setValue(2);
-        add_in_editor(w, 3, QStringLiteral("单位"));
-        add_in_editor(w, 4, QStringLiteral("表头行"));
-        add_in_editor(w, 5, QStringLiteral("整表"));
+        add_in_editor(w, RuleType::CELL, QStringLiteral("单位"));
+        add_in_editor(w, RuleType::ROW, QStringLiteral("表头行"));
+        add_in_editor(w, RuleType::TABLE, QStringLiteral("整表"));
         w.table_index->setText(QStringLiteral("1,2"));
-        add_in_editor(w, 5, QStringLiteral("合并表"));
-        w.image_mode->setCurrentIndex(0);
+        add_in_editor(w, RuleType::TABLE, QStringLiteral("合并表"));
+        choose_picture_mode(w, PictureMode::BY_NUMBER);
         w.image_index->setValue(1);
-        add_in_editor(w, 6, QStringLiteral("第二张图"));
-        w.image_mode->setCurrentIndex(1);
+        add_in_editor(w, RuleType::IMAGE, QStringLiteral("第二张图"));
+        choose_picture_mode(w, PictureMode::BY_POSITION);
         w.image_table->setValue(1);
         w.image_row->setValue(2);
         w.image_col->setValue(3);
-        add_in_editor(w, 6, QStringLiteral("单元格图"));
-        add_in_editor(w, 7, QStringLiteral("复核"), QStringLiteral("复核"));
+        add_in_editor(w, RuleType::IMAGE, QStringLiteral("单元格图"));
+        add_in_editor(w, RuleType::CONTENT_CONTROL, QStringLiteral("复核"), QStringLiteral("复核"));
         QCOMPARE(w.rules.size(), 14);
 
         w.btn_extract->click();

@@ -45,11 +45,13 @@ using Check = std::function<void(const OpenResult&)>;
 void refused_for_size(const OpenResult& r) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(mentions(r.error, "MiB")) << r.error;
+    EXPECT_EQ(r.status, OpenStatus::TooLarge);
 }
 
 void refused_as_too_complex(const OpenResult& r) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(mentions(r.error, "过于复杂")) << r.error;
+    EXPECT_EQ(r.status, OpenStatus::TooComplex);
 }
 
 // A single paragraph whose text is at most `max_size` code units.

@@ -90,6 +90,14 @@ std::string error_of(const std::string& bytes, const Limits& limits = {}) {
     return r.error;
 }
 
+std::string package_relationships(const std::string& main_part) {
+    return "<Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+           "2006/relationships/officeDocument\" Target=\"" +
+           main_part + "\"/></Relationships>";
+}
+
 bool mentions(const std::string& text, const std::string& word) {
     return text.find(word) != std::string::npos;
 }
@@ -98,41 +106,50 @@ struct BrokenCase {
     const char* name;
     std::string bytes;
     const char* mention;
+    OpenStatus status;
 };
 
-TEST(BrokenPackages, EndInAnErrorText) {
+// The text is for a person, the status for the caller that decides what to do next.
+TEST(BrokenPackages, EndInAnErrorTextAndItsKind) {
     const std::string good = DocxBuilder().paragraph("x").build();
+    EXPECT_EQ(open_docx(good).status, OpenStatus::Ok);
     using velmora::testkit::compound_file;
     const BrokenCase cases[] = {
-        {"empty", "", "空"},
-        {"plain_text", "工程名称：一号楼", "zip"},
-        {"truncated_zip", good.substr(0, good.size() / 2), "损坏"},
-        {"encrypted_docx", compound_file({"EncryptionInfo", "EncryptedPackage"}), "加密"},
-        {"encrypted_doc", compound_file({"WordDocument", "1Table"}, true), "加密"},
-        {"old_doc", compound_file({"WordDocument", "1Table"}), ".doc"},
-        {"other_compound_file", compound_file({"Workbook"}), "复合文档"},
-        {"no_main_part", raw_zip({{"[Content_Types].xml", "<Types/>"}}), "主文档"},
-        {"broken_xml", DocxBuilder().document_xml("<w:document><w:body><w:p>").build(), "XML"},
+        {"empty", "", "空", OpenStatus::Empty},
+        {"plain_text", "工程名称：一号楼", "zip", OpenStatus::NotZip},
+        {"truncated_zip", good.substr(0, good.size() / 2), "损坏", OpenStatus::Damaged},
+        {"encrypted_docx", compound_file({"EncryptionInfo", "EncryptedPackage"}), "加密",
+         OpenStatus::Encrypted},
+        {"encrypted_doc", compound_file({"WordDocument", "1Table"}, true), "加密",
+         OpenStatus::Encrypted},
+        {"old_doc", compound_file({"WordDocument", "1Table"}), ".doc", OpenStatus::LegacyWord},
+        {"other_compound_file", compound_file({"Workbook"}), "复合文档", OpenStatus::NotWord},
+        {"no_main_part", raw_zip({{"[Content_Types].xml", "<Types/>"}}), "主文档",
+         OpenStatus::NotWord},
+        {"named_main_part_missing",
+         raw_zip({{"_rels/.rels", package_relationships("word/document2.xml")}}), "缺少部件",
+         OpenStatus::Damaged},
+        {"broken_xml", DocxBuilder().document_xml("<w:document><w:body><w:p>").build(), "XML",
+         OpenStatus::BadXml},
         {"not_wordprocessingml",
          DocxBuilder()
              .document_xml("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
                            "drawingml/2006/main\"/>")
              .build(),
-         "正文"},
+         "正文", OpenStatus::NotWord},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string error = error_of(c.bytes);
-        EXPECT_TRUE(mentions(error, c.mention)) << error;
+        const OpenResult r = open_docx(c.bytes);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(mentions(r.error, c.mention)) << r.error;
+        EXPECT_EQ(r.status, c.status);
     }
 }
 
 // Found by fuzzing: error texts quote part names, which may hold any bytes.
 TEST(BrokenPackages, ErrorTextsQuotingNamesAreCleanUtf8) {
-    const std::string rels =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"word/document.\xB3x&#10;ml\"/></Relationships>";
+    const std::string rels = package_relationships("word/document.\xB3x&#10;ml");
     const std::string error = error_of(raw_zip({{"_rels/.rels", rels}}));
     EXPECT_EQ(error, "缺少部件 word/document.\uFFFDx\uFFFDml");
 }
@@ -141,17 +158,21 @@ TEST(HostilePackages, SizeCapsRefuseInsteadOfInflating) {
     Limits small;
     small.max_part_size = 1 << 20;
     small.max_total_size = 3 << 20;
+    const auto refused_for_size = [&](const std::string& bytes) {
+        const OpenResult r = open_docx(bytes, small);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(mentions(r.error, "MiB")) << r.error;
+        EXPECT_EQ(r.status, OpenStatus::TooLarge);
+    };
     const std::string zeros(2 << 20, '\0');
     // A main part over the part cap; a picture over it; a package over the total cap.
-    EXPECT_TRUE(mentions(
-        error_of(DocxBuilder().paragraph(std::string(1500000, 'x')).build(), small), "MiB"));
-    EXPECT_TRUE(
-        mentions(error_of(DocxBuilder().paragraph("x").image("r", zeros).build(), small), "MiB"));
+    refused_for_size(DocxBuilder().paragraph(std::string(1500000, 'x')).build());
+    refused_for_size(DocxBuilder().paragraph("x").image("r", zeros).build());
     std::vector<ZipEntry> many = {{"word/document.xml", "<w:document/>"}};
     for (int i = 0; i < 4; ++i) {
         many.push_back({"big" + std::to_string(i), std::string(900000, 'y')});
     }
-    EXPECT_TRUE(mentions(error_of(raw_zip(many), small), "MiB"));
+    refused_for_size(raw_zip(many));
 }
 
 TEST(HostilePackages, LyingDeclaredSizeIsStillCapped) {

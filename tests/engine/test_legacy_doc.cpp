@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -188,6 +189,37 @@ TEST_F(LegacyDoc, EncryptedAndFakeDocumentsNeverReachTheOffice) {
     ASSERT_EQ(b.errors.size(), 1);
     EXPECT_TRUE(b.errors[0].contains(QStringLiteral("zip")));
     EXPECT_EQ(calls(), 0);
+}
+
+// In a folder, every compound file is told apart before the office run: only the old .doc
+// goes to LibreOffice, the others keep the reader's own refusal.
+TEST_F(LegacyDoc, FolderSendsOnlyOldDocumentsToTheOffice) {
+    const QString package =
+        write(QStringLiteral("converted.docx"), DocxBuilder().paragraph("转换后的内容").build());
+    const PathOverride path_override(stand_in(copying_body(package)));
+    write(QStringLiteral("mixed/1.doc"), testkit::compound_file({"WordDocument", "1Table"}));
+    const QString locked =
+        write(QStringLiteral("mixed/2.doc"), testkit::compound_file({"WordDocument"}, true));
+    const QString sheet =
+        write(QStringLiteral("mixed/3.doc"), testkit::compound_file({"Workbook"}));
+    WordProcessor processor;
+    const AddOutcome o = processor.add_documents_from_folder(path(QStringLiteral("mixed")));
+    EXPECT_EQ(o.count, 1);
+    EXPECT_EQ(calls(), 1);
+    QFile log(path(QStringLiteral("calls.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList arguments =
+        QString::fromUtf8(log.readAll()).split(QRegularExpression(QStringLiteral("\\s+")));
+    EXPECT_EQ(arguments.filter(QRegularExpression(QStringLiteral("\\.doc$"))).size(), 1)
+        << "one document on the office's command line";
+    const QString prefix = QStringLiteral("无法打开文档 %1: ");
+    EXPECT_EQ(o.errors.size(), 2);
+    EXPECT_TRUE(
+        o.errors.contains(prefix.arg(locked) +
+                          QStringLiteral("文件已加密（受密码保护），请先在 Word 中取消密码后另存")))
+        << o.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(o.errors.contains(prefix.arg(sheet) +
+                                  QStringLiteral("不是 Word 文档（文件是其他程序的复合文档）")));
 }
 
 // The real office: a .doc saved by LibreOffice from a generated .docx reads like the .docx.

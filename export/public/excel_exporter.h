@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include "cell_style.h"
 #include "extract_types.h"
 
 namespace velmora {
@@ -49,14 +48,9 @@ private:
     void _write_image_to_cell(xlsx::SheetGrid& ws, int row, int col, const ImageRecord& image_data);
     void _write_header(xlsx::SheetGrid& ws, const QStringList& titles);
     void _spill_table(xlsx::SheetGrid& ws, int start_row, int col, const TableRecord& table);
-    xlsx::WorkbookStyles _styles() const;
 
     // The workbook being built, laid out in memory until it is saved.
     std::unique_ptr<xlsx::WorkbookModel> wb;
-    xlsx::FillSpec header_fill;
-    xlsx::FontSpec header_font;
-    xlsx::FontSpec default_font;
-    xlsx::BorderSpec border;
 
     std::unique_ptr<xlsx::PictureStore> pictures_;
 };

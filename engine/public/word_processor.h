@@ -36,13 +36,12 @@ struct WordDocument {
     QList<ImageRecord> get_all_images() const;
 };
 
-// Opens the file at file_path (when one exists there) and parses it. An old binary .doc is
-// read from `converted_docx` when given, else converted through LibreOffice when `legacy` is
-// given. On failure gives nothing and sets *error to "无法打开文档 {file_path}: {reason}".
-std::optional<WordDocument>
-open_word_document(const QString& file_path, const QString& file_name, QString* error,
-                   const LegacyOptions* legacy = nullptr,
-                   const LegacyConverter::Converted* converted = nullptr);
+// Opens the file at file_path (when one exists there) and parses it. A compound file that
+// `legacy` has noted is taken from there (an old .doc as its converted package); an old .doc it
+// has not is noted and converted on its own. On failure gives nothing and sets *error to
+// "无法打开文档 {file_path}: {reason}".
+std::optional<WordDocument> open_word_document(const QString& file_path, const QString& file_name,
+                                               QString* error, LegacySource& legacy);
 
 // The last component of a path, after the last '/' or '\'.
 QString file_name_of(const QString& path);

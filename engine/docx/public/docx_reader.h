@@ -113,14 +113,38 @@ struct Limits {
     std::uint64_t max_table_positions = 8ull << 20;
 };
 
-// Outcome of opening a package: a document, or a short human-readable error text.
+// Why a package was refused. Callers branch on this, never on the text: an old .doc, for
+// one, is worth converting, a damaged or encrypted file is not.
+enum class OpenStatus {
+    Ok,
+    Empty,      // no bytes at all
+    NotZip,     // neither a zip package nor a compound file
+    Damaged,    // a zip whose structure or parts cannot be read, or that lacks a part it names
+    BadXml,     // the main part is not well-formed XML
+    Encrypted,  // protected by a password: a .docx or .doc in a compound file, or a zip entry
+    LegacyWord, // a Word 97-2003 binary document, readable once converted to .docx
+    NotWord,    // holds no Word document: another program's compound file, a package without
+                // a main part, a main part without a body
+    TooLarge,   // a part, or the parts together, inflate beyond the limits
+    TooComplex, // an XML tree or the tables would take more memory than the limits allow
+};
+
+// Outcome of opening a package: a document, or the kind of refusal and a short human-readable
+// text saying it.
 struct OpenResult {
     std::shared_ptr<const Document> document;
+    OpenStatus status = OpenStatus::Ok;
     std::string error; // UTF-8; empty on success
 
     explicit operator bool() const { return document != nullptr; }
 };
 
 OpenResult open_docx(std::string_view bytes, const Limits& limits = {});
+
+// Bytes from the start of a file that say whether it is a compound file (an old .doc, an
+// encrypted package): the one kind of file whose refusal or conversion a batch learns before
+// opening its documents.
+constexpr std::size_t kCompoundSignatureSize = 8;
+bool starts_as_compound_file(std::string_view first_bytes);
 
 } // namespace velmora::docx
