@@ -8,7 +8,7 @@
 
 #include "cell_text.h"
 #include "native_path.h"
-#include "picture_store.h"
+#include "pictures/pictures.h"
 #include "quiet_stderr.h"
 #include "workbook_model.h"
 
@@ -95,22 +95,6 @@ private:
     std::unordered_map<std::uint32_t, lxw_format*> formats_;
 };
 
-// The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
-// size. It moves and sizes with its cell, so the anchor carries no editAs.
-lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
-    lxw_image_options options{};
-    options.x_scale = 1;
-    options.y_scale = 1;
-    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-    char no_description[] = "";
-    options.description = no_description;
-    const QByteArray& data = stand_in_picture(p.picture->format);
-    return worksheet_insert_image_buffer_opt(
-        ws, static_cast<lxw_row_t>(p.row - 1), static_cast<lxw_col_t>(p.col - 1),
-        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-        &options);
-}
-
 void mark_picture_error(SheetGrid& sheet, int row, int col) {
     if (GridCell* c = sheet.cell(row, col)) {
         c->text = picture_error_marker();
@@ -144,21 +128,30 @@ QString describe(lxw_error e) {
 
 WriteOutcome failure(lxw_error e) {
     const int saved = errno;
-    return WriteOutcome{describe(e), saved};
+    return WriteOutcome{describe(e), saved, {}};
 }
 
 // Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
 // cells are written. Any other refusal is the machine's (no temporary file, no memory), not
 // the picture's: the export fails rather than lose pictures silently.
-WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
+// `drawings` gets the sheet's drawing part when it has pictures.
+WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats,
+                         std::vector<SheetDrawing>& drawings) {
+    bool any_picture = false;
     for (const PicturePlacement& p : sheet.pictures()) {
         errno = 0;
-        const lxw_error e = insert_picture(ws, p);
+        const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format);
         if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
             mark_picture_error(sheet, p.row, p.col);
         } else if (e != LXW_NO_ERROR) {
             return failure(e);
+        } else {
+            any_picture = true;
         }
+    }
+    if (any_picture) {
+        drawings.push_back(
+            SheetDrawing{drawing_part(static_cast<int>(drawings.size()) + 1), &sheet});
     }
     // Row by row, as libxlsxwriter's constant-memory mode needs them; each row is freed once
     // it is written.
@@ -213,16 +206,17 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
-        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM};
+        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM, {}};
     }
     FormatCache formats(wb, styles);
+    std::vector<SheetDrawing> drawings;
     for (const auto& sheet : model.sheets()) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
         if (!ws) {
             lxw_workbook_free(wb);
-            return WriteOutcome{QStringLiteral("无法添加工作表"), 0};
+            return WriteOutcome{QStringLiteral("无法添加工作表"), 0, {}};
         }
-        const WriteOutcome out = write_sheet(ws, *sheet, formats);
+        const WriteOutcome out = write_sheet(ws, *sheet, formats, drawings);
         if (!out.error.isEmpty()) {
             lxw_workbook_free(wb);
             return out;
@@ -233,7 +227,9 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     if (e != LXW_NO_ERROR) {
         return failure(e);
     }
-    return {};
+    WriteOutcome out;
+    out.drawings = std::move(drawings);
+    return out;
 }
 
 } // namespace velmora::xlsx
