@@ -1,6 +1,7 @@
 // The detail sheet: one row per result, in the order of the results.
 
 #include "pictures/pictures.h"
+#include "row_heights.h"
 #include "workbook_layout.h"
 #include "workbook_model.h"
 
@@ -35,6 +36,7 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
                 c->style = plain;
             }
         }
+        link_file_name(ws, row, r.path);
         if (const ImageRecord* image = as_image(r.content)) {
             write_image_to_cell(ws, row, 4, *image, pictures);
             if (GridCell* c = ws.cell(row, 4)) {
@@ -56,6 +58,7 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
         ws.set_column_width(col, widths[col - 1]);
     }
     ws.freeze_panes(2, 1);
+    fit_rows_and_columns(ws);
 }
 
 } // namespace velmora::xlsx

@@ -8,6 +8,7 @@
 #include <QPair>
 
 #include "pictures/pictures.h"
+#include "row_heights.h"
 #include "workbook_layout.h"
 #include "workbook_model.h"
 
@@ -38,6 +39,7 @@ public:
             if (d == documents.end()) {
                 d = documents.insert(key, file_names.size());
                 file_names << r.file;
+                paths << r.path;
             }
             auto k = rules.find(r.rule_name);
             if (k == rules.end()) {
@@ -55,6 +57,7 @@ public:
     }
 
     QStringList file_names; // one per document, in order
+    QStringList paths;      // likewise; empty for results that carry none
     QStringList rule_names;
 
 private:
@@ -113,6 +116,7 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
         if (GridCell* c = ws.cell(row, 1)) {
             c->text = index.file_names.at(d);
             c->style = file_style;
+            link_file_name(ws, row, index.paths.at(d));
         }
         for (int k = 0; k < index.rule_names.size(); ++k) {
             const int col = k + 2;
@@ -143,6 +147,7 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
         ws.set_column_width(k + 2, 20);
     }
     ws.freeze_panes(2, 1);
+    fit_rows_and_columns(ws);
 }
 
 } // namespace velmora::xlsx

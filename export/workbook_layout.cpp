@@ -1,5 +1,7 @@
 #include "workbook_layout.h"
 
+#include <QFileInfo>
+
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
@@ -18,6 +20,12 @@ void write_header(SheetGrid& ws, const QStringList& titles) {
         }
         c->text = titles.at(i);
         c->style = style;
+    }
+}
+
+void link_file_name(SheetGrid& ws, int row, const QString& path) {
+    if (!path.isEmpty() && ws.file_links().size() < static_cast<std::size_t>(kMaxLinks)) {
+        ws.link_to_file(row, 1, QFileInfo(path).absoluteFilePath());
     }
 }
 

@@ -25,4 +25,9 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
 // Row 1 of a sheet: the titles from column 1 on, in the header style; cut at the last column.
 void write_header(SheetGrid& ws, const QStringList& titles);
 
+// The file name in column A of `row` links to the document at `path`, made absolute against
+// the working folder; nothing for an empty path, and nothing once the sheet holds as many
+// links as spreadsheet programs allow (the name stays plain text).
+void link_file_name(SheetGrid& ws, int row, const QString& path);
+
 } // namespace velmora::xlsx

@@ -6,6 +6,9 @@
 
 #include <xlsxwriter.h>
 
+#include <QDir>
+#include <QUrl>
+
 #include "cell_text.h"
 #include "native_path.h"
 #include "pictures/pictures.h"
@@ -153,16 +156,36 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
         drawings.push_back(
             SheetDrawing{drawing_part(static_cast<int>(drawings.size()) + 1), &sheet});
     }
-    // Row by row, as libxlsxwriter's constant-memory mode needs them; each row is freed once
-    // it is written.
+    // Row by row, as libxlsxwriter's constant-memory mode needs them, each row's height before
+    // its cells; each row is freed once it is written.
     std::vector<std::vector<GridCell>> rows = sheet.take_rows();
+    const std::vector<float>& heights = sheet.row_heights();
+    const auto& links = sheet.file_links();
+    auto link = links.begin();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r);
+        if (r < heights.size() && heights[r] > 0) {
+            const lxw_error e = worksheet_set_row(ws, row, heights[r], nullptr);
+            if (e != LXW_NO_ERROR) {
+                return failure(e);
+            }
+        }
         for (const GridCell& c : std::exchange(rows[r], {})) {
             lxw_format* format = formats.get(c.style);
             const auto col = static_cast<lxw_col_t>(c.col - 1);
+            while (link != links.end() && link->first < std::make_pair(int(r) + 1, c.col)) {
+                ++link; // a link to a cell that holds nothing
+            }
+            const bool linked =
+                link != links.end() && link->first == std::make_pair(int(r) + 1, c.col);
             lxw_error e = LXW_NO_ERROR;
-            if (c.text.isEmpty()) {
+            const QByteArray url =
+                linked && !c.text.isEmpty() ? file_url(link->second) : QByteArray();
+            if (!url.isEmpty() && url.size() <= kMaxUrlLength) {
+                e = worksheet_write_url_opt(ws, row, col, url.constData(), format,
+                                            cell_xml_text(c.text).constData(),
+                                            link_tip(link->second).toUtf8().constData());
+            } else if (c.text.isEmpty()) {
                 if (format) {
                     e = worksheet_write_blank(ws, row, col, format);
                 }
@@ -189,6 +212,29 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
 }
 
 } // namespace
+
+QByteArray file_url(const QString& path) {
+    return QUrl::fromLocalFile(path).toEncoded();
+}
+
+QString link_tip(const QString& path) {
+    constexpr int kMaxTip = 255;
+    QString tip = QDir::toNativeSeparators(path);
+    // An attribute cannot carry control characters; a file name can.
+    for (QChar& c : tip) {
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            c = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    if (tip.size() <= kMaxTip) {
+        return tip;
+    }
+    int keep = kMaxTip - 1;
+    if (tip.at(keep - 1).isHighSurrogate()) {
+        --keep;
+    }
+    return tip.left(keep) + QChar(0x2026);
+}
 
 double writer_column_width(double width) {
     if (width < 1) {
