@@ -8,10 +8,11 @@ build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
 # Chinese glyphs for the window; the image plugins let pictures in TIFF or WebP reach the workbook.
 run_pkgs=(fonts-noto-cjk qt5-image-formats-plugins)
 # LibreOffice Writer converts old .doc files and Calc opens the written workbooks; the tests
-# do both for real. clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz
-# targets that test.sh runs briefly.
-test_pkgs=(libgtest-dev python3 python3-openpyxl libreoffice-writer libreoffice-calc clang
-           libclang-rt-dev)
+# do both for real, and look at Calc's printed pages (poppler-utils' pdftoppm, python3-pil).
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets that
+# test.sh runs briefly.
+test_pkgs=(libgtest-dev python3 python3-openpyxl python3-pil poppler-utils libreoffice-writer
+           libreoffice-calc clang libclang-rt-dev)
 # The Debian package: Debian's build flags, and dpkg-shlibdeps with `file`, which CPack runs.
 package_pkgs=(dpkg-dev file)
 # What checks the package, and the MinGW cross-compiler that compiles the Windows code paths.
