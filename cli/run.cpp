@@ -211,7 +211,9 @@ private:
 
     // The workbook is exactly what the window's export writes; its failure text is the writer's.
     bool write_workbook() {
-        const ExportOutcome outcome = ExcelExporter().export_results(options_.xlsx, results_);
+        ExcelExporter exporter;
+        exporter.jobs = options_.jobs;
+        const ExportOutcome outcome = exporter.export_results(options_.xlsx, results_);
         if (!outcome.ok()) {
             fail(outcome.error);
             return false;
