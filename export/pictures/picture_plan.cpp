@@ -26,6 +26,7 @@ PicturePlan::PicturePlan(const std::vector<SheetDrawing>& drawings) {
             if (added) {
                 it->second = std::string(kMedia) + "picture" + std::to_string(parts_.size()) + "." +
                              picture_extension(p.picture->format);
+                named_.push_back(p.picture.get());
             }
         }
     }
@@ -76,8 +77,9 @@ std::string PicturePlan::drawing_relationships(const std::string& drawing) const
 
 std::vector<ImagePart> PicturePlan::image_parts() const {
     std::vector<ImagePart> out;
-    for (const auto& [picture, part] : parts_) {
-        out.push_back(ImagePart{part, picture, picture->format == PictureFormat::Bmp});
+    for (const PreparedPicture* picture : named_) {
+        out.push_back(
+            ImagePart{parts_.at(picture), picture, picture->format == PictureFormat::Bmp});
     }
     return out;
 }

@@ -151,6 +151,7 @@ public:
     std::optional<std::string> embed_for(const std::string& drawing, long col, long row);
     // Stage 4, once every drawing is rewritten: the relationships part of `drawing`.
     std::string drawing_relationships(const std::string& drawing) const;
+    // In the order the plan first met each picture (the drawings in the order given).
     std::vector<ImagePart> image_parts() const;
     // The image parts libxlsxwriter wrote: its stand-ins, the only pictures it was given.
     static bool is_stand_in(const std::string& part);
@@ -163,6 +164,9 @@ private:
     };
     std::map<std::string, Drawing> drawings_;             // by drawing part
     std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
+    // The pictures in the order their parts were named, which the package keeps: the order of
+    // their addresses would change from one run to the next.
+    std::vector<const PreparedPicture*> named_;
 };
 
 // The file extension of a format's image parts: png, jpeg, gif, bmp.
