@@ -43,11 +43,7 @@ class CliJobs : public ::testing::Test {
 protected:
     QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
     QString write(const QString& rel, const std::string& bytes) const {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile f(path(rel));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return f.fileName();
+        return velmora::testkit::write_file(path(rel), bytes);
     }
     static std::string form(int i) {
         const std::string name = "第" + std::to_string(i) + "号楼";

@@ -130,6 +130,16 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A document named kGbkName in `folder` (the system's bytes, ending in '/'): Qt cannot spell
+// the name, so it is written by its bytes.
+void write_gbk_named(const QByteArray& folder) {
+    const std::string doc = DocxBuilder().paragraph("x").build();
+    const int fd = ::open((folder + kGbkName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));
+    ::close(fd);
+}
+
 const std::vector<WalkCase>& walk_cases() {
     static const std::vector<WalkCase> cases = {
         {"lock files are passed over", false,
@@ -168,23 +178,13 @@ const std::vector<WalkCase>& walk_cases() {
         {"a name that is not UTF-8 is read", false,
          [](const QString& root, Expected& e) {
              QDir().mkpath(root + QStringLiteral("/a"));
-             const QByteArray path = QFile::encodeName(root) + "/a/" + kGbkName;
-             const std::string doc = DocxBuilder().paragraph("x").build();
-             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-             EXPECT_GE(fd, 0);
-             EXPECT_EQ(::write(fd, doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));
-             ::close(fd);
+             write_gbk_named(QFile::encodeName(root) + "/a/");
              e.documents = QStringList{QStringLiteral("a/") + kGbkShown};
              return QStringLiteral("a");
          }},
         {"a name that is not UTF-8, given itself, is read", false,
          [](const QString& root, Expected& e) {
-             const QByteArray path = QFile::encodeName(root) + "/" + kGbkName;
-             const std::string doc = DocxBuilder().paragraph("x").build();
-             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-             EXPECT_GE(fd, 0);
-             EXPECT_EQ(::write(fd, doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));
-             ::close(fd);
+             write_gbk_named(QFile::encodeName(root) + "/");
              e.documents = QStringList{kGbkShown};
              return QStringLiteral("-");
          },

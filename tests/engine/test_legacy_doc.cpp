@@ -32,11 +32,7 @@ class LegacyDoc : public ::testing::Test {
 protected:
     QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
     QString write(const QString& rel, const std::string& bytes) const {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile f(path(rel));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path(rel);
+        return testkit::write_file(path(rel), bytes);
     }
     // A stand-in "soffice": appends its arguments to calls.log and runs `body` (sh).
     QString stand_in(const QString& body) const {
