@@ -16,10 +16,6 @@ std::string_view view_of(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-bool is_cancelled(const LoadOptions& options) {
-    return options.cancel && options.cancel->cancelled();
-}
-
 // What opening one entry gave, on its way from the pool to the set.
 struct Opened {
     std::optional<WordDocument> document;
@@ -122,33 +118,39 @@ public:
 private:
     // Reads each compound file among the entries once and notes what the reader says of it, so
     // that the old .doc files among them are converted in one office run and none is read again
-    // when opened. Other files are read only when opened; what goes wrong in reading a file is
-    // reported then.
+    // when opened. Every file's first bytes are read on the pool; other files are read only when
+    // opened, and what goes wrong in reading a file is reported then.
     void note_compound_files(const std::vector<LoadEntry>& entries, LegacySource& legacy) const {
-        const qint64 max_size = static_cast<qint64>(docx::Limits{}.max_total_size);
-        for (const LoadEntry& entry : entries) {
-            if (is_cancelled(processor_.loading)) {
-                return;
-            }
-            if (!entry.error.isEmpty()) {
-                continue;
-            }
+        struct Refusal {
+            docx::OpenStatus status = docx::OpenStatus::Ok;
+            QString reason;
+        };
+        const auto inspect = [&](std::size_t i) {
+            Refusal refusal;
+            const qint64 max_size = static_cast<qint64>(docx::Limits{}.max_total_size);
             InputFile file;
             QString error;
-            if (!file.open(entry.path, &error) || file.size() > max_size ||
+            if (!entries[i].error.isEmpty() || !file.open(entries[i].path, &error) ||
+                file.size() > max_size ||
                 !docx::starts_as_compound_file(view_of(
                     file.head(static_cast<qint64>(docx::kCompoundSignatureSize), &error)))) {
-                continue;
+                return refusal;
             }
             const QByteArray bytes = file.read_all(&error);
-            if (!error.isEmpty()) {
-                continue;
+            if (error.isEmpty()) {
+                const docx::OpenResult opened = docx::open_docx(view_of(bytes));
+                refusal = {opened.status, QString::fromStdString(opened.error)};
             }
-            const docx::OpenResult opened = docx::open_docx(view_of(bytes));
-            if (!opened) {
-                legacy.note(entry.path, opened.status, QString::fromStdString(opened.error));
+            return refusal;
+        };
+        const auto note = [&](std::size_t i, Refusal& refusal) {
+            if (refusal.status != docx::OpenStatus::Ok) {
+                legacy.note(entries[i].path, refusal.status, refusal.reason);
             }
-        }
+        };
+        tasks::run_in_order<Refusal>(
+            entries.size(), inspect, note,
+            tasks::RunOptions{processor_.loading.jobs, processor_.loading.cancel});
     }
 
     WordProcessor& processor_;

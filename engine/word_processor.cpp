@@ -61,11 +61,7 @@ std::optional<WordDocument> open_word_document(const FilePath& path, QString* er
         return std::move(document);
     };
     QString read_error;
-    // An old .doc that the batch did not see coming is converted here, on its own. This may run
-    // on any thread: the caller's progress callback, which may paint, stays out.
-    LegacyOptions own_options = legacy.options();
-    own_options.on_converting = nullptr;
-    LegacySource own_legacy(own_options);
+    std::optional<LegacySource> own_legacy;
     const LegacyConverter::Converted* stand_in = legacy.find(path);
     if (!stand_in) {
         InputFile file;
@@ -86,9 +82,14 @@ std::optional<WordDocument> open_word_document(const FilePath& path, QString* er
         if (opened.status != docx::OpenStatus::LegacyWord) {
             return finish(std::move(opened));
         }
-        own_legacy.note(path, opened.status, QString::fromStdString(opened.error));
-        own_legacy.convert_noted();
-        stand_in = own_legacy.find(path);
+        // An old .doc that the batch did not see coming is converted here, on its own. This may
+        // run on any thread: the caller's progress callback, which may paint, stays out.
+        LegacyOptions own_options = legacy.options();
+        own_options.on_converting = nullptr;
+        own_legacy.emplace(own_options);
+        own_legacy->note(path, opened.status, QString::fromStdString(opened.error));
+        own_legacy->convert_noted();
+        stand_in = own_legacy->find(path);
     }
     if (stand_in->docx_path.isEmpty()) {
         return fail(stand_in->error);
