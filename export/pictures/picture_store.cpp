@@ -54,6 +54,9 @@ private:
     }
 };
 
+// Pixels beyond this (4 bytes each) make a large decode.
+constexpr qint64 kLargeDecode = 32ll << 20;
+
 QByteArray png_of(const QImage& image) {
     QByteArray out;
     QBuffer buffer(&out);
@@ -91,17 +94,25 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     reader.setDecideFormatFromContent(true);
     const QByteArray name = reader.format();
     const QuietDecoders quiet;
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (name == "jpeg") {
         // Decoded at an eighth of its size, which its decoder does cheaply: it still reads and
         // decodes all its data, and refuses what it would refuse at full size.
         if (size.isValid()) {
-            reader.setScaledSize(QSize((size.width() + 7) / 8, (size.height() + 7) / 8));
+            size = QSize((size.width() + 7) / 8, (size.height() + 7) / 8);
+            reader.setScaledSize(size);
         }
     } else if (size.isValid() &&
                static_cast<qint64>(size.width()) * size.height() * 4 > kMaxDecodedBytes) {
         // A few megabytes of another format can claim gigabytes of pixels.
         return false;
+    }
+    // Pictures are checked on several threads: the few whose pixels take much memory wait for
+    // each other, so that the memory of one such picture is needed at a time, not one per thread.
+    static std::mutex large_decode;
+    std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
+    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() * 4 > kLargeDecode) {
+        one_at_a_time.lock();
     }
     // Other formats: decoding the whole picture is the check, and gives the PNG to store.
     const QImage image = reader.read();
