@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "file_link.h"
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
@@ -24,8 +25,12 @@ void write_header(SheetGrid& ws, const QStringList& titles) {
 }
 
 void link_file_name(SheetGrid& ws, int row, const QString& path) {
-    if (!path.isEmpty() && ws.file_links().size() < static_cast<std::size_t>(kMaxLinks)) {
-        ws.link_to_file(row, 1, QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty() || ws.file_links().size() >= static_cast<std::size_t>(kMaxLinks)) {
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (can_link(absolute)) {
+        ws.link_to_file(row, 1, absolute);
     }
 }
 

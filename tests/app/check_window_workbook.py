@@ -35,11 +35,14 @@ def sheets(path):
 
 
 def check_rules(path, pictures):
-    """Seven rules made in the editor; the whole table spills, so each document takes 3 rows."""
+    """Seven rules made in the editor; the whole table spills, so each document takes 3 rows.
+    The row's list is wider than its column and wraps once; the pictures' rows are 72 points
+    high, and so are the detail rows of pictures; the table takes two lines there."""
     wb, summary_pictures, detail_pictures = sheets(path)
     rules = ["工程名称", "验收结论", "施工单位", "表头", "整表", "现场照片", "第二张图"]
     expected = cw.header(["文件名"] + rules)
     detail = []
+    summary_heights, detail_heights = {}, {}
     for p, name in enumerate(DOCUMENTS):
         i = number(name)
         top = 2 + 3 * p
@@ -72,16 +75,20 @@ def check_rules(path, pictures):
         ]
         cw.check_picture(detail_pictures, f"D{2 + 7 * p + 5}", pictures[f"cell_{i}"])
         cw.check_picture(detail_pictures, f"D{2 + 7 * p + 6}", pictures["body"])
+        summary_heights.update({top: 30, top + 2: 72})
+        detail_heights.update({2 + 7 * p + 4: 30, 2 + 7 * p + 5: 72, 2 + 7 * p + 6: 72})
     cw.check(len(summary_pictures) == 6, f"six pictures in the summary: {len(summary_pictures)}")
     cw.check(len(detail_pictures) == 6, f"six pictures in the detail: {len(detail_pictures)}")
-    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)))
+    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)),
+                   heights=summary_heights, links=cw.NAMES)
     expected = cw.header(DETAIL_HEADER)
     expected.update(cw.detail_rows(detail))
-    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS)
+    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS, heights=detail_heights,
+                   links=cw.NAMES)
 
 
 def check_template(path, pictures):
-    """The template's four placeholders: one row per document."""
+    """The template's four placeholders: one row per document, 72 points high for its picture."""
     wb, summary_pictures, detail_pictures = sheets(path)
     rules = ["工程名称", "结论", "施工单位", "现场照片"]
     expected = cw.header(["文件名"] + rules)
@@ -106,10 +113,12 @@ def check_template(path, pictures):
         cw.check_picture(detail_pictures, f"D{2 + 4 * p + 3}", pictures[f"cell_{i}"])
     cw.check(len(summary_pictures) == 3, f"three pictures in the summary: {len(summary_pictures)}")
     cw.check(len(detail_pictures) == 3, f"three pictures in the detail: {len(detail_pictures)}")
-    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)))
+    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)),
+                   heights={2 + p: 72 for p in range(len(DOCUMENTS))}, links=cw.NAMES)
     expected = cw.header(DETAIL_HEADER)
     expected.update(cw.detail_rows(detail))
-    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS)
+    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS,
+                   heights={2 + 4 * p + 3: 72 for p in range(len(DOCUMENTS))}, links=cw.NAMES)
 
 
 def main():

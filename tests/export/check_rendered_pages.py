@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Looks at the rows of a workbook as a spreadsheet program draws them: LibreOffice prints the
-"rows" workbook (export_scenario) to PDF at 100 %, pdftoppm turns the pages into PNG at 96 DPI,
-and the pixels are checked. In one column of each sheet lie a red picture, a text of three
-lines and a text of one line, each in its own row. A person must see the picture whole, then
-below it each line of text apart from the others: four bands of text, all below the picture.
-A picture over the rows below it, or wrapped lines cut or run into the next row, fail.
+"""Looks at workbooks as a spreadsheet program draws them: LibreOffice prints them to PDF at
+100 %, pdftoppm turns the pages into PNG at 96 DPI, and the pixels are checked.
 
-    check_rendered_rows.py EXPORT_SCENARIO_BINARY
+- "rows": in one column of each sheet lie a red picture, a text of three lines and a text of
+  one line, each in its own row. A person must see the picture whole, then below it each line
+  of text apart from the others: four bands of text, all below the picture. A picture over the
+  rows below it, or wrapped lines cut or run into the next row, fail.
+- "metafiles": an EMF and two WMFs, each a rectangle of its own colour, are drawn at 120 × 90
+  pixels.
+
+    check_rendered_pages.py EXPORT_SCENARIO_BINARY
 """
 
 import os
@@ -28,17 +31,24 @@ def check(condition, message):
         FAILURES.append(message)
 
 
-def red_box(image):
-    """The bounding box (left, top, right, bottom) of the picture's red pixels, or None."""
+def colour_box(image, colour):
+    """The bounding box (left, top, right, bottom) of the pixels of that colour (each channel
+    within 60), or None."""
     px = image.load()
     xs, ys = [], []
     for y in range(image.height):
         for x in range(image.width):
-            r, g, b = px[x, y][:3]
-            if r > 200 and g < 60 and b < 60:
+            if all(abs(a - b) < 60 for a, b in zip(px[x, y][:3], colour)):
                 xs.append(x)
                 ys.append(y)
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+
+def check_size(name, box):
+    """120 × 90 pixels at 96 DPI and 100 %, give or take the edges' antialiasing."""
+    left, top, right, bottom = box
+    check(abs(right - left - 120) <= 2 and abs(bottom - top - 90) <= 2,
+          f"{name}: the picture is {right - left} × {bottom - top} pixels")
 
 
 def text_bands(image, left, right, top):
@@ -58,11 +68,9 @@ def text_bands(image, left, right, top):
     return bands
 
 
-def check_page(name, image, box):
+def check_rows_page(name, image, box):
     left, top, right, bottom = box
-    # 120 × 90 pixels at 96 DPI and 100 %, give or take the edges' antialiasing.
-    check(abs(right - left - 120) <= 2 and abs(bottom - top - 90) <= 2,
-          f"{name}: the picture is {right - left} × {bottom - top} pixels")
+    check_size(name, box)
     bands = text_bands(image, left + 4, right - 4, top)
     check(len(bands) == 4, f"{name}: four lines of text below the picture, found {bands}")
     check(all(b[0] >= bottom for b in bands),
@@ -78,18 +86,30 @@ def main():
             print(f"FAIL: {tool} not found (Debian packages libreoffice-calc, poppler-utils)")
             return 1
     with tempfile.TemporaryDirectory() as folder:
-        subprocess.run([generator, "rows", folder], check=True)
+        for scenario in ("rows", "metafiles"):
+            subprocess.run([generator, scenario, folder], check=True)
         pages = render_workbook.render(os.path.join(folder, "rows.xlsx"),
                                        os.path.join(folder, "pages"))
         # The detail sheet is wider than a page: its picture column is on a page of its own.
         shown = 0
         for page in pages:
             image = Image.open(page).convert("RGB")
-            box = red_box(image)
+            box = colour_box(image, (255, 0, 0))
             if box:
                 shown += 1
-                check_page(os.path.basename(page), image, box)
+                check_rows_page(os.path.basename(page), image, box)
         check(shown == 2, f"the picture on one page of each sheet, found on {shown}")
+
+        # Each metafile once in each sheet, on a page of its own column.
+        pages = render_workbook.render(os.path.join(folder, "metafiles.xlsx"),
+                                       os.path.join(folder, "pages"))
+        images = [Image.open(page).convert("RGB") for page in pages]
+        for name, colour in (("emf", (0, 255, 0)), ("wmf", (0, 0, 255)),
+                             ("wmf_standard", (255, 0, 255))):
+            boxes = [box for box in (colour_box(i, colour) for i in images) if box]
+            check(len(boxes) == 2, f"{name}: drawn on {len(boxes)} pages, not once in each sheet")
+            for box in boxes:
+                check_size(name, box)
     for f in FAILURES:
         print("FAIL:", f)
     if FAILURES:
