@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "excel_exporter.h"
 #include "file_link.h"
 #include "sheet_grid.h"
 
@@ -20,6 +21,17 @@ void write_header(SheetGrid& ws, const QStringList& titles) {
             break;
         }
         c->text = titles.at(i);
+        c->style = style;
+    }
+}
+
+int last_result_row(const SheetGrid& ws, qint64 rows_needed) {
+    return rows_needed > ws.max_rows() ? ws.max_rows() - 1 : ws.max_rows();
+}
+
+void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style) {
+    if (GridCell* c = ws.cell(ws.max_rows(), 1)) {
+        c->text = workbook_full_message(unwritten);
         c->style = style;
     }
 }
