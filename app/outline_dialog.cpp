@@ -100,8 +100,7 @@ void fit_height(QTableWidget* grid) {
 }
 
 QString cell_tooltip(const OutlineTable& table, const OutlineRow& row, const OutlineCell& cell) {
-    QString place =
-        QStringLiteral("表格%1 第%2行 第%3列").arg(table.index).arg(row.row).arg(cell.column);
+    QString place = position_text({table.index, row.row, cell.column});
     if (cell.span > 1) {
         place += QStringLiteral("（跨%1列）").arg(cell.span);
     }
@@ -115,22 +114,34 @@ QString cell_tooltip(const OutlineTable& table, const OutlineRow& row, const Out
     return tip;
 }
 
+// A titled list of a few lines, as high as its lines (up to six, then it scrolls).
+QWidget* list_group(const QString& title, QListWidget* list, const QStringList& lines,
+                    const QStringList& tooltips) {
+    auto* group = new QGroupBox(QStringLiteral("%1 (%2)").arg(title).arg(lines.size()));
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    for (int i = 0; i < lines.size(); ++i) {
+        auto* item = new QListWidgetItem(lines.at(i));
+        item->setToolTip(tooltips.value(i));
+        list->addItem(item);
+    }
+    list->setFixedHeight(std::clamp(static_cast<int>(lines.size()), 1, 6) * 24 + 8);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(list);
+    return group;
+}
+
 QString rule_summary(const ExtractRule& rule) {
     switch (rule.type) {
     case RuleType::CELL:
-        return QStringLiteral("单元格 表格%1 第%2行 第%3列")
-            .arg(rule.table_index)
-            .arg(rule.row)
-            .arg(rule.column.value_or(0));
+        return QStringLiteral("单元格 ") +
+               position_text({rule.table_index, rule.row, rule.column.value_or(0)});
     case RuleType::ROW:
         return QStringLiteral("整行 表格%1 第%2行").arg(rule.table_index).arg(rule.row);
     case RuleType::TABLE:
         return QStringLiteral("整表 表格%1").arg(rule.table_index);
     case RuleType::IMAGE:
-        return rule.column ? QStringLiteral("图片 表格%1 第%2行 第%3列")
-                                 .arg(rule.table_index)
-                                 .arg(rule.row)
-                                 .arg(*rule.column)
+        return rule.column ? QStringLiteral("图片 ") +
+                                 position_text({rule.table_index, rule.row, *rule.column})
                            : QStringLiteral("图片 序号%1").arg(rule.image_index.value_or(0));
     default:
         return QStringLiteral("%1「%2」").arg(rule_type_label(rule.type), rule.keyword);
@@ -313,49 +324,38 @@ QWidget* OutlineDialog::create_table(int index) {
 }
 
 QWidget* OutlineDialog::create_pictures() {
-    auto* group = new QGroupBox(QStringLiteral("图片 (%1)").arg(outline_.pictures.size()));
-    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* layout = new QVBoxLayout(group);
-    picture_list = new QListWidget;
+    QStringList lines;
+    QStringList tips;
     for (const OutlinePicture& p : outline_.pictures) {
         QString text = QStringLiteral("序号 %1 · %2 · %3 KB")
                            .arg(p.index)
                            .arg(p.content_type)
                            .arg(static_cast<double>(p.bytes) / 1024.0, 0, 'f', 1);
         if (p.cell) {
-            text += QStringLiteral(" · 表格%1 第%2行 第%3列")
-                        .arg(p.cell->table)
-                        .arg(p.cell->row)
-                        .arg(p.cell->column);
+            text += QStringLiteral(" · ") + position_text(*p.cell);
         }
-        auto* item = new QListWidgetItem(text);
-        item->setToolTip(QStringLiteral("点击按序号提取这张图片"));
-        picture_list->addItem(item);
+        lines << text;
+        tips << QStringLiteral("点击按序号提取这张图片");
     }
+    picture_list = new QListWidget;
     connect(picture_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         choose(outline_picture_rule(outline_.pictures.at(picture_list->row(item))));
     });
-    picture_list->setFixedHeight(std::clamp(outline_.pictures.size(), 1, 6) * 24 + 8);
-    layout->addWidget(picture_list);
-    return group;
+    return list_group(QStringLiteral("图片"), picture_list, lines, tips);
 }
 
 QWidget* OutlineDialog::create_controls() {
-    auto* group = new QGroupBox(QStringLiteral("内容控件 (%1)").arg(outline_.controls.size()));
-    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* layout = new QVBoxLayout(group);
-    control_list = new QListWidget;
+    QStringList lines;
+    QStringList tips;
     for (const OutlineControl& c : outline_.controls) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1 · %2").arg(c.name, shown(c.text, kParagraphChars)));
-        item->setToolTip(c.text);
-        control_list->addItem(item);
+        lines << QStringLiteral("%1 · %2").arg(c.name, shown(c.text, kParagraphChars));
+        tips << c.text;
     }
+    control_list = new QListWidget;
     connect(control_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         choose(outline_control_rule(outline_.controls.at(control_list->row(item))));
     });
-    control_list->setFixedHeight(std::clamp(outline_.controls.size(), 1, 6) * 24 + 8);
-    layout->addWidget(control_list);
+    QWidget* group = list_group(QStringLiteral("内容控件"), control_list, lines, tips);
     group->setVisible(!outline_.controls.isEmpty());
     return group;
 }

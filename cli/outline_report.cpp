@@ -98,7 +98,10 @@ QString cell_line(const OutlineCell& c) {
     if (c.continues_above) {
         place += QStringLiteral("↑");
     }
-    QString line = QStringLiteral("[%1] %2").arg(place, one_line(c.text, kCellChars));
+    QString line = QStringLiteral("[%1]").arg(place);
+    if (!c.text.isEmpty()) {
+        line += QLatin1Char(' ') + one_line(c.text, kCellChars);
+    }
     for (const int picture : c.pictures) {
         line += QStringLiteral(" 〔图片 %1〕").arg(picture);
     }
@@ -110,37 +113,25 @@ QString cell_line(const OutlineCell& c) {
 bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
     JsonWriter w(out);
     w.raw("{\n  \"path\": ").string(o.path).raw(", \"file\": ").string(o.file);
-
-    w.raw(",\n  \"paragraphs\": [");
-    for (int i = 0; i < o.paragraphs.size(); ++i) {
-        const OutlineParagraph& p = o.paragraphs.at(i);
-        next_item(w, i, "    ");
+    // One list of the outline: its key, then an item a line.
+    const auto list = [&w](const char* key, const auto& items, auto&& item_json) {
+        w.raw(",\n  \"").raw(key).raw("\": [");
+        for (int i = 0; i < items.size(); ++i) {
+            next_item(w, i, "    ");
+            item_json(items.at(i));
+        }
+        end_list(w, items.isEmpty(), "  ");
+    };
+    list("paragraphs", o.paragraphs, [&w](const OutlineParagraph& p) {
         w.raw("{\"index\": ")
             .number(p.index)
             .raw(", \"text\": ")
             .string(p.text)
             .raw(p.heading ? ", \"heading\": true}" : ", \"heading\": false}");
-    }
-    end_list(w, o.paragraphs.isEmpty(), "  ");
-
-    w.raw(",\n  \"tables\": [");
-    for (int i = 0; i < o.tables.size(); ++i) {
-        next_item(w, i, "    ");
-        table_json(w, o.tables.at(i));
-    }
-    end_list(w, o.tables.isEmpty(), "  ");
-
-    w.raw(",\n  \"pictures\": [");
-    for (int i = 0; i < o.pictures.size(); ++i) {
-        next_item(w, i, "    ");
-        picture_json(w, o.pictures.at(i));
-    }
-    end_list(w, o.pictures.isEmpty(), "  ");
-
-    w.raw(",\n  \"controls\": [");
-    for (int i = 0; i < o.controls.size(); ++i) {
-        const OutlineControl& c = o.controls.at(i);
-        next_item(w, i, "    ");
+    });
+    list("tables", o.tables, [&w](const OutlineTable& t) { table_json(w, t); });
+    list("pictures", o.pictures, [&w](const OutlinePicture& p) { picture_json(w, p); });
+    list("controls", o.controls, [&w](const OutlineControl& c) {
         w.raw("{\"name\": ")
             .string(c.name)
             .raw(", \"kind\": ")
@@ -148,8 +139,7 @@ bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
             .raw(", \"text\": ")
             .string(c.text)
             .raw("}");
-    }
-    end_list(w, o.controls.isEmpty(), "  ");
+    });
     w.raw("\n}\n");
     return w.finish();
 }
@@ -186,10 +176,7 @@ QString outline_text(const DocumentOutline& o) {
         QString line =
             QStringLiteral("  %1  %2  %3 字节").arg(p.index, 4).arg(p.content_type).arg(p.bytes);
         if (p.cell) {
-            line += QStringLiteral("  表格 %1 行 %2 列 %3")
-                        .arg(p.cell->table)
-                        .arg(p.cell->row)
-                        .arg(p.cell->column);
+            line += QStringLiteral("  ") + position_text(*p.cell);
         }
         lines << line;
     }

@@ -147,6 +147,10 @@ QString outline_control_kind_key(OutlineControlKind kind) {
     return QStringLiteral("text");
 }
 
+QString position_text(const CellPosition& p) {
+    return QStringLiteral("表格%1 第%2行 第%3列").arg(p.table).arg(p.row).arg(p.column);
+}
+
 DocumentOutline document_outline(const WordDocument& doc) {
     DocumentOutline out;
     out.path = doc.file_path;

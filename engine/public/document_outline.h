@@ -30,6 +30,9 @@ struct CellPosition {
     }
 };
 
+// How views name a position: "表格1 第2行 第3列".
+QString position_text(const CellPosition& position);
+
 // One cell of a row, listed once however many columns it spans.
 struct OutlineCell {
     int column = 0;      // the first position the row lists it at, from 1
