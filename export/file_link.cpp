@@ -12,8 +12,8 @@ bool can_link(const QString& path) {
     const int n = path.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = path.at(i);
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() == 0xFFFE ||
-            c.unicode() == 0xFFFF) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFE || u == 0xFFFF) {
             return false;
         }
         if (c.isHighSurrogate() && i + 1 < n && path.at(i + 1).isLowSurrogate()) {

@@ -11,9 +11,9 @@ namespace velmora::xlsx {
 inline constexpr int kMaxUrlLength = 2079;
 
 // Whether the document at the absolute `path` can be linked: a path holding a control
-// character, a noncharacter or half a surrogate pair is no file a link could open, and one of
-// them in a link's address or tip makes spreadsheet programs choke on the whole sheet; a URL
-// too long is refused by them. Such names stay plain text.
+// character (C0, DEL or C1), a noncharacter or half a surrogate pair is no file a link could
+// open, and one of them in a link's address or tip makes spreadsheet programs refuse the whole
+// sheet; a URL too long they refuse too. Such names stay plain text.
 bool can_link(const QString& path);
 
 // The file: URL of `path`, every byte outside the unreserved set percent-encoded (UTF-8).

@@ -73,9 +73,6 @@ def style_of(cell):
             bool(a.wrap_text))
 
 
-NAMES = "file names"
-
-
 def check_heights(ws, heights):
     """heights: {row: points} of the rows with a height of their own."""
     got = {r: d.height for r, d in ws.row_dimensions.items() if d.customHeight}
@@ -89,27 +86,18 @@ def file_url(path):
 def check_link(ws, cell, links):
     link = cell.hyperlink
     got = (link.target, link.tooltip) if link else None
-    if links is NAMES:
-        if cell.column == 1 and cell.row > 1 and cell.value:
-            name = cell.value
-            check(got is not None and got[0].startswith("file:///") and
-                  got[0].endswith("/" + urllib.parse.quote(name)) and
-                  got[1].startswith("/") and got[1].endswith("/" + name),
-                  f"{ws.title}!{cell.coordinate}: link {got} to a file named {name}")
-            return
-    elif cell.coordinate in links:
+    if cell.coordinate in links:
         path = links[cell.coordinate]
         check(got == (file_url(path), path),
               f"{ws.title}!{cell.coordinate}: link {got}, expected {path}")
-        return
-    check(link is None, f"{ws.title}!{cell.coordinate}: a link {got}")
+    else:
+        check(link is None, f"{ws.title}!{cell.coordinate}: a link {got}")
 
 
 def check_sheet(ws, expected, widths, frozen="A2", heights=None, links=None):
     """expected: {coordinate: (text or None, style)}; every other cell is empty and unstyled.
     heights: {row: points} of the rows with a height of their own; every other row keeps the
-    default. links: {coordinate: path} of the cells that link to a file, no other cell linking;
-    or NAMES: every file name in column A links to a file of that name."""
+    default. links: {coordinate: path} of the cells that link to a file; no other cell links."""
     links = links or {}
     for row in ws.iter_rows():
         for cell in row:
