@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import render_workbook  # noqa: E402
@@ -34,14 +34,9 @@ def check(condition, message):
 def colour_box(image, colour):
     """The bounding box (left, top, right, bottom) of the pixels of that colour (each channel
     within 60), or None."""
-    px = image.load()
-    xs, ys = [], []
-    for y in range(image.height):
-        for x in range(image.width):
-            if all(abs(a - b) < 60 for a, b in zip(px[x, y][:3], colour)):
-                xs.append(x)
-                ys.append(y)
-    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+    masks = [band.point(lambda v, c=c: 255 if abs(v - c) < 60 else 0)
+             for band, c in zip(image.split(), colour)]
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
 
 
 def check_size(name, box):
