@@ -13,8 +13,4 @@ ImageRecord image_record(const docx::Relationship& rel, const docx::Part& part) 
                        QString::fromStdString(part.content_type), part.bytes};
 }
 
-bool is_image_relationship(const docx::Relationship& rel) {
-    return rel.type.find("image") != std::string::npos;
-}
-
 } // namespace velmora

@@ -12,7 +12,4 @@ struct Part;
 
 ImageRecord image_record(const docx::Relationship& rel, const docx::Part& part);
 
-// Whether a relationship's type names a picture ("image" within the type URI).
-bool is_image_relationship(const docx::Relationship& rel);
-
 } // namespace velmora

@@ -221,7 +221,7 @@ QList<ImageRecord> WordDocument::get_all_images() const {
         return images;
     }
     for (const docx::Relationship& rel : doc->relationships) {
-        if (!is_image_relationship(rel)) {
+        if (!rel.points_at_picture()) {
             continue;
         }
         const docx::Part* part = doc->target_part(rel);

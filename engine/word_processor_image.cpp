@@ -22,7 +22,7 @@ std::optional<ImageRecord> WordProcessor::_extract_image(const WordDocument& doc
     // The same numbering as get_all_images, without copying the pictures before the one asked.
     int ordinal = 0;
     for (const docx::Relationship& rel : doc.doc->relationships) {
-        if (!is_image_relationship(rel)) {
+        if (!rel.points_at_picture()) {
             continue;
         }
         const docx::Part* part = doc.doc->target_part(rel);
@@ -70,7 +70,7 @@ std::optional<ImageRecord> WordProcessor::_get_cell_image_data(const docx::Cell&
             continue; // a chart or a shape: a drawing without a picture
         }
         const docx::Relationship* rel = doc.doc->relationship(embed);
-        if (!rel || !is_image_relationship(*rel)) {
+        if (!rel || !rel->points_at_picture()) {
             continue;
         }
         const docx::Part* part = doc.doc->target_part(*rel);

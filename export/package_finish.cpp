@@ -14,7 +14,9 @@
 #include "drawing_anchors.h"
 #include "native_path.h"
 #include "package_relationships.h"
+#include "part_names.h"
 #include "picture_store.h"
+#include "relationship_types.h"
 #include "workbook_model.h"
 
 namespace velmora::xlsx {
@@ -71,13 +73,12 @@ FinishOutcome unexpected(const std::string& what) {
 
 std::string drawing_rels_xml(const std::vector<std::string>& targets) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                      "relationships\">";
+                      "<Relationships xmlns=\"";
+    xml += opc::kRelationshipsNamespace;
+    xml += "\">";
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) +
-               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-               "image\" Target=\"" +
-               targets[i] + "\"/>";
+        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" +
+               opc::kImageRelationship + "\" Target=\"" + targets[i] + "\"/>";
     }
     return xml + "</Relationships>";
 }
@@ -155,7 +156,7 @@ FinishOutcome Finisher::plan_drawings() {
     }
     const std::string workbook = "xl/workbook.xml";
     const auto workbook_xml = read_whole(workbook);
-    const auto workbook_rels = read_whole(rels_of(workbook));
+    const auto workbook_rels = read_whole(opc::rels_of(workbook));
     if (!workbook_xml || !workbook_rels) {
         return unexpected(workbook);
     }
@@ -168,7 +169,7 @@ FinishOutcome Finisher::plan_drawings() {
         if (pictures.empty()) {
             continue;
         }
-        const auto sheet_rels = read_whole(rels_of(sheets[s]));
+        const auto sheet_rels = read_whole(opc::rels_of(sheets[s]));
         std::string drawing;
         for (const auto& [id, target] :
              relationships(sheets[s], sheet_rels.value_or(std::string()))) {
@@ -176,7 +177,8 @@ FinishOutcome Finisher::plan_drawings() {
                 drawing = target;
             }
         }
-        const auto drawing_rels = drawing.empty() ? std::nullopt : read_whole(rels_of(drawing));
+        const auto drawing_rels =
+            drawing.empty() ? std::nullopt : read_whole(opc::rels_of(drawing));
         if (!drawing_rels) {
             return unexpected(sheets[s]);
         }
@@ -287,12 +289,12 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
 // archive is written; the stand-ins go.
 FinishOutcome Finisher::add_pictures() {
     for (const auto& [drawing, plan] : drawings_) {
-        const zip_int64_t index = zip_name_locate(za_, rels_of(drawing).c_str(), 0);
+        const zip_int64_t index = zip_name_locate(za_, opc::rels_of(drawing).c_str(), 0);
         generated_.push_back(std::make_unique<std::string>(drawing_rels_xml(plan.targets)));
         const std::string& xml = *generated_.back();
         if (index < 0 || !replace(static_cast<zip_uint64_t>(index),
                                   zip_source_buffer(za_, xml.data(), xml.size(), 0))) {
-            return unexpected(rels_of(drawing));
+            return unexpected(opc::rels_of(drawing));
         }
     }
     for (const std::string& part : stand_in_parts_) {

@@ -1,18 +1,12 @@
 #pragma once
-// Finding one's way in an OPC package (an .xlsx): relationship parts, their targets as part
-// names, and the workbook's sheets in order.
+// Finding one's way in an OPC package (an .xlsx): the targets of a relationships part as part
+// names (the package's naming rules are opc's), and the workbook's sheets in order.
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace velmora::xlsx {
-
-// The relationships part of a part: a/b.xml -> a/_rels/b.xml.rels.
-std::string rels_of(const std::string& part);
-
-// A relationship's target, relative to the part that holds it, as a part name.
-std::string resolve_target(const std::string& source_part, const std::string& target);
 
 // Id -> target part of every relationship in the relationships part of `source_part`.
 std::map<std::string, std::string> relationships(const std::string& source_part,

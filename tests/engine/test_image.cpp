@@ -2,6 +2,7 @@
 // over the main part's picture relationships, and the choice between them.
 
 #include "engine_test_util.h"
+#include "relationship_types.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -10,10 +11,8 @@ using testkit::picture_run;
 
 namespace {
 
-const char* const kHyperlinkType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-const char* const kImageType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+using opc::kHyperlinkRelationship;
+using opc::kImageRelationship;
 
 std::string cell_runs(const std::string& runs) {
     return testkit::cell_xml("<w:p>" + runs + "</w:p>");
@@ -56,10 +55,10 @@ WordDocument pictures_document() {
                     .xml(tbl(4, row1 + row2 + row3))
                     .image("rIdB", "BBBBBB", "media/b.jpg", "image/jpeg")
                     .image("rIdA", "AAAA", "media/a.png")
-                    .relationship("rIdExt", kImageType, "http://example.com/x.png", true)
-                    .relationship("rIdLink", kHyperlinkType, "http://example.com/", true)
+                    .relationship("rIdExt", kImageRelationship, "http://example.com/x.png", true)
+                    .relationship("rIdLink", kHyperlinkRelationship, "http://example.com/", true)
                     .image("rIdC", "CC", "media/c.gif", "image/gif")
-                    .relationship("rIdGone", kImageType, "media/gone.png")
+                    .relationship("rIdGone", kImageRelationship, "media/gone.png")
                     .image("rIdD", "D", "media/d.png"));
 }
 
