@@ -12,7 +12,7 @@
 #include <QTemporaryFile>
 
 #include "native_path.h"
-#include "package_relationships.h"
+#include "part_names.h"
 #include "pictures/drawing_anchors.h"
 
 namespace velmora::xlsx {
@@ -177,12 +177,12 @@ FinishOutcome Finisher::add_pictures() {
         if (drawings_rewritten_.count(drawing) == 0) {
             return unexpected(drawing);
         }
-        const zip_int64_t index = zip_name_locate(za_, rels_of(drawing).c_str(), 0);
+        const zip_int64_t index = zip_name_locate(za_, opc::rels_of(drawing).c_str(), 0);
         generated_.push_back(std::make_unique<std::string>(plan_.drawing_relationships(drawing)));
         const std::string& xml = *generated_.back();
         if (index < 0 || !replace(static_cast<zip_uint64_t>(index),
                                   zip_source_buffer(za_, xml.data(), xml.size(), 0))) {
-            return unexpected(rels_of(drawing));
+            return unexpected(opc::rels_of(drawing));
         }
     }
     FinishOutcome declared = declare_content_types();

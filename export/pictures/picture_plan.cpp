@@ -3,6 +3,7 @@
 
 #include "pictures.h"
 
+#include "relationship_types.h"
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
@@ -61,16 +62,15 @@ std::optional<std::string> PicturePlan::embed_for(const std::string& drawing, lo
 
 std::string PicturePlan::drawing_relationships(const std::string& drawing) const {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                      "relationships\">";
+                      "<Relationships xmlns=\"";
+    xml += opc::kRelationshipsNamespace;
+    xml += "\">";
     const auto d = drawings_.find(drawing);
     const std::vector<std::string> none;
     const std::vector<std::string>& targets = d == drawings_.end() ? none : d->second.targets;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) +
-               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-               "image\" Target=\"" +
-               targets[i] + "\"/>";
+        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" +
+               opc::kImageRelationship + "\" Target=\"" + targets[i] + "\"/>";
     }
     return xml + "</Relationships>";
 }
