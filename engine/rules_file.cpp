@@ -71,6 +71,7 @@ const Field kFields[] = {
     {"row", Kind::Integer},
     {"column", Kind::OptionalInteger},
     {"image_index", Kind::OptionalInteger},
+    {"search_in", Kind::String},
 };
 
 const char* expected_text(Kind kind) {
@@ -136,6 +137,14 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
             rule->type = *type;
         } else if (key == QLatin1String("name")) {
             rule->name = s;
+        } else if (key == QLatin1String("search_in")) {
+            const std::optional<SearchIn> where = search_in_from_key(s);
+            if (!where) {
+                return QStringLiteral(
+                           "字段 search_in 的值 \"%1\" 应为 body、headers_footers、text_boxes 或 all")
+                    .arg(s);
+            }
+            rule->search_in = *where;
         } else if (key == QLatin1String("keyword")) {
             rule->keyword = s;
         } else {
@@ -368,6 +377,8 @@ QByteArray write_rules(const QList<ExtractRule>& rules) {
         append_optional(out, r.column);
         out += ", \"image_index\": ";
         append_optional(out, r.image_index);
+        out += ", \"search_in\": ";
+        append_string(out, search_in_key(r.search_in));
         out += '}';
     }
     out += rules.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
