@@ -23,10 +23,14 @@ xlsx::WorkbookStyles workbook_styles() {
 
 } // namespace
 
+QString workbook_full_message(int unwritten) {
+    return QStringLiteral("工作簿已满：%1 条结果未写入").arg(unwritten);
+}
+
 ExportOutcome ExcelExporter::export_results(const QString& file_path,
                                             const QList<ExtractResult>& results,
                                             bool include_detail) {
-    ExportOutcome out{file_path, {}};
+    ExportOutcome out{file_path, {}, 0};
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
     xlsx::SafeSave save(file_path);
     out.error = save.begin();
@@ -56,6 +60,9 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
     out.error = save.commit();
+    if (out.error.isEmpty()) {
+        out.unwritten = wb.unwritten_count();
+    }
     return out;
 }
 

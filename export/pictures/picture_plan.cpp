@@ -26,6 +26,7 @@ PicturePlan::PicturePlan(const std::vector<SheetDrawing>& drawings) {
             if (added) {
                 it->second = std::string(kMedia) + "picture" + std::to_string(parts_.size()) + "." +
                              picture_extension(p.picture->format);
+                in_order_.push_back(p.picture.get());
             }
         }
     }
@@ -76,10 +77,33 @@ std::string PicturePlan::drawing_relationships(const std::string& drawing) const
 
 std::vector<ImagePart> PicturePlan::image_parts() const {
     std::vector<ImagePart> out;
-    for (const auto& [picture, part] : parts_) {
-        out.push_back(ImagePart{part, picture, picture->format == PictureFormat::Bmp});
+    for (const PreparedPicture* picture : in_order_) {
+        const PictureFormat f = picture->format;
+        out.push_back(ImagePart{parts_.at(picture), picture,
+                                f == PictureFormat::Bmp || f == PictureFormat::Emf ||
+                                    f == PictureFormat::Wmf});
     }
     return out;
+}
+
+std::optional<std::string> PicturePlan::with_content_types(std::string_view xml) const {
+    constexpr std::string_view kClose = "</Types>";
+    const auto close = xml.rfind(kClose);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string defaults;
+    for (const PreparedPicture* picture : in_order_) {
+        const std::string extension = picture_extension(picture->format);
+        const std::string declared = "Extension=\"" + extension + "\"";
+        if (xml.find(declared) == std::string_view::npos &&
+            defaults.find(declared) == std::string::npos) {
+            defaults += "<Default " + declared + " ContentType=\"" +
+                        picture_content_type(picture->format) + "\"/>";
+        }
+    }
+    std::string out(xml.substr(0, close));
+    return out + defaults + std::string(xml.substr(close));
 }
 
 bool PicturePlan::is_stand_in(const std::string& part) {
