@@ -97,6 +97,8 @@ public:
     QLabel* keyword1_label = nullptr; // "关键词1:", or "控件标签/标题:" for a form-field rule
     QLineEdit* keyword1 = nullptr;
     QLineEdit* keyword2 = nullptr;
+    QLabel* search_in_label = nullptr; // "查找范围:", shown for the rules that read it
+    QComboBox* search_in_combo = nullptr;
     QLineEdit* table_index = nullptr;
     QSpinBox* row_index = nullptr;
     QSpinBox* col_index = nullptr;

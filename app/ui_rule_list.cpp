@@ -28,6 +28,8 @@ QString rule_row_text(const ExtractRule& rule) {
         note = QStringLiteral("表格[%1]").arg(numbers.join(QStringLiteral(", ")));
     } else if (table_like) {
         note = QStringLiteral("表格%1").arg(rule.table_index);
+    } else if (reads_search_in(rule.type) && rule.search_in != SearchIn::BODY) {
+        note = search_in_text(rule.search_in);
     }
     // One-pass arg: a name holding "%1" stays as typed.
     const QString label = rule_type_label(rule.type);
@@ -51,6 +53,9 @@ void MainWindow::add_rule() {
     ExtractRule rule;
     rule.name = name;
     rule.type = *type;
+    if (reads_search_in(rule.type)) {
+        rule.search_in = search_in_at(search_in_combo->currentIndex()).value_or(SearchIn::BODY);
+    }
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:
@@ -105,6 +110,9 @@ bool MainWindow::fill_editor(const ExtractRule& rule) {
     }
     rule_type_combo->setCurrentIndex(*position);
     rule_name->setText(rule.name);
+    if (reads_search_in(rule.type)) {
+        search_in_combo->setCurrentIndex(search_in_position(rule.search_in));
+    }
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:

@@ -1,5 +1,6 @@
-// The rule panel: under the template row, the custom rule editor with its twelve rows, the rule
-// list and its buttons; and which of the editor's fields show for the chosen type.
+// The rule panel: under the template row, the custom rule editor with its rows (the search range
+// among them), the rule list and its buttons; and which of the editor's fields show for the
+// chosen type.
 
 #include "ui_main.h"
 
@@ -114,6 +115,13 @@ QWidget* MainWindow::create_custom_editor() {
     image_row_label = new QLabel(QStringLiteral("图片行号:"));
     image_col_label = new QLabel(QStringLiteral("图片列号:"));
     keyword1_label = new QLabel(QStringLiteral("关键词1:"));
+    search_in_label = new QLabel(QStringLiteral("查找范围:"));
+    search_in_combo = new QComboBox;
+    for (const SearchInChoice& choice : search_in_choices()) {
+        search_in_combo->addItem(choice.combo_text);
+    }
+    search_in_combo->setToolTip(
+        QStringLiteral("在正文、页眉页脚或文本框中查找；“全部”依次查找正文、文本框、页眉页脚"));
 
     const struct {
         QWidget* label;
@@ -123,6 +131,7 @@ QWidget* MainWindow::create_custom_editor() {
         {new QLabel(QStringLiteral("规则名称:")), rule_name},
         {keyword1_label, keyword1},
         {new QLabel(QStringLiteral("关键词2:")), keyword2},
+        {search_in_label, search_in_combo},
         {new QLabel(QStringLiteral("表格序号:")), table_index},
         {new QLabel(QStringLiteral("行号:")), row_index},
         {new QLabel(QStringLiteral("列号:")), col_index},
@@ -167,6 +176,9 @@ void MainWindow::on_rule_type_changed(int index) {
                                        : QStringLiteral("关键词1:"));
     keyword1->setPlaceholderText(form_field ? QStringLiteral("如：工程名称（控件的标签或标题）")
                                             : QStringLiteral("如：工程名称："));
+    const bool searches = type && reads_search_in(*type);
+    search_in_label->setVisible(searches);
+    search_in_combo->setVisible(searches);
     image_mode_label->setVisible(image);
     image_mode->setVisible(image);
     // The picture fields follow the mode combo, which keeps its choice across type changes:

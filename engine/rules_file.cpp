@@ -74,6 +74,7 @@ const Field kFields[] = {
     {"row", Kind::Integer},
     {"column", Kind::OptionalInteger},
     {"image_index", Kind::OptionalInteger},
+    {"search_in", Kind::String},
 };
 
 const char* expected_text(Kind kind) {
@@ -139,6 +140,14 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
             rule->type = *type;
         } else if (key == QLatin1String("name")) {
             rule->name = s;
+        } else if (key == QLatin1String("search_in")) {
+            const std::optional<SearchIn> where = search_in_from_key(s);
+            if (!where) {
+                return QStringLiteral(
+                           "字段 search_in 的值 \"%1\" 应为 body、headers_footers、text_boxes 或 all")
+                    .arg(s);
+            }
+            rule->search_in = *where;
         } else if (key == QLatin1String("keyword")) {
             rule->keyword = s;
         } else {
@@ -333,6 +342,7 @@ void write_rule(io::JsonWriter& w, const ExtractRule& r) {
     optional(r.column);
     w.raw(", \"image_index\": ");
     optional(r.image_index);
+    w.raw(", \"search_in\": ").string(search_in_key(r.search_in));
     w.raw("}");
 }
 

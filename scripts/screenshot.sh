@@ -101,7 +101,7 @@ xdotool key Escape; sleep 0.3
 # An extraction: the five documents, three rules of text, cell and whole table, and a picture
 # taken by its table cell (the picture fields of shot 03 are still set to that mode).
 click 210 775; answer "$work/forms"                     # 添加文件夹
-pick 591 163 0; fill 591 196 "工程名称"; fill 591 229 "工程名称"; click 563 428
+pick 591 163 0; fill 591 196 "工程名称"; fill 591 229 "工程名称"; click 563 461
 pick 591 163 3; fill 591 196 "施工单位"; fill 591 295 "1"; fill 591 327 "2"; fill 591 360 "2"
 click 563 428
 pick 591 163 5; fill 591 196 "质量评估"; fill 591 295 "2"; click 563 428

@@ -71,7 +71,8 @@ std::string main_part_name(Package& package, Error* error) {
     return {};
 }
 
-bool read_main_part(Package& package, const std::string& name, Document* out, Error* error) {
+bool read_main_part(Package& package, const std::string& name, Document* out,
+                    std::vector<std::string>* header_footer_ids, Error* error) {
     // One buffer per thread, kept between documents: loading a folder then reuses the same
     // memory instead of asking the system for fresh pages for every main part.
     thread_local std::string xml;
@@ -83,26 +84,38 @@ bool read_main_part(Package& package, const std::string& name, Document* out, Er
             }
         }
     } release{xml};
-    if (!package.read(name, &xml, error) || !xml_tree_fits(xml, package.limits(), name, error)) {
+    pugi::xml_document doc;
+    if (!package.read(name, &xml, error) || !parse_part(xml, package.limits(), name, &doc, error)) {
+        return false;
+    }
+    return read_body(doc, package.limits(), out, header_footer_ids, error);
+}
+
+} // namespace
+
+bool detail::parse_part(std::string& xml, const Limits& limits, const std::string& name,
+                        pugi::xml_document* doc, Error* error) {
+    if (!xml_tree_fits(xml, limits, name, error)) {
         return false;
     }
     const bool rewrite = names_need_rewriting(xml);
-    pugi::xml_document doc;
     // A run's text may be a single space, which pugixml drops unless asked to keep it.
     const unsigned options =
         pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
+        doc->load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
     if (!parsed) {
         return refuse(error, OpenStatus::BadXml,
                       std::string("文档内容已损坏（XML 错误：") + parsed.description() + "，位置 " +
                           std::to_string(parsed.offset) + "）");
     }
     if (rewrite) {
-        rewrite_names(doc);
+        rewrite_names(*doc);
     }
-    return read_body(doc, package.limits(), out, error);
+    return true;
 }
+
+namespace {
 
 bool read_relationships(Package& package, const std::string& main_part, Document* out,
                         Error* error) {
@@ -160,10 +173,6 @@ bool read_relationships(Package& package, const std::string& main_part, Document
     return true;
 }
 
-} // namespace
-
-namespace {
-
 std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& limits, Error* error) {
     if (bytes.empty()) {
         refuse(error, OpenStatus::Empty, "文件为空");
@@ -185,8 +194,10 @@ std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& lim
         return nullptr;
     }
     auto doc = std::make_shared<Document>();
-    if (!read_main_part(package, main_part, doc.get(), error) ||
-        !read_relationships(package, main_part, doc.get(), error)) {
+    std::vector<std::string> header_footer_ids;
+    if (!read_main_part(package, main_part, doc.get(), &header_footer_ids, error) ||
+        !read_relationships(package, main_part, doc.get(), error) ||
+        !read_headers_footers(package, main_part, header_footer_ids, doc.get(), error)) {
         return nullptr;
     }
     doc->paragraphs.shrink_to_fit();

@@ -67,11 +67,13 @@ public:
     // The single entry into extraction: routes the rule by its type.
     ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule) const;
 
-    // Keyword extraction.
-    QString _extract_keyword_after(const WordDocument& doc, const QString& keyword) const;
+    // Keyword extraction, in the body unless `where` names other places.
+    QString _extract_keyword_after(const WordDocument& doc, const QString& keyword,
+                                   SearchIn where = SearchIn::BODY) const;
     QString _extract_keyword_between(const WordDocument& doc, const QString& start_kw,
-                                     const QString& end_kw) const;
-    QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword) const;
+                                     const QString& end_kw, SearchIn where = SearchIn::BODY) const;
+    QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword,
+                                          SearchIn where = SearchIn::BODY) const;
 
     // Table and placeholder extraction; numbers count from 1.
     // An absent column points nowhere, like a number out of range.
@@ -94,7 +96,8 @@ public:
 
     // Form fields: the first content control whose tag or title is `name`, else the first legacy
     // form field of that name; its shown text trimmed, "☑" or "☐" for a checkbox.
-    QString _extract_content_control(const WordDocument& doc, const QString& name) const;
+    QString _extract_content_control(const WordDocument& doc, const QString& name,
+                                     SearchIn where = SearchIn::BODY) const;
 };
 
 } // namespace velmora

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         {"ExportPanel", velmora::testing::make_export_panel_tests},
         {"EndToEnd", velmora::testing::make_end_to_end_tests},
         {"Outline", velmora::testing::make_outline_tests},
+        {"SearchRange", velmora::testing::make_search_range_tests},
     };
 
     const char* only = nullptr;

@@ -185,6 +185,38 @@ TEST_F(Cli, FormFieldRulesThroughTheRulesFile) {
     }
 }
 
+TEST_F(Cli, SearchRangesThroughTheRulesFile) {
+    const QString report =
+        DocxBuilder()
+            .header_footer("header", "rIdH", "<w:p><w:r><w:t>报告编号：R-7</w:t></w:r></w:p>")
+            .xml("<w:p>" +
+                 velmora::testkit::text_box_run("<w:p><w:r><w:t>编号：框7</w:t></w:r></w:p>") +
+                 "</w:p>")
+            .last_section(velmora::testkit::header_reference("default", "rIdH"))
+            .write(path(QStringLiteral("report.docx")));
+    const QString ranged = write(QStringLiteral("ranged.json"), R"({"version": 1, "rules": [
+      {"name": "正文", "keyword": "报告编号"},
+      {"name": "页眉", "keyword": "报告编号", "search_in": "headers_footers"},
+      {"name": "框", "type": "PARAGRAPH", "keyword": "编号", "search_in": "text_boxes"},
+      {"name": "全部", "keyword": "编号", "search_in": "all"}]})");
+    const Outcome o = run_cli(
+        {QStringLiteral("--rules"), ranged, QStringLiteral("--json"), QStringLiteral("-"), report});
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    QStringList shown;
+    for (const QJsonValue r : o.json().value(QStringLiteral("results")).toArray()) {
+        shown << r.toObject().value(QStringLiteral("display")).toString();
+    }
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("R-7"), QStringLiteral("框7"),
+                                  QStringLiteral("框7")}));
+
+    // The ranges in force are written back.
+    const Outcome dumped = run_cli(
+        {QStringLiteral("--rules"), ranged, QStringLiteral("--dump-rules"), QStringLiteral("-")});
+    ASSERT_EQ(dumped.exit_code, 0);
+    EXPECT_TRUE(dumped.out.contains("\"search_in\": \"body\""));
+    EXPECT_TRUE(dumped.out.contains("\"search_in\": \"text_boxes\""));
+}
+
 TEST_F(Cli, BadRulesFileExitsTwoNamingFilePositionAndField) {
     const QString bad =
         write(QStringLiteral("bad.json"), R"({"version": 1, "rules": [{}, {"table_index": "1"}]})");

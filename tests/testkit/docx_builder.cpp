@@ -196,6 +196,28 @@ DocxBuilder& DocxBuilder::part(const std::string& name, const std::string& bytes
     return *this;
 }
 
+DocxBuilder& DocxBuilder::header_footer(const std::string& kind, const std::string& rel_id,
+                                        const std::string& inner_xml) {
+    const std::string name = kind + "_" + rel_id + ".xml";
+    const std::string root = kind == "header" ? "w:hdr" : "w:ftr";
+    relationship(rel_id,
+                 "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind,
+                 name);
+    parts_.emplace_back("word/" + name,
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + root +
+                            " " + kWordNamespaces + ">" + inner_xml + "</" + root + ">");
+    content_types_.push_back("<Override PartName=\"/word/" + name +
+                             "\" ContentType=\"application/"
+                             "vnd.openxmlformats-officedocument.wordprocessingml." +
+                             kind + "+xml\"/>");
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::last_section(const std::string& sect_pr_inner) {
+    last_section_ = sect_pr_inner;
+    return *this;
+}
+
 DocxBuilder& DocxBuilder::document_xml(const std::string& whole) {
     whole_ = whole;
     return *this;
@@ -221,7 +243,8 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
         !whole_.empty() ? whole_
                         : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                           "<w:document " +
-                              ns + "><w:body>" + body_ + "<w:sectPr/></w:body></w:document>";
+                              ns + "><w:body>" + body_ + "<w:sectPr>" + last_section_ +
+                              "</w:sectPr></w:body></w:document>";
     std::string types = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
                         opc::kContentTypesNamespace +
                         "\"><Default Extension=\"rels\" ContentType=\"" +
@@ -279,6 +302,52 @@ std::string drawing_run_without_blip() {
     return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/>"
            "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
            "chart\"/></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+std::string header_reference(const std::string& type, const std::string& rel_id) {
+    return "<w:headerReference w:type=\"" + type + "\" r:id=\"" + rel_id + "\"/>";
+}
+
+std::string footer_reference(const std::string& type, const std::string& rel_id) {
+    return "<w:footerReference w:type=\"" + type + "\" r:id=\"" + rel_id + "\"/>";
+}
+
+std::string section_break(const std::string& sect_pr_inner) {
+    return "<w:p><w:pPr><w:sectPr>" + sect_pr_inner + "</w:sectPr></w:pPr></w:p>";
+}
+
+namespace {
+
+std::string drawingml_text_box(const std::string& inner_xml) {
+    return "<w:drawing><wp:anchor><wp:extent cx=\"1828800\" cy=\"457200\"/>"
+           "<wp:docPr id=\"2\" name=\"Text Box\"/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+           "<wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordprocessingShape\"><wps:txbx><w:txbxContent>" +
+           inner_xml +
+           "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>"
+           "</wp:anchor></w:drawing>";
+}
+
+std::string vml_text_box(const std::string& inner_xml) {
+    return "<w:pict><v:shape style=\"width:144pt;height:36pt\"><v:textbox><w:txbxContent>" +
+           inner_xml + "</w:txbxContent></v:textbox></v:shape></w:pict>";
+}
+
+} // namespace
+
+std::string text_box_run(const std::string& inner_xml) {
+    return "<w:r>" + drawingml_text_box(inner_xml) + "</w:r>";
+}
+
+std::string alternate_text_box_run(const std::string& inner_xml) {
+    return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" +
+           drawingml_text_box(inner_xml) + "</mc:Choice><mc:Fallback>" + vml_text_box(inner_xml) +
+           "</mc:Fallback></mc:AlternateContent></w:r>";
+}
+
+std::string vml_text_box_run(const std::string& inner_xml) {
+    return "<w:r>" + vml_text_box(inner_xml) + "</w:r>";
 }
 
 std::string cell_xml(const std::string& inner, const std::string& tc_pr) {

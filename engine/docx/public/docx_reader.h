@@ -91,6 +91,14 @@ struct LegacyFormField {
     FieldValue value;
 };
 
+// Text outside the body, as a flat flow: paragraphs in document order, the paragraphs of
+// tables (nested ones too) among them cell by cell, and the form fields of that text.
+struct Story {
+    std::vector<Paragraph> paragraphs;
+    std::vector<ContentControl> content_controls;
+    std::vector<LegacyFormField> form_fields;
+};
+
 struct Document {
     std::vector<Paragraph> paragraphs;
     std::vector<Table> tables;
@@ -98,6 +106,13 @@ struct Document {
     // controls nested in it. Headers, footers and text boxes are not searched.
     std::vector<ContentControl> content_controls;
     std::vector<LegacyFormField> form_fields;
+    // The text boxes of the main part (w:txbxContent), each once and in document order, a text
+    // box inside another after the paragraph that holds it. Of an mc:AlternateContent only the
+    // DrawingML choice is read, not its VML fallback.
+    Story text_boxes;
+    // The header and footer parts that the sections reference, in section order and within a
+    // section as its references stand; each part once. Their text boxes are part of them.
+    Story headers_footers;
     std::vector<Relationship> relationships;
     std::vector<Part> parts;
 

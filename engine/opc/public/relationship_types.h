@@ -21,4 +21,8 @@ bool is_picture_relationship(std::string_view type);
 // Whether a package relationship of this type points at the main document part.
 bool is_main_document_relationship(std::string_view type);
 
+// Whether a relationship of the main part points at a header or a footer part; the last
+// segment of the URI tells, in the transitional and the strict URIs alike.
+bool is_header_footer_relationship(std::string_view type);
+
 } // namespace velmora::opc
