@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "qt_translation.h"
 #include "ui_main.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Calderin"));
+    velmora::install_qt_translation(app);
     velmora::MainWindow window;
     window.show();
     return QApplication::exec();

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "rule_types_ui.h"
@@ -32,6 +33,24 @@ QLineEdit* line_edit(const QString& placeholder) {
     return edit;
 }
 
+// A combo's list drawn by the item view, so that the window's style sheet colours its entries:
+// the default list draws them as menu items, whose highlight the sheet cannot reach.
+QComboBox* combo_box() {
+    auto* combo = new QComboBox;
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
+    return combo;
+}
+
+// Each label of the editor shows exactly when its field does: a label beside empty space
+// names nothing.
+void labels_follow_fields(const QWidget* editor) {
+    for (QLabel* label : editor->findChildren<QLabel*>()) {
+        if (const QWidget* field = label->buddy()) {
+            label->setHidden(field->isHidden());
+        }
+    }
+}
+
 } // namespace
 
 QGroupBox* MainWindow::create_rule_panel() {
@@ -43,7 +62,8 @@ QGroupBox* MainWindow::create_rule_panel() {
     layout->addWidget(new QLabel(QStringLiteral("已添加的提取规则:")));
 
     rule_list = new QListWidget;
-    rule_list->setMinimumHeight(200);
+    // As low as the file list's: see create_file_panel.
+    rule_list->setMinimumHeight(120);
     layout->addWidget(rule_list);
 
     auto* buttons = new QHBoxLayout;
@@ -83,7 +103,7 @@ QWidget* MainWindow::create_custom_editor() {
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
 
-    rule_type_combo = new QComboBox;
+    rule_type_combo = combo_box();
     for (const RuleTypeChoice& choice : rule_type_choices()) {
         rule_type_combo->addItem(choice.combo_text);
     }
@@ -100,7 +120,7 @@ QWidget* MainWindow::create_custom_editor() {
     image_index = spin_box(0, 100, 0);
     image_index->setToolTip(QStringLiteral("从0开始，第几张图片"));
 
-    image_mode = new QComboBox;
+    image_mode = combo_box();
     for (const PictureModeChoice& choice : picture_mode_choices()) {
         image_mode->addItem(choice.combo_text);
     }
@@ -116,7 +136,7 @@ QWidget* MainWindow::create_custom_editor() {
     keyword1_label = new QLabel(QStringLiteral("关键词1:"));
 
     const struct {
-        QWidget* label;
+        QLabel* label;
         QWidget* field;
     } rows[] = {
         {new QLabel(QStringLiteral("规则类型:")), rule_type_combo},
@@ -134,6 +154,7 @@ QWidget* MainWindow::create_custom_editor() {
     };
     int row = 0;
     for (const auto& r : rows) {
+        r.label->setBuddy(r.field);
         grid->addWidget(r.label, row, 0);
         grid->addWidget(r.field, row, 1);
         ++row;
@@ -167,7 +188,6 @@ void MainWindow::on_rule_type_changed(int index) {
                                        : QStringLiteral("关键词1:"));
     keyword1->setPlaceholderText(form_field ? QStringLiteral("如：工程名称（控件的标签或标题）")
                                             : QStringLiteral("如：工程名称："));
-    image_mode_label->setVisible(image);
     image_mode->setVisible(image);
     // The picture fields follow the mode combo, which keeps its choice across type changes:
     // what shows is always what add_rule will read.
@@ -182,11 +202,11 @@ void MainWindow::on_image_mode_changed(int index) {
 void MainWindow::show_picture_fields(bool image_type, PictureMode mode) {
     const bool by_position = mode == PictureMode::BY_POSITION;
     image_index->setVisible(image_type && !by_position);
-    for (QWidget* w : {static_cast<QWidget*>(image_table_label), static_cast<QWidget*>(image_table),
-                       static_cast<QWidget*>(image_row_label), static_cast<QWidget*>(image_row),
-                       static_cast<QWidget*>(image_col_label), static_cast<QWidget*>(image_col)}) {
+    for (QWidget* w : {static_cast<QWidget*>(image_table), static_cast<QWidget*>(image_row),
+                       static_cast<QWidget*>(image_col)}) {
         w->setVisible(image_type && by_position);
     }
+    labels_follow_fields(custom_widget);
 }
 
 } // namespace velmora
