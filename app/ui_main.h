@@ -141,6 +141,10 @@ public slots:
     // Files and folders dropped onto the window, in the order dropped: Word files as
     // "添加文件" adds them, folders as "添加文件夹" does; anything else is passed over.
     void add_dropped_paths(const QStringList& paths);
+    // The program's command line as QCoreApplication::arguments() gives it: every argument after
+    // the program's name is a file or folder, relative to the current folder, added as if dropped
+    // once the event loop runs.
+    void add_command_line_paths(const QStringList& arguments);
 
     void on_rule_type_changed(int index);
     void on_image_mode_changed(int index);
@@ -228,6 +232,8 @@ private:
     // that goes to the file list; and putting it in.
     QString taken_by_field(const QObject* field, const QMimeData& dragged) const;
     void fill_field(QObject* field, const QString& path);
+    // add_dropped_paths once the current event has been handled.
+    void add_paths_soon(const QStringList& paths);
     // Files dropped on a line edit reach the window's own drag handling.
     void route_file_drops_of_line_edits();
 

@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "cli_options.h"
 #include "run.h"
 
@@ -13,9 +17,34 @@ void print_err(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
 
+#ifdef _WIN32
+// Every text goes out as UTF-8; a Chinese Windows console reads GBK unless told otherwise. The
+// console is shared with the shell that started us, so its code page is given back at the end.
+class Utf8Console {
+public:
+    Utf8Console()
+        : previous_(GetConsoleOutputCP()) {
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8Console() {
+        if (previous_ != 0) {
+            SetConsoleOutputCP(previous_);
+        }
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const Utf8Console console;
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));

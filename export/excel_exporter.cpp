@@ -1,17 +1,13 @@
 #include "excel_exporter.h"
 
 #include "package_finish.h"
-#include "picture_store.h"
+#include "pictures/pictures.h"
 #include "safe_save.h"
+#include "workbook_layout.h"
 #include "workbook_model.h"
 #include "xlsx_writer.h"
 
 namespace velmora {
-
-using xlsx::Alignment;
-using xlsx::CellStyle;
-using xlsx::FontRole;
-
 namespace {
 
 // The workbook's fixed styles; cells name them by role.
@@ -27,11 +23,6 @@ xlsx::WorkbookStyles workbook_styles() {
 
 } // namespace
 
-ExcelExporter::ExcelExporter()
-    : wb(std::make_unique<xlsx::WorkbookModel>()) {}
-
-ExcelExporter::~ExcelExporter() = default;
-
 ExportOutcome ExcelExporter::export_results(const QString& file_path,
                                             const QList<ExtractResult>& results,
                                             bool include_detail) {
@@ -43,18 +34,19 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
 
-    wb->remove_sheet(QStringLiteral("Sheet"));
-    _create_summary_sheet(results);
+    xlsx::WorkbookModel wb;
+    xlsx::PictureStore pictures;
+    xlsx::create_summary_sheet(wb, results, pictures);
     if (include_detail) {
-        _create_detail_sheet(results);
+        xlsx::create_detail_sheet(wb, results, pictures);
     }
 
-    const xlsx::WriteOutcome written = xlsx::write_xlsx(*wb, workbook_styles(), save.temp_path());
+    const xlsx::WriteOutcome written = xlsx::write_xlsx(wb, workbook_styles(), save.temp_path());
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
     }
-    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path(), *wb);
+    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path(), written.drawings);
     if (!finished.incomplete_part.isEmpty()) {
         out.error = save.incomplete_write(finished.incomplete_part);
         return out;
@@ -65,23 +57,6 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
     }
     out.error = save.commit();
     return out;
-}
-
-void ExcelExporter::_write_header(xlsx::SheetGrid& ws, const QStringList& titles) {
-    CellStyle style;
-    style.font = FontRole::Header;
-    style.header_fill = true;
-    style.border = true;
-    style.alignment = Alignment::Centred;
-    for (int i = 0; i < titles.size(); ++i) {
-        xlsx::GridCell* c = ws.cell(1, i + 1);
-        if (!c) {
-            ws.note_cut(1, ws.max_columns(), style);
-            break;
-        }
-        c->text = titles.at(i);
-        c->style = style;
-    }
 }
 
 } // namespace velmora

@@ -1,17 +1,9 @@
 #include "package_relationships.h"
 
-#include <string_view>
-
-#include <pugixml.hpp>
+#include <vector>
 
 namespace velmora::xlsx {
 namespace {
-
-std::string_view local_name(const char* name) {
-    const std::string_view n(name);
-    const auto colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
 
 std::string folder_of(const std::string& part) {
     const auto slash = part.rfind('/');
@@ -48,46 +40,6 @@ std::string resolve_target(const std::string& source_part, const std::string& ta
     std::string out;
     for (const std::string& s : segments) {
         out += (out.empty() ? "" : "/") + s;
-    }
-    return out;
-}
-
-std::map<std::string, std::string> relationships(const std::string& source_part,
-                                                 const std::string& rels_xml) {
-    std::map<std::string, std::string> out;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(rels_xml.data(), rels_xml.size())) {
-        return out;
-    }
-    for (pugi::xml_node r : doc.document_element().children()) {
-        if (local_name(r.name()) == "Relationship") {
-            out[r.attribute("Id").value()] =
-                resolve_target(source_part, r.attribute("Target").value());
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> sheet_parts(const std::string& workbook_xml,
-                                     const std::map<std::string, std::string>& rels) {
-    std::vector<std::string> out;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(workbook_xml.data(), workbook_xml.size())) {
-        return out;
-    }
-    for (pugi::xml_node n : doc.document_element().children()) {
-        if (local_name(n.name()) != "sheets") {
-            continue;
-        }
-        for (pugi::xml_node sheet : n.children()) {
-            for (pugi::xml_attribute a : sheet.attributes()) {
-                // r:id, in the relationships namespace, whatever its prefix
-                if (local_name(a.name()) == "id" && std::string_view(a.name()) != "id") {
-                    const auto it = rels.find(a.value());
-                    out.push_back(it == rels.end() ? std::string() : it->second);
-                }
-            }
-        }
     }
     return out;
 }

@@ -17,22 +17,4 @@ SheetGrid& WorkbookModel::create_sheet(const QString& title, int position) {
     return **it;
 }
 
-bool WorkbookModel::remove_sheet(const QString& title) {
-    const auto it = std::find_if(sheets_.begin(), sheets_.end(),
-                                 [&](const auto& s) { return s->title() == title; });
-    if (it == sheets_.end()) {
-        return false;
-    }
-    sheets_.erase(it);
-    return true;
-}
-
-QStringList WorkbookModel::sheet_names() const {
-    QStringList names;
-    for (const auto& s : sheets_) {
-        names << s->title();
-    }
-    return names;
-}
-
 } // namespace velmora::xlsx

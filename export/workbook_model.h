@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QString>
-#include <QStringList>
 
 #include "sheet_grid.h"
 
@@ -19,9 +18,6 @@ public:
 
     // A new, empty sheet at `position` of the sheet order (0 = first; past the end = last).
     SheetGrid& create_sheet(const QString& title, int position);
-    // Removes the sheet of that title; false when there is none.
-    bool remove_sheet(const QString& title);
-    QStringList sheet_names() const;
 
     const std::vector<std::unique_ptr<SheetGrid>>& sheets() const { return sheets_; }
 

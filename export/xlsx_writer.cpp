@@ -6,9 +6,12 @@
 
 #include <xlsxwriter.h>
 
+#include <QDir>
+#include <QUrl>
+
 #include "cell_text.h"
 #include "native_path.h"
-#include "picture_store.h"
+#include "pictures/pictures.h"
 #include "quiet_stderr.h"
 #include "workbook_model.h"
 
@@ -95,22 +98,6 @@ private:
     std::unordered_map<std::uint32_t, lxw_format*> formats_;
 };
 
-// The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
-// size. It moves and sizes with its cell, so the anchor carries no editAs.
-lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
-    lxw_image_options options{};
-    options.x_scale = 1;
-    options.y_scale = 1;
-    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-    char no_description[] = "";
-    options.description = no_description;
-    const QByteArray& data = stand_in_picture(p.picture->format);
-    return worksheet_insert_image_buffer_opt(
-        ws, static_cast<lxw_row_t>(p.row - 1), static_cast<lxw_col_t>(p.col - 1),
-        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-        &options);
-}
-
 void mark_picture_error(SheetGrid& sheet, int row, int col) {
     if (GridCell* c = sheet.cell(row, col)) {
         c->text = picture_error_marker();
@@ -144,32 +131,61 @@ QString describe(lxw_error e) {
 
 WriteOutcome failure(lxw_error e) {
     const int saved = errno;
-    return WriteOutcome{describe(e), saved};
+    return WriteOutcome{describe(e), saved, {}};
 }
 
 // Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
 // cells are written. Any other refusal is the machine's (no temporary file, no memory), not
 // the picture's: the export fails rather than lose pictures silently.
-WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
+// `drawings` gets the sheet's drawing part when it has pictures.
+WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats,
+                         std::vector<SheetDrawing>& drawings) {
+    bool any_picture = false;
     for (const PicturePlacement& p : sheet.pictures()) {
         errno = 0;
-        const lxw_error e = insert_picture(ws, p);
+        const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format);
         if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
             mark_picture_error(sheet, p.row, p.col);
         } else if (e != LXW_NO_ERROR) {
             return failure(e);
+        } else {
+            any_picture = true;
         }
     }
-    // Row by row, as libxlsxwriter's constant-memory mode needs them; each row is freed once
-    // it is written.
+    if (any_picture) {
+        drawings.push_back(
+            SheetDrawing{drawing_part(static_cast<int>(drawings.size()) + 1), &sheet});
+    }
+    // Row by row, as libxlsxwriter's constant-memory mode needs them, each row's height before
+    // its cells; each row is freed once it is written.
     std::vector<std::vector<GridCell>> rows = sheet.take_rows();
+    const std::vector<float>& heights = sheet.row_heights();
+    const auto& links = sheet.file_links();
+    auto link = links.begin();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r);
+        if (r < heights.size() && heights[r] > 0) {
+            const lxw_error e = worksheet_set_row(ws, row, heights[r], nullptr);
+            if (e != LXW_NO_ERROR) {
+                return failure(e);
+            }
+        }
         for (const GridCell& c : std::exchange(rows[r], {})) {
             lxw_format* format = formats.get(c.style);
             const auto col = static_cast<lxw_col_t>(c.col - 1);
+            while (link != links.end() && link->first < std::make_pair(int(r) + 1, c.col)) {
+                ++link; // a link to a cell that holds nothing
+            }
+            const bool linked =
+                link != links.end() && link->first == std::make_pair(int(r) + 1, c.col);
             lxw_error e = LXW_NO_ERROR;
-            if (c.text.isEmpty()) {
+            const QByteArray url =
+                linked && !c.text.isEmpty() ? file_url(link->second) : QByteArray();
+            if (!url.isEmpty() && url.size() <= kMaxUrlLength) {
+                e = worksheet_write_url_opt(ws, row, col, url.constData(), format,
+                                            cell_xml_text(c.text).constData(),
+                                            link_tip(link->second).toUtf8().constData());
+            } else if (c.text.isEmpty()) {
                 if (format) {
                     e = worksheet_write_blank(ws, row, col, format);
                 }
@@ -197,6 +213,29 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
 
 } // namespace
 
+QByteArray file_url(const QString& path) {
+    return QUrl::fromLocalFile(path).toEncoded();
+}
+
+QString link_tip(const QString& path) {
+    constexpr int kMaxTip = 255;
+    QString tip = QDir::toNativeSeparators(path);
+    // An attribute cannot carry control characters; a file name can.
+    for (QChar& c : tip) {
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            c = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    if (tip.size() <= kMaxTip) {
+        return tip;
+    }
+    int keep = kMaxTip - 1;
+    if (tip.at(keep - 1).isHighSurrogate()) {
+        --keep;
+    }
+    return tip.left(keep) + QChar(0x2026);
+}
+
 double writer_column_width(double width) {
     if (width < 1) {
         return width;
@@ -213,16 +252,17 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
-        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM};
+        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM, {}};
     }
     FormatCache formats(wb, styles);
+    std::vector<SheetDrawing> drawings;
     for (const auto& sheet : model.sheets()) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
         if (!ws) {
             lxw_workbook_free(wb);
-            return WriteOutcome{QStringLiteral("无法添加工作表"), 0};
+            return WriteOutcome{QStringLiteral("无法添加工作表"), 0, {}};
         }
-        const WriteOutcome out = write_sheet(ws, *sheet, formats);
+        const WriteOutcome out = write_sheet(ws, *sheet, formats, drawings);
         if (!out.error.isEmpty()) {
             lxw_workbook_free(wb);
             return out;
@@ -233,7 +273,9 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     if (e != LXW_NO_ERROR) {
         return failure(e);
     }
-    return {};
+    WriteOutcome out;
+    out.drawings = std::move(drawings);
+    return out;
 }
 
 } // namespace velmora::xlsx

@@ -1,23 +1,35 @@
 #pragma once
 // Writes a laid-out workbook to an .xlsx file with libxlsxwriter: one format for each
 // combination of style flags, texts made safe for a cell, widths as given, and each picture's
-// stand-in at its cell (picture_store.h); finish_package then puts the pictures in.
+// stand-in at its cell (pictures.h); finish_package then puts the pictures in.
+
+#include <vector>
 
 #include <QString>
 
 #include "cell_style.h"
+#include "pictures/pictures.h"
 
 namespace velmora::xlsx {
 
 class WorkbookModel;
 
 struct WriteOutcome {
-    QString error;        // empty on success
-    int error_number = 0; // errno right after the failing call, when one failed
+    QString error;                      // empty on success
+    int error_number = 0;               // errno right after the failing call, when one failed
+    std::vector<SheetDrawing> drawings; // the drawing part of each sheet with pictures
 };
 
 // The sheets' cells are handed over and freed as they are written; their pictures stay.
 WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path);
+
+// A file's link as stored: a file: URL of the absolute `path`, every byte outside the
+// unreserved set percent-encoded (UTF-8); and its tip, the path as the system writes it, cut
+// to the 255 characters a tip holds.
+QByteArray file_url(const QString& path);
+QString link_tip(const QString& path);
+// The longest link URL spreadsheet programs take; a longer one leaves its cell plain text.
+inline constexpr int kMaxUrlLength = 2079;
 
 // The width to ask libxlsxwriter for so that the file stores `width` exactly: it adds the
 // padding Excel adds to a width typed by hand.

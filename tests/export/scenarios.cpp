@@ -134,6 +134,23 @@ Scenario limits() {
     return s;
 }
 
+// Rows a person must be able to read: in one column, a picture, a text of three lines and a
+// one-line text, each from its own document, so that each sits in its own row of both sheets.
+// The picture is a solid red for the rendered pages to find it.
+Scenario rows() {
+    Scenario s;
+    s.pictures = {{"red", encoded_image(160, 120, "PNG", 96, 0xFFFF0000)}};
+    const QString rule = QStringLiteral("照片");
+    const QString text = label(RuleType::KEYWORD_AFTER);
+    s.results = {
+        result(QStringLiteral("/r/a.docx"), rule, label(RuleType::IMAGE),
+               image_record(s.pictures["red"])),
+        result(QStringLiteral("/r/b.docx"), rule, text, QStringLiteral("第一行\n第二行\n第三行")),
+        result(QStringLiteral("/r/c.docx"), rule, text, QStringLiteral("末行")),
+    };
+    return s;
+}
+
 } // namespace
 
 ExtractResult result(const QString& path, const QString& rule, const QString& type,
@@ -184,6 +201,8 @@ bool build_scenario(const std::string& name, Scenario* out) {
         *out = pictures();
     } else if (name == "limits") {
         *out = limits();
+    } else if (name == "rows") {
+        *out = rows();
     } else if (name == "empty") {
         *out = Scenario{};
     } else if (name == "summary_only") {

@@ -21,7 +21,7 @@ struct Scenario {
     std::map<std::string, QByteArray> pictures;
 };
 
-// Names: spill, mixed, pictures, limits, empty, summary_only. Unknown names give nothing.
+// Names: spill, mixed, pictures, limits, rows, empty, summary_only. Unknown names give nothing.
 bool build_scenario(const std::string& name, Scenario* out);
 
 ExtractResult result(const QString& path, const QString& rule, const QString& type,

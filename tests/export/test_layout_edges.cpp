@@ -4,26 +4,30 @@
 #include <gtest/gtest.h>
 
 #include "cell_text.h"
-#include "excel_exporter.h"
+#include "pictures/pictures.h"
 #include "scenarios.h"
+#include "workbook_layout.h"
 #include "workbook_model.h"
 
 namespace velmora {
-
-struct ExcelExporterTestAccess {
-    static xlsx::WorkbookModel& wb(ExcelExporter& e) { return *e.wb; }
-    static void summary(ExcelExporter& e, const QList<ExtractResult>& r) {
-        e._create_summary_sheet(r);
-    }
-    static void detail(ExcelExporter& e, const QList<ExtractResult>& r) {
-        e._create_detail_sheet(r);
-    }
-};
-
 namespace {
 
 using exportkit::result;
-using Access = ExcelExporterTestAccess;
+
+// The summary or detail sheet of `results` alone, laid out on a sheet of the given limits.
+struct NarrowWorkbook {
+    NarrowWorkbook(int max_rows, int max_columns) { wb.set_sheet_limits(max_rows, max_columns); }
+    const xlsx::SheetGrid& summary(const QList<ExtractResult>& results) {
+        xlsx::create_summary_sheet(wb, results, pictures);
+        return *wb.sheets().front();
+    }
+    const xlsx::SheetGrid& detail(const QList<ExtractResult>& results) {
+        xlsx::create_detail_sheet(wb, results, pictures);
+        return *wb.sheets().front();
+    }
+    xlsx::WorkbookModel wb;
+    xlsx::PictureStore pictures;
+};
 
 // Every cell of a sheet as "A1=text".
 QStringList texts(const xlsx::SheetGrid& ws) {
@@ -54,14 +58,12 @@ const QString kText = QStringLiteral("关键词后");
 const QString kTable = QStringLiteral("整表");
 
 TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndLaterDocumentsNoted) {
-    ExcelExporter e;
-    Access::wb(e).set_sheet_limits(5, 4);
+    NarrowWorkbook wb(5, 4);
     const QString cut = xlsx::cut_marker();
-    Access::summary(
-        e, {result(QStringLiteral("/a.docx"), QStringLiteral("P"), kText, QStringLiteral("p")),
-            result(QStringLiteral("/a.docx"), QStringLiteral("T"), kTable, table(6, 3)),
-            result(QStringLiteral("/b.docx"), QStringLiteral("P"), kText, QStringLiteral("q"))});
-    const xlsx::SheetGrid& ws = *Access::wb(e).sheets().front();
+    const xlsx::SheetGrid& ws = wb.summary(
+        {result(QStringLiteral("/a.docx"), QStringLiteral("P"), kText, QStringLiteral("p")),
+         result(QStringLiteral("/a.docx"), QStringLiteral("T"), kTable, table(6, 3)),
+         result(QStringLiteral("/b.docx"), QStringLiteral("P"), kText, QStringLiteral("q"))});
     EXPECT_EQ(texts(ws), (QStringList{
                              QStringLiteral("A1=文件名"),
                              QStringLiteral("B1=P"),
@@ -82,15 +84,13 @@ TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndLaterDocumentsNoted) {
 }
 
 TEST(LayoutEdges, HeaderCutAtTheLastColumn) {
-    ExcelExporter e;
-    Access::wb(e).set_sheet_limits(10, 3);
+    NarrowWorkbook wb(10, 3);
     QList<ExtractResult> results;
     for (const char* rule : {"r1", "r2", "r3", "r4"}) {
         results << result(QStringLiteral("/a.docx"), QString::fromLatin1(rule), kText,
                           QStringLiteral("v") + QString::fromLatin1(rule));
     }
-    Access::summary(e, results);
-    const xlsx::SheetGrid& ws = *Access::wb(e).sheets().front();
+    const xlsx::SheetGrid& ws = wb.summary(results);
     EXPECT_EQ(texts(ws), (QStringList{QStringLiteral("A1=文件名"), QStringLiteral("B1=r1"),
                                       QStringLiteral("C1=r2") + xlsx::cut_marker(),
                                       QStringLiteral("A2=a.docx"), QStringLiteral("B2=vr1"),
@@ -98,15 +98,13 @@ TEST(LayoutEdges, HeaderCutAtTheLastColumn) {
 }
 
 TEST(LayoutEdges, DetailRowsCutAtTheLastRow) {
-    ExcelExporter e;
-    Access::wb(e).set_sheet_limits(3, 4);
+    NarrowWorkbook wb(3, 4);
     QList<ExtractResult> results;
     for (int i = 0; i < 4; ++i) {
         results << result(QStringLiteral("/a.docx"), QStringLiteral("r"), kText,
                           QString::number(i));
     }
-    Access::detail(e, results);
-    const xlsx::SheetGrid& ws = *Access::wb(e).sheets().front();
+    const xlsx::SheetGrid& ws = wb.detail(results);
     EXPECT_EQ(ws.find(2, 4)->text, QStringLiteral("0"));
     EXPECT_EQ(ws.find(3, 4)->text, QStringLiteral("1") + xlsx::cut_marker());
     EXPECT_EQ(ws.cell_count(), 12u);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drawing_anchors.h"
+#include "pictures/drawing_anchors.h"
 #include "package_finish.h"
 
 using velmora::xlsx::rewrite_anchors;

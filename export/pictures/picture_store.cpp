@@ -1,4 +1,4 @@
-#include "picture_store.h"
+#include "pictures.h"
 
 #include <QBuffer>
 #include <QImage>

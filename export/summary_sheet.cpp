@@ -1,22 +1,18 @@
 // The summary sheet: one block of rows per document, one column per rule name, whole tables
 // spilled into the cells below and to the right of their rule's cell.
 
-#include "excel_exporter.h"
-
 #include <unordered_map>
 #include <vector>
 
 #include <QHash>
 #include <QPair>
 
+#include "pictures/pictures.h"
+#include "row_heights.h"
+#include "workbook_layout.h"
 #include "workbook_model.h"
 
-namespace velmora {
-
-using xlsx::Alignment;
-using xlsx::CellStyle;
-using xlsx::FontRole;
-
+namespace velmora::xlsx {
 namespace {
 
 CellStyle content_style() {
@@ -43,6 +39,7 @@ public:
             if (d == documents.end()) {
                 d = documents.insert(key, file_names.size());
                 file_names << r.file;
+                paths << r.path;
             }
             auto k = rules.find(r.rule_name);
             if (k == rules.end()) {
@@ -60,6 +57,7 @@ public:
     }
 
     QStringList file_names; // one per document, in order
+    QStringList paths;      // likewise; empty for results that carry none
     QStringList rule_names;
 
 private:
@@ -69,17 +67,39 @@ private:
     std::unordered_map<std::uint64_t, int> first_;
 };
 
+// Table row i, cell j goes to (start_row + i, col + j); rows stay as ragged as they are. What
+// would fall past the sheet's last column or row is left out, and the cell at the edge says so.
+void spill_table(SheetGrid& ws, int start_row, int col, const TableRecord& table) {
+    const CellStyle style = content_style();
+    for (int i = 0; i < table.data.size(); ++i) {
+        const int row = start_row + i;
+        if (row > ws.max_rows()) {
+            ws.note_cut(ws.max_rows(), col, style);
+            return;
+        }
+        const QStringList& cells = table.data.at(i);
+        for (int j = 0; j < cells.size(); ++j) {
+            GridCell* c = ws.cell(row, col + j);
+            if (!c) {
+                ws.note_cut(row, ws.max_columns(), style);
+                break;
+            }
+            c->text = cells.at(j);
+            c->style = style;
+        }
+    }
+}
+
 } // namespace
 
-void ExcelExporter::_create_summary_sheet(const QList<ExtractResult>& results) {
-    const QString title = QStringLiteral("提取结果汇总");
-    wb->remove_sheet(title);
-    xlsx::SheetGrid& ws = wb->create_sheet(title, 0);
+void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
+                          PictureStore& pictures) {
+    SheetGrid& ws = wb.create_sheet(QStringLiteral("提取结果汇总"), 0);
     if (results.isEmpty()) {
         return;
     }
     const SummaryIndex index(results);
-    _write_header(ws, QStringList{QStringLiteral("文件名")} + index.rule_names);
+    write_header(ws, QStringList{QStringLiteral("文件名")} + index.rule_names);
 
     CellStyle file_style;
     file_style.font = FontRole::Default;
@@ -93,9 +113,10 @@ void ExcelExporter::_create_summary_sheet(const QList<ExtractResult>& results) {
             ws.note_cut(ws.max_rows(), 1, file_style);
             break;
         }
-        if (xlsx::GridCell* c = ws.cell(row, 1)) {
+        if (GridCell* c = ws.cell(row, 1)) {
             c->text = index.file_names.at(d);
             c->style = file_style;
+            link_file_name(ws, row, index.paths.at(d));
         }
         for (int k = 0; k < index.rule_names.size(); ++k) {
             const int col = k + 2;
@@ -104,17 +125,17 @@ void ExcelExporter::_create_summary_sheet(const QList<ExtractResult>& results) {
             if (content && !is_empty_content(*content)) {
                 if (const TableRecord* table = as_table(*content)) {
                     if (!table->data.isEmpty()) {
-                        _spill_table(ws, row, col, *table);
+                        spill_table(ws, row, col, *table);
                         row += static_cast<int>(table->data.size());
                     }
                     continue;
                 }
                 if (const ImageRecord* image = as_image(*content)) {
-                    _write_image_to_cell(ws, row, col, *image);
+                    write_image_to_cell(ws, row, col, *image, pictures);
                     continue;
                 }
             }
-            if (xlsx::GridCell* c = ws.cell(row, col)) {
+            if (GridCell* c = ws.cell(row, col)) {
                 c->text = content ? display_text(*content) : QString();
                 c->style = content_style();
             }
@@ -126,30 +147,7 @@ void ExcelExporter::_create_summary_sheet(const QList<ExtractResult>& results) {
         ws.set_column_width(k + 2, 20);
     }
     ws.freeze_panes(2, 1);
+    fit_rows_and_columns(ws);
 }
 
-// Table row i, cell j goes to (start_row + i, col + j); rows stay as ragged as they are. What
-// would fall past the sheet's last column or row is left out, and the cell at the edge says so.
-void ExcelExporter::_spill_table(xlsx::SheetGrid& ws, int start_row, int col,
-                                 const TableRecord& table) {
-    const CellStyle style = content_style();
-    for (int i = 0; i < table.data.size(); ++i) {
-        const int row = start_row + i;
-        if (row > ws.max_rows()) {
-            ws.note_cut(ws.max_rows(), col, style);
-            return;
-        }
-        const QStringList& cells = table.data.at(i);
-        for (int j = 0; j < cells.size(); ++j) {
-            xlsx::GridCell* c = ws.cell(row, col + j);
-            if (!c) {
-                ws.note_cut(row, ws.max_columns(), style);
-                break;
-            }
-            c->text = cells.at(j);
-            c->style = style;
-        }
-    }
-}
-
-} // namespace velmora
+} // namespace velmora::xlsx
