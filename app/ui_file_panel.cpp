@@ -50,6 +50,8 @@ QGroupBox* MainWindow::create_file_panel() {
     // Low enough that the panels fit a 1366 x 768 screen unscrolled; taller screens give the
     // lists and the table all the room there is.
     file_list->setMinimumHeight(280);
+    connect(file_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { preview_document(file_list->row(item)); });
     layout->addWidget(file_list);
 
     file_count_label = new QLabel(QStringLiteral("共 0 个文件"));
@@ -186,6 +188,7 @@ void MainWindow::clear_files() {
 
 void MainWindow::update_file_count() {
     file_count_label->setText(QStringLiteral("共 %1 个文件").arg(file_list->count()));
+    btn_outline->setEnabled(!processor.documents.empty());
 }
 
 } // namespace velmora

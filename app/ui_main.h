@@ -10,6 +10,7 @@
 #include <QLatin1String>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMimeData;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +38,7 @@ class QWidget;
 
 namespace velmora {
 
+class OutlineDialog;
 class Prompts;
 
 class MainWindow : public QMainWindow {
@@ -122,6 +125,7 @@ public:
     // Results panel.
     QTableWidget* result_table = nullptr;
     QPushButton* btn_preview = nullptr;
+    QPushButton* btn_outline = nullptr; // "查看文档结构", enabled while documents are loaded
     QPushButton* btn_extract = nullptr;
 
     // Export group, at the bottom of the results panel.
@@ -170,6 +174,11 @@ public slots:
     bool load_template_rules();
 
     void preview_results();
+    // Preview on the document at this position of the file list, in place of the first.
+    void preview_document(int index);
+    // Opens "文档结构" on the document selected in the file list (the first if none is); a
+    // click there fills the rule editor.
+    void show_outline();
     void start_extract();
     void update_result_table();
 
@@ -237,7 +246,11 @@ private:
     // Files dropped on a line edit reach the window's own drag handling.
     void route_file_drops_of_line_edits();
 
+    // Puts a rule the outline proposes into the rule editor, in custom mode.
+    void use_outline_rule(const ExtractRule& rule);
+
     std::unique_ptr<Prompts> prompts;
+    QPointer<OutlineDialog> outline_dialog; // the one open, if any
 };
 
 } // namespace velmora

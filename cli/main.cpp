@@ -9,6 +9,7 @@
 #endif
 
 #include "cli_options.h"
+#include "outline_report.h"
 #include "run.h"
 
 namespace {
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::printf("velmora-cli %s\n", VELMORA_VERSION);
         return velmora::cli::kExitOk;
+    }
+    if (!options.outline.isEmpty()) {
+        return velmora::cli::print_outline(options.outline, options.text);
     }
     return velmora::cli::run(options);
 }

@@ -17,4 +17,29 @@ bool is_image_relationship(const docx::Relationship& rel) {
     return rel.type.find("image") != std::string::npos;
 }
 
+std::vector<const docx::Relationship*> picture_relationships(const docx::Document& doc) {
+    std::vector<const docx::Relationship*> pictures;
+    for (const docx::Relationship& rel : doc.relationships) {
+        // An external or missing target has no bytes to show, and no number.
+        if (is_image_relationship(rel) && doc.target_part(rel)) {
+            pictures.push_back(&rel);
+        }
+    }
+    return pictures;
+}
+
+const docx::Relationship* cell_picture_relationship(const docx::Cell& cell,
+                                                    const docx::Document& doc) {
+    for (const std::string& embed : cell.drawings) {
+        if (embed.empty()) {
+            continue; // a chart or a shape: a drawing without a picture
+        }
+        const docx::Relationship* rel = doc.relationship(embed);
+        if (rel && is_image_relationship(*rel)) {
+            return rel;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace velmora

@@ -26,8 +26,10 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
 void write_header(SheetGrid& ws, const QStringList& titles);
 
 // The file name in column A of `row` links to the document at `path`, made absolute against
-// the working folder; nothing for an empty path, and nothing once the sheet holds as many
-// links as spreadsheet programs allow (the name stays plain text).
+// the working folder; nothing for an empty path, for a path that no file URL can carry
+// (control characters, lone surrogates, noncharacters: spreadsheet programs refuse the whole
+// sheet for such a link), and nothing once the sheet holds as many links as spreadsheet
+// programs allow (the name stays plain text).
 void link_file_name(SheetGrid& ws, int row, const QString& path);
 
 } // namespace velmora::xlsx

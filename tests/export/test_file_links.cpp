@@ -38,6 +38,30 @@ TEST(FileLinks, BothSheetsLinkColumnAToTheAbsolutePath) {
     EXPECT_EQ(wb.sheets()[0]->find(3, 1)->text, QStringLiteral("b.docx")) << "the name is shown";
 }
 
+TEST(FileLinks, NamesNoUrlCanCarryArePlainText) {
+    const QString lone_surrogate = QStringLiteral("/d/a") + QChar(0xD800) + QStringLiteral(".docx");
+    const QString pair = QStringLiteral("/d/") + QString::fromUcs4(U"\U0001F600") +
+                         QStringLiteral(".docx");
+    struct Case {
+        QString path;
+        bool linked;
+    } const cases[] = {
+        {QStringLiteral("/d/a\x01b.docx"), false}, {QStringLiteral("/d/a\x7F.docx"), false},
+        {QStringLiteral("/d/a\u0085.docx"), false}, {QStringLiteral("/d/a\uFFFE.docx"), false},
+        {lone_surrogate, false},                     {pair, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        xlsx::WorkbookModel wb;
+        xlsx::PictureStore pictures;
+        xlsx::create_detail_sheet(
+            wb, {result(c.path, QStringLiteral("r"), rule_type_label(RuleType::KEYWORD_AFTER),
+                        QStringLiteral("v"))},
+            pictures);
+        EXPECT_EQ(wb.sheets().front()->file_links().size(), c.linked ? 1u : 0u);
+    }
+}
+
 TEST(FileLinks, PastTheLimitNamesArePlainText) {
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
