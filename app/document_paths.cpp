@@ -29,7 +29,8 @@ QString folder_tail(const QString& path, int depth) {
         }
     }
     // A file at the top of a drive names the drive's root ("/", "C:\\").
-    return start < end ? path.mid(start, end - start) : path.left(path.size() - file_name_of(path).size());
+    return start < end ? path.mid(start, end - start)
+                       : path.left(path.size() - file_name_of(path).size());
 }
 
 int folder_depth(const QString& path) {

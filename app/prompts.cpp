@@ -22,13 +22,12 @@ void widen_for(QMessageBox& box, int at_least = 0) {
         return;
     }
     const int title = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 4 / 3 + 160;
-    grid->addItem(new QSpacerItem(std::max(title, at_least), 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(
+        new QSpacerItem(std::max(title, at_least), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-              const QString& text) {
+void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     widen_for(box);
     box.exec();

@@ -13,7 +13,8 @@ bool install_qt_translation(QCoreApplication& app) {
     // numbers in Qt's dialogs follow.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const QString program_dir = QCoreApplication::applicationDirPath();
-    const QStringList folders = {program_dir, QDir(program_dir).filePath(QStringLiteral("translations")),
+    const QStringList folders = {program_dir,
+                                 QDir(program_dir).filePath(QStringLiteral("translations")),
                                  QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
     auto* translator = new QTranslator(&app);
     for (const QString& folder : folders) {

@@ -9,7 +9,8 @@ namespace velmora {
 QString copy_as_template(const QString& document, QString* error) {
     const QFileInfo source(document);
     const QDir folder = source.dir();
-    const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
+    const QString suffix =
+        source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
     // Enough tries for any folder a person keeps; past that something else is wrong.
     constexpr int kMaxTries = 1000;
     QString reason;

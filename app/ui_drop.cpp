@@ -111,7 +111,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         // The template and output folder fields take the one file or folder they name.
-        const QString own = drop->mimeData() ? taken_by_field(watched, *drop->mimeData()) : QString();
+        const QString own =
+            drop->mimeData() ? taken_by_field(watched, *drop->mimeData()) : QString();
         if (!own.isEmpty()) {
             if (!take_as_copy(drop)) {
                 drop->ignore();

@@ -215,7 +215,7 @@ private:
     // The status line after a change of documents or rules: `note` and, when the results are
     // out of date, that they are. Without either it keeps what it said.
     void show_inputs_status(const QString& note = QString());
-    // Whether the file at `path` may be written: nothing is there, or the user agreed to replace it.
+    // Whether `path` may be written: nothing is there, or the user agreed to replace it.
     bool may_write(const QString& path);
     // Whether `incoming` rules from `source` ("模板", "规则文件") may replace the list: it is
     // empty, or the user agreed.

@@ -57,7 +57,8 @@ QString window_style_sheet() {
                        "QComboBox::drop-down:hover { background-color: #E8F1F6; }"),
         QStringLiteral("QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { "
                        "background-color: #D0E3EE; }"),
-        QStringLiteral("QSpinBox::up-arrow { image: url(%1arrow-up.xpm); width: 9px; height: 5px; }")
+        QStringLiteral(
+            "QSpinBox::up-arrow { image: url(%1arrow-up.xpm); width: 9px; height: 5px; }")
             .arg(kImages),
         QStringLiteral("QSpinBox::up-arrow:disabled, QSpinBox::up-arrow:off { "
                        "image: url(%1arrow-up-disabled.xpm); }")

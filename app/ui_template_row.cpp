@@ -81,7 +81,8 @@ void MainWindow::create_template() {
                                          "3. 点击「选择模板」，选择这个副本");
     prompts->information(
         QStringLiteral("模板说明"),
-        QStringLiteral("已将 %1 复制为模板副本：\n%2\n\n原文档不会被改动。\n\n").arg(source.file_name, copy) +
+        QStringLiteral("已将 %1 复制为模板副本：\n%2\n\n原文档不会被改动。\n\n")
+                .arg(source.file_name, copy) +
             (opened ? QStringLiteral("请在打开的副本中：\n")
                     : QStringLiteral("无法自动打开副本。请在文件管理器中找到上面的文件，"
                                      "用Word打开后：\n")) +

@@ -8,8 +8,8 @@
 namespace velmora {
 
 struct WindowPlacement {
-    QRect geometry;  // the window without its frame
-    QSize minimum;   // the smallest size the user may make it
+    QRect geometry; // the window without its frame
+    QSize minimum;  // the smallest size the user may make it
 };
 
 // The window opens at (100, 100) with 1400 x 900 and may be made as small as 1000 x 700 where

@@ -187,7 +187,8 @@ private slots:
               QStringLiteral("拖到「输出目录」一栏"), QStringLiteral(".doc 文件"),
               QStringLiteral("LibreOffice"), QStringLiteral("文件名_模板.docx"),
               QStringLiteral("结果已过期，请重新提取"), QStringLiteral("是否替换"),
-              QStringLiteral("控件标签/标题")}) {
+              QStringLiteral("控件标签/标题"), QStringLiteral("「查看文档结构」"),
+              QStringLiteral("双击")}) {
             QVERIFY2(text.contains(piece), qPrintable(piece));
         }
         QVERIFY(!text.contains(QStringLiteral("每行对应一个Word文档")));

@@ -250,7 +250,8 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         w.radio_template->click();
-        const QString template_file = write_form_template(dir->filePath(QStringLiteral("模板.docx")));
+        const QString template_file =
+            write_form_template(dir->filePath(QStringLiteral("模板.docx")));
         const auto one_template = carrying(local({template_file}));
         const Answer on_template = drag(w.template_path, *one_template, kCopyOrMove, true);
         QVERIFY(on_template.accepted);

@@ -47,10 +47,18 @@ private slots:
         QTest::addColumn<QString>("desktop");   // a folder made under home, empty: none
         QTest::addColumn<QString>("user_dirs"); // the desktop named in user-dirs.dirs
         QTest::addColumn<QString>("expected");  // under home
-        QTest::newRow("Desktop under home") << "Desktop" << "" << "Desktop";
-        QTest::newRow("no desktop folder") << "" << "" << "";
-        QTest::newRow("a desktop named in Chinese") << "桌面" << "$HOME/桌面" << "桌面";
-        QTest::newRow("named but missing") << "Desktop" << "$HOME/桌面" << "";
+        QTest::newRow("Desktop under home") << "Desktop"
+                                            << ""
+                                            << "Desktop";
+        QTest::newRow("no desktop folder") << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("a desktop named in Chinese") << "桌面"
+                                                    << "$HOME/桌面"
+                                                    << "桌面";
+        QTest::newRow("named but missing") << "Desktop"
+                                           << "$HOME/桌面"
+                                           << "";
     }
     void defaultFolderIsTheDesktopThatExists() {
         QFETCH(QString, desktop);
@@ -81,9 +89,8 @@ private slots:
         } else {
             qputenv("XDG_CONFIG_HOME", saved_config);
         }
-        QCOMPARE(shown, QDir::toNativeSeparators(expected.isEmpty() ? home
-                                                                    : home + QLatin1Char('/') +
-                                                                          expected));
+        QCOMPARE(shown, QDir::toNativeSeparators(
+                            expected.isEmpty() ? home : home + QLatin1Char('/') + expected));
     }
 
     void fieldsAtStart() {
@@ -246,7 +253,8 @@ private slots:
         QCOMPARE(head(target, 100), QByteArray("last week's workbook"));
         QVERIFY(h.log->informations.isEmpty() && h.log->warnings.isEmpty());
         QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("提取结果.xlsx")});
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("提取结果.xlsx")});
     }
 
     // Results that the documents or rules have left behind are exported only when the user

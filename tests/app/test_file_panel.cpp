@@ -135,19 +135,21 @@ private slots:
             << QStringList{QStringLiteral("/a/甲.docx"), QStringLiteral("/a/乙.docx")}
             << QStringList{QStringLiteral("甲.docx"), QStringLiteral("乙.docx")};
         QTest::newRow("folders differ")
-            << QStringList{QStringLiteral("/p/项目A/报告.docx"), QStringLiteral("/p/项目B/报告.docx"),
-                           QStringLiteral("/p/其他.docx")}
-            << QStringList{QStringLiteral("报告.docx（项目A）"), QStringLiteral("报告.docx（项目B）"),
-                           QStringLiteral("其他.docx")};
+            << QStringList{QStringLiteral("/p/项目A/报告.docx"),
+                           QStringLiteral("/p/项目B/报告.docx"), QStringLiteral("/p/其他.docx")}
+            << QStringList{QStringLiteral("报告.docx（项目A）"),
+                           QStringLiteral("报告.docx（项目B）"), QStringLiteral("其他.docx")};
         QTest::newRow("folders of one name, in different places")
-            << QStringList{QStringLiteral("/2023/验收/报告.docx"), QStringLiteral("/2024/验收/报告.docx"),
+            << QStringList{QStringLiteral("/2023/验收/报告.docx"),
+                           QStringLiteral("/2024/验收/报告.docx"),
                            QStringLiteral("/2024/整改/报告.docx")}
             << QStringList{QStringLiteral("报告.docx（2023/验收）"),
                            QStringLiteral("报告.docx（2024/验收）"),
                            QStringLiteral("报告.docx（2024/整改）")};
         QTest::newRow("Windows paths")
             << QStringList{QStringLiteral("C:\\报告\\a.docx"), QStringLiteral("D:\\报告\\a.docx")}
-            << QStringList{QStringLiteral("a.docx（C:\\报告）"), QStringLiteral("a.docx（D:\\报告）")};
+            << QStringList{QStringLiteral("a.docx（C:\\报告）"),
+                           QStringLiteral("a.docx（D:\\报告）")};
         QTest::newRow("one at the top")
             << QStringList{QStringLiteral("/a.docx"), QStringLiteral("/x/a.docx")}
             << QStringList{QStringLiteral("a.docx（/）"), QStringLiteral("a.docx（x）")};
@@ -174,9 +176,10 @@ private slots:
         // Each failed file, named with its reason, one a line.
         const QStringList failed = h.log->warnings[0].details.split(QLatin1Char('\n'));
         QCOMPARE(failed.size(), 2);
-        QVERIFY2(failed[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")) &&
-                     failed[0].size() > bad.size() + 10,
-                 qPrintable(failed[0]));
+        QVERIFY2(
+            failed[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")) &&
+                failed[0].size() > bad.size() + 10,
+            qPrintable(failed[0]));
         QCOMPARE(failed[1], QStringLiteral("文件不存在: ") + missing);
 
         h.log->file_lists = {{bad}}; // only failures: the count says 0

@@ -320,15 +320,15 @@ private slots:
     void changesLeaveResultsOutOfDate_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("stale");
-        const char* stale[] = {"add a file", "remove a file", "clear the files", "add a rule",
-                               "delete a rule", "clear the rules", "move a rule", "load rules",
-                               "choose a template"};
+        const char* stale[] = {"add a file",  "remove a file", "clear the files",
+                               "add a rule",  "delete a rule", "clear the rules",
+                               "move a rule", "load rules",    "choose a template"};
         for (const char* change : stale) {
             QTest::newRow(change) << QString::fromUtf8(change) << true;
         }
-        const char* kept[] = {"switch the mode", "add a file already listed", "cancel dialogs",
-                              "delete without a selection", "move the first rule up",
-                              "decline a template"};
+        const char* kept[] = {"switch the mode",        "add a file already listed",
+                              "cancel dialogs",         "delete without a selection",
+                              "move the first rule up", "decline a template"};
         for (const char* change : kept) {
             QTest::newRow(change) << QString::fromUtf8(change) << false;
         }
@@ -427,10 +427,10 @@ private slots:
                                  {QStringLiteral("监理单位"), QStringLiteral("乙公司\n二部")}},
                                 QStringLiteral("table")};
         ExtractRule rule = keyword_rule(QStringLiteral("第155号工程的验收结论"), QString());
-        w.results = {make_result(QStringLiteral("/x/form_00155.docx"), QStringLiteral("form_00155.docx"),
-                                 rule, QStringLiteral("合格")),
-                     make_result(QStringLiteral("/x/form_00155.docx"), QStringLiteral("form_00155.docx"),
-                                 rule, table)};
+        w.results = {make_result(QStringLiteral("/x/form_00155.docx"),
+                                 QStringLiteral("form_00155.docx"), rule, QStringLiteral("合格")),
+                     make_result(QStringLiteral("/x/form_00155.docx"),
+                                 QStringLiteral("form_00155.docx"), rule, table)};
         w.update_result_table();
         const QFontMetrics fm = t->fontMetrics();
         for (int c = 0; c < 2; ++c) {

@@ -229,19 +229,27 @@ private slots:
         QTest::addColumn<bool>("replace");
         QTest::addColumn<QString>("written"); // empty: nothing written
         QTest::addColumn<QString>("asked");   // the name in the question, empty: none asked
-        QTest::newRow("suffix typed") << "a.json" << QStringList{} << false << "a.json" << "";
-        QTest::newRow("suffix in capitals") << "b.JSON" << QStringList{} << false << "b.JSON" << "";
-        QTest::newRow("other suffix") << "c.txt" << QStringList{} << false << "c.txt.json" << "";
+        QTest::newRow("suffix typed") << "a.json" << QStringList{} << false << "a.json"
+                                      << "";
+        QTest::newRow("suffix in capitals") << "b.JSON" << QStringList{} << false << "b.JSON"
+                                            << "";
+        QTest::newRow("other suffix") << "c.txt" << QStringList{} << false << "c.txt.json"
+                                      << "";
         QTest::newRow("other suffix, its .json replaced")
-            << "c.txt" << QStringList{QStringLiteral("c.txt.json")} << true << "c.txt.json" << "c.txt.json";
+            << "c.txt" << QStringList{QStringLiteral("c.txt.json")} << true << "c.txt.json"
+            << "c.txt.json";
         QTest::newRow("other suffix, its .json kept")
-            << "c.txt" << QStringList{QStringLiteral("c.txt.json")} << false << "" << "c.txt.json";
+            << "c.txt" << QStringList{QStringLiteral("c.txt.json")} << false << ""
+            << "c.txt.json";
         QTest::newRow("the name typed exists, not the one written")
-            << "d.txt" << QStringList{QStringLiteral("d.txt")} << false << "d.txt.json" << "";
+            << "d.txt" << QStringList{QStringLiteral("d.txt")} << false << "d.txt.json"
+            << "";
         QTest::newRow("earlier file replaced")
-            << "old.json" << QStringList{QStringLiteral("old.json")} << true << "old.json" << "old.json";
+            << "old.json" << QStringList{QStringLiteral("old.json")} << true << "old.json"
+            << "old.json";
         QTest::newRow("earlier file kept")
-            << "old.json" << QStringList{QStringLiteral("old.json")} << false << "" << "old.json";
+            << "old.json" << QStringList{QStringLiteral("old.json")} << false << ""
+            << "old.json";
     }
     void saveAsksAboutTheNameWritten() {
         QFETCH(QString, answer);

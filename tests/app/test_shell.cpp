@@ -98,10 +98,10 @@ private slots:
             << QRect(0, 0, 1366, 728) << QRect(8, 31, 1350, 689) << QSize(1000, 689);
         QTest::newRow("1366 x 768, task bar on the left")
             << QRect(48, 0, 1318, 768) << QRect(56, 31, 1302, 729) << QSize(1000, 700);
-        QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 680) << QRect(8, 31, 1264, 641)
-                                    << QSize(1000, 641);
-        QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QRect(8, 31, 784, 561)
-                                   << QSize(784, 561);
+        QTest::newRow("1280 x 720")
+            << QRect(0, 0, 1280, 680) << QRect(8, 31, 1264, 641) << QSize(1000, 641);
+        QTest::newRow("800 x 600")
+            << QRect(0, 0, 800, 600) << QRect(8, 31, 784, 561) << QSize(784, 561);
         QTest::newRow("second screen, wide enough but low")
             << QRect(1920, 0, 1920, 900) << QRect(2180, 31, 1400, 861) << QSize(1000, 700);
     }
@@ -166,13 +166,13 @@ private slots:
         for (const QSize size : {w.minimumSize(), QSize(w.minimumWidth(), 2000)}) {
             w.resize(size);
             QCoreApplication::processEvents();
-            for (QWidget* part : {static_cast<QWidget*>(w.progress_bar),
-                                  static_cast<QWidget*>(w.status_label)}) {
+            for (QWidget* part :
+                 {static_cast<QWidget*>(w.progress_bar), static_cast<QWidget*>(w.status_label)}) {
                 QVERIFY(part->isVisible());
                 const QRect in_window(part->mapTo(&w, QPoint()), part->size());
-                QVERIFY2(w.rect().contains(in_window), qPrintable(QStringLiteral("%1 x %2")
-                                                                      .arg(size.width())
-                                                                      .arg(size.height())));
+                QVERIFY2(
+                    w.rect().contains(in_window),
+                    qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
                 QVERIFY(!w.scroll_area->isAncestorOf(part));
             }
         }
