@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -179,6 +180,7 @@ void MainWindow::update_result_table() {
     // Rows start again at the default height: an earlier run's tall row must not stay tall.
     result_table->setRowCount(0);
     result_table->setRowCount(results.size());
+    QHash<int, int> height_of_lines;
     for (int i = 0; i < results.size(); ++i) {
         const ExtractResult& r = results[i];
         auto* file = new QTableWidgetItem(r.file);
@@ -190,10 +192,18 @@ void MainWindow::update_result_table() {
         QTableWidgetItem* content = make_content_item(r.content);
         result_table->setItem(i, 3, content);
         // A row of several lines is as high as they are (a cell shows a bounded number of
-        // them); measured by the view, which knows the fonts that draw them. Rows of one line
-        // keep the default height and cost nothing.
-        if (content->text().contains(QLatin1Char('\n'))) {
-            result_table->resizeRowToContents(i);
+        // them), measured by the view, which knows the fonts that draw them: once for each
+        // number of lines, since measuring costs far more than filling. Rows of one line keep
+        // the default height.
+        const int lines = content->text().count(QLatin1Char('\n')) + 1;
+        if (lines > 1) {
+            const auto known = height_of_lines.constFind(lines);
+            if (known != height_of_lines.constEnd()) {
+                result_table->setRowHeight(i, *known);
+            } else {
+                result_table->resizeRowToContents(i);
+                height_of_lines.insert(lines, result_table->rowHeight(i));
+            }
         }
     }
     // Names as wide as they are, within reason; the content column takes the rest.
