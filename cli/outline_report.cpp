@@ -14,6 +14,8 @@
 namespace velmora::cli {
 namespace {
 
+using io::JsonWriter;
+
 // A text view shows this many characters of a paragraph or a cell.
 constexpr int kParagraphChars = 60;
 constexpr int kCellChars = 24;

@@ -17,9 +17,6 @@ struct Part;
 
 ImageRecord image_record(const docx::Relationship& rel, const docx::Part& part);
 
-// Whether a relationship's type names a picture ("image" within the type URI).
-bool is_image_relationship(const docx::Relationship& rel);
-
 // The pictures numbered by ordinal: the picture relationships whose part can be read, in the
 // order of the relationships.
 std::vector<const docx::Relationship*> picture_relationships(const docx::Document& doc);

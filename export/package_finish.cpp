@@ -12,7 +12,7 @@
 #include <QTemporaryFile>
 
 #include "native_path.h"
-#include "package_relationships.h"
+#include "part_names.h"
 #include "pictures/drawing_anchors.h"
 
 namespace velmora::xlsx {
@@ -79,6 +79,7 @@ private:
     FinishOutcome check_and_rewrite();
     FinishOutcome rewrite_drawing(zip_uint64_t index, const std::string& name, XmlEnds& ends);
     FinishOutcome add_pictures();
+    FinishOutcome declare_content_types();
     bool replace(zip_uint64_t index, zip_source_t* src);
 
     zip_t* za_;
@@ -176,13 +177,17 @@ FinishOutcome Finisher::add_pictures() {
         if (drawings_rewritten_.count(drawing) == 0) {
             return unexpected(drawing);
         }
-        const zip_int64_t index = zip_name_locate(za_, rels_of(drawing).c_str(), 0);
+        const zip_int64_t index = zip_name_locate(za_, opc::rels_of(drawing).c_str(), 0);
         generated_.push_back(std::make_unique<std::string>(plan_.drawing_relationships(drawing)));
         const std::string& xml = *generated_.back();
         if (index < 0 || !replace(static_cast<zip_uint64_t>(index),
                                   zip_source_buffer(za_, xml.data(), xml.size(), 0))) {
-            return unexpected(rels_of(drawing));
+            return unexpected(opc::rels_of(drawing));
         }
+    }
+    FinishOutcome declared = declare_content_types();
+    if (!declared.error.isEmpty()) {
+        return declared;
     }
     const zip_int64_t written = zip_get_num_entries(za_, 0);
     for (zip_int64_t i = 0; i < written; ++i) {
@@ -205,6 +210,35 @@ FinishOutcome Finisher::add_pictures() {
         if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
+    }
+    return {};
+}
+
+// Image parts of a format libxlsxwriter was given no stand-in of (EMF, WMF) need their content
+// type declared.
+FinishOutcome Finisher::declare_content_types() {
+    const std::string name = "[Content_Types].xml";
+    const zip_int64_t index = zip_name_locate(za_, name.c_str(), 0);
+    std::string xml;
+    if (index < 0 ||
+        read_in_pieces(za_, static_cast<zip_uint64_t>(index), [&](std::string_view piece) {
+            xml.append(piece);
+            return true;
+        }) != ReadResult::Done) {
+        return unexpected(name);
+    }
+    const auto declared = plan_.with_content_types(xml);
+    if (!declared) {
+        return unexpected(name);
+    }
+    if (*declared == xml) {
+        return {};
+    }
+    generated_.push_back(std::make_unique<std::string>(*declared));
+    const std::string& out = *generated_.back();
+    if (!replace(static_cast<zip_uint64_t>(index),
+                 zip_source_buffer(za_, out.data(), out.size(), 0))) {
+        return zip_failure(za_);
     }
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "excel_exporter.h"
+#include "file_link.h"
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
@@ -23,29 +25,24 @@ void write_header(SheetGrid& ws, const QStringList& titles) {
     }
 }
 
-namespace {
-
-bool url_can_carry(const QString& path) {
-    for (int i = 0; i < path.size(); ++i) {
-        const char16_t u = path.at(i).unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFE || u == 0xFFFF) {
-            return false;
-        }
-        if (QChar::isHighSurrogate(u) && i + 1 < path.size() && path.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (QChar::isSurrogate(u)) {
-            return false;
-        }
-    }
-    return true;
+int last_result_row(const SheetGrid& ws, qint64 rows_needed) {
+    return rows_needed > ws.max_rows() ? ws.max_rows() - 1 : ws.max_rows();
 }
 
-} // namespace
+void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style) {
+    if (GridCell* c = ws.cell(ws.max_rows(), 1)) {
+        c->text = workbook_full_message(unwritten);
+        c->style = style;
+    }
+}
 
 void link_file_name(SheetGrid& ws, int row, const QString& path) {
-    if (!path.isEmpty() && url_can_carry(path) &&
-        ws.file_links().size() < static_cast<std::size_t>(kMaxLinks)) {
-        ws.link_to_file(row, 1, QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty() || ws.file_links().size() >= static_cast<std::size_t>(kMaxLinks)) {
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (can_link(absolute)) {
+        ws.link_to_file(row, 1, absolute);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "docx_builder.h"
 #include "part_list.h"
+#include "relationship_types.h"
 #include "rules_file.h"
 
 using namespace velmora;
@@ -20,10 +21,8 @@ using testkit::DocxBuilder;
 
 namespace {
 
-const char* const kImage =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-const char* const kHyperlink =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+const char* const kImage = opc::kImageRelationship;
+const char* const kHyperlink = opc::kHyperlinkRelationship;
 
 bool write(const QString& path, const std::string& bytes) {
     QFile f(path);

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "content_types.h"
 #include "docx_reader.h"
 
 namespace velmora::docx::detail {
@@ -100,14 +101,8 @@ private:
     // Entry names lower-cased, built at the first lookup that needs to ignore case.
     mutable bool names_indexed_ = false;
     mutable std::unordered_map<std::string, std::int64_t> lower_names_;
-    // Lower-cased part name or extension -> content type; the first of equal keys wins.
-    std::unordered_map<std::string, std::string> overrides_;
-    std::unordered_map<std::string, std::string> defaults_;
+    opc::ContentTypes content_types_;
 };
-
-// Resolves a relationship target against the folder of its source part. Gives the empty string
-// for a target outside the package.
-std::string resolve_target(std::string_view source_part, std::string_view target);
 
 struct RawRelationship {
     std::string id, type, target, target_mode;

@@ -4,19 +4,22 @@
 
 #include "docx_reader.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <unordered_map>
 
 #include "compound_file.h"
 #include "detail.h"
+#include "part_names.h"
+#include "relationship_types.h"
 
 namespace velmora::docx {
 
 const Relationship* Document::relationship(std::string_view id) const {
     const auto it = relationship_index.find(std::string(id));
     return it == relationship_index.end() ? nullptr : &relationships[it->second];
+}
+
+bool Relationship::points_at_picture() const {
+    return opc::is_picture_relationship(type);
 }
 
 const Part* Document::target_part(const Relationship& rel) const {
@@ -29,10 +32,6 @@ const Part* Document::target_part(const Relationship& rel) const {
 namespace {
 
 using namespace detail;
-
-bool contains(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string_view::npos;
-}
 
 Error compound_file_error(CompoundKind kind) {
     switch (kind) {
@@ -48,18 +47,18 @@ Error compound_file_error(CompoundKind kind) {
 }
 
 std::string main_part_name(Package& package, Error* error) {
+    const std::string package_rels = opc::rels_of("");
     std::string rels;
-    if (package.has("_rels/.rels")) {
+    if (package.has(package_rels)) {
         std::vector<RawRelationship> raw;
-        if (!package.read("_rels/.rels", &rels, error) ||
-            !xml_tree_fits(rels, package.limits(), "_rels/.rels", error)) {
+        if (!package.read(package_rels, &rels, error) ||
+            !xml_tree_fits(rels, package.limits(), package_rels, error)) {
             return {};
         }
         if (parse_relationships(rels, &raw)) {
             for (const RawRelationship& r : raw) {
-                const std::string_view type = r.type;
-                if (type.size() >= 15 && type.substr(type.size() - 15) == "/officeDocument") {
-                    return resolve_target("", r.target);
+                if (opc::is_main_document_relationship(r.type)) {
+                    return opc::resolve_target("", r.target);
                 }
             }
         }
@@ -70,14 +69,6 @@ std::string main_part_name(Package& package, Error* error) {
     }
     refuse(error, OpenStatus::NotWord, "不是 Word 文档（缺少主文档部件 word/document.xml）");
     return {};
-}
-
-std::string rels_name_for(const std::string& part) {
-    const std::size_t slash = part.rfind('/');
-    if (slash == std::string::npos) {
-        return "_rels/" + part + ".rels";
-    }
-    return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
 bool read_main_part(Package& package, const std::string& name, Document* out, Error* error) {
@@ -113,15 +104,9 @@ bool read_main_part(Package& package, const std::string& name, Document* out, Er
     return read_body(doc, package.limits(), out, error);
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 bool read_relationships(Package& package, const std::string& main_part, Document* out,
                         Error* error) {
-    const std::string rels_name = rels_name_for(main_part);
+    const std::string rels_name = opc::rels_of(main_part);
     if (!package.has(rels_name)) {
         return true;
     }
@@ -144,10 +129,10 @@ bool read_relationships(Package& package, const std::string& main_part, Document
     for (RawRelationship& r : raw) {
         Relationship rel{std::move(r.id), std::move(r.type), std::move(r.target), -1};
         const bool external = r.target_mode == "External";
-        if (!external && contains(rel.type, "image")) {
-            const std::string name = resolve_target(main_part, rel.target);
+        if (!external && opc::is_picture_relationship(rel.type)) {
+            const std::string name = opc::resolve_target(main_part, rel.target);
             if (!name.empty()) {
-                const std::string key = lower(name);
+                const std::string key = opc::ascii_lower(name);
                 const auto known = parts_by_name.find(key);
                 if (known != parts_by_name.end()) {
                     rel.part = known->second;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,16 +43,19 @@ class SheetGrid;
 
 // ---- Stage 1: checked pictures, placed on the grid -------------------------------------------
 
-enum class PictureFormat { Png, Jpeg, Gif, Bmp };
+// PNG, JPEG, GIF and BMP are checked by decoding them, and libxlsxwriter takes stand-ins of
+// their own format. EMF and WMF (pasted diagrams and charts), which Qt does not decode, are
+// checked by their headers and stand in as PNG.
+enum class PictureFormat { Png, Jpeg, Gif, Bmp, Emf, Wmf };
 
 struct PreparedPicture {
     QByteArray data; // the bytes to store: the document's own, or their conversion to PNG
     PictureFormat format = PictureFormat::Png;
 };
 
-// Each picture is checked by decoding it with Qt, and kept as it is when it is a PNG, JPEG, GIF
-// or BMP, or converted to PNG when it is another format Qt reads. The same bytes (the same
-// picture in both sheets) are prepared once.
+// Each picture is checked, and kept as it is when it is a PNG, JPEG, GIF, BMP, EMF or WMF, or
+// converted to PNG when it is another format Qt reads. The same bytes (the same picture in both
+// sheets) are prepared once.
 class PictureStore {
 public:
     PictureStore();
@@ -74,9 +78,15 @@ private:
 // megapixels. Larger pictures are refused, except JPEGs, which are checked at reduced size.
 inline constexpr qint64 kMaxDecodedBytes = 512ll << 20;
 
-// The bytes to store for `bytes` and their format: PNG, JPEG, GIF and BMP as they are, any
-// other format Qt decodes as PNG; nothing when Qt cannot decode them or they are too large.
+// The bytes to store for `bytes` and their format: PNG, JPEG, GIF, BMP, EMF and WMF as they
+// are, any other format Qt decodes as PNG; nothing when Qt cannot decode them, they are too
+// large, or a metafile's header is not whole.
 bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
+
+// EMF or WMF by the header: an EMF's header record (type 1, at least 88 bytes, " EMF" at
+// offset 40), or a WMF's placeable header (key 0x9AC6CDD7) before a standard one, or a standard
+// header alone (type 1 or 2, 9 words, version 0x0100 or 0x0300); nothing for other bytes.
+std::optional<PictureFormat> metafile_format(const QByteArray& bytes);
 
 // Lays the picture of an ImageRecord over the cell (row, col), counted from 1, and leaves the
 // cell empty and centred; or writes "[无图片]" / "[图片错误]" into the cell. Never fails.
@@ -117,7 +127,7 @@ struct SheetDrawing {
 struct ImagePart {
     std::string name;
     const PreparedPicture* picture = nullptr;
-    bool deflate = false; // a bitmap is uncompressed and worth deflating
+    bool deflate = false; // bitmaps and metafiles are uncompressed and worth deflating
 };
 
 // What the pictures of the written package become: the relationship each anchor points to,
@@ -136,6 +146,10 @@ public:
     // Stage 4, once every drawing is rewritten: the relationships part of `drawing`.
     std::string drawing_relationships(const std::string& drawing) const;
     std::vector<ImagePart> image_parts() const;
+    // [Content_Types].xml with a default content type for every image extension the plan's
+    // parts use and it lacks (libxlsxwriter names those of its stand-ins only); nothing when
+    // the part is not shaped as expected.
+    std::optional<std::string> with_content_types(std::string_view content_types_xml) const;
     // The image parts libxlsxwriter wrote: its stand-ins, the only pictures it was given.
     static bool is_stand_in(const std::string& part);
 
@@ -147,9 +161,12 @@ private:
     };
     std::map<std::string, Drawing> drawings_;             // by drawing part
     std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
+    std::vector<const PreparedPicture*> in_order_;        // as the parts are numbered
 };
 
-// The file extension of a format's image parts: png, jpeg, gif, bmp.
+// The file extension and content type of a format's image parts: png, image/png and so on;
+// EMF and WMF are emf, image/x-emf and wmf, image/x-wmf.
 const char* picture_extension(PictureFormat format);
+const char* picture_content_type(PictureFormat format);
 
 } // namespace velmora::xlsx

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "engine_test_util.h"
+#include "relationship_types.h"
 
 namespace velmora::test {
 
-inline const char* const kHyperlinkType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-inline const char* const kImageType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+using opc::kHyperlinkRelationship;
+using opc::kImageRelationship;
 
 inline std::string cell_runs(const std::string& runs) {
     return testkit::cell_xml("<w:p>" + runs + "</w:p>");
@@ -57,10 +56,10 @@ inline WordDocument pictures_document() {
             .xml(tbl(4, row1 + row2 + row3))
             .image("rIdB", "BBBBBB", "media/b.jpg", "image/jpeg")
             .image("rIdA", "AAAA", "media/a.png")
-            .relationship("rIdExt", kImageType, "http://example.com/x.png", true)
-            .relationship("rIdLink", kHyperlinkType, "http://example.com/", true)
+            .relationship("rIdExt", kImageRelationship, "http://example.com/x.png", true)
+            .relationship("rIdLink", kHyperlinkRelationship, "http://example.com/", true)
             .image("rIdC", "CC", "media/c.gif", "image/gif")
-            .relationship("rIdGone", kImageType, "media/gone.png")
+            .relationship("rIdGone", kImageRelationship, "media/gone.png")
             .image("rIdD", "D", "media/d.png"));
 }
 

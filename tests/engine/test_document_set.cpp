@@ -10,6 +10,7 @@
 
 #include "docx_builder.h"
 #include "docx_reader.h"
+#include "relationship_types.h"
 #include "word_processor.h"
 
 using namespace velmora;
@@ -167,9 +168,7 @@ TEST_F(DocumentSet, TablesByNumberAndImagesInRelationshipOrder) {
         DocxBuilder()
             .table({{"a"}})
             .table({{"b"}})
-            .relationship(
-                "ext", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
-                "http://example.com/x.png", true)
+            .relationship("ext", opc::kImageRelationship, "http://example.com/x.png", true)
             .image("rId7", png, "media/one.png")
             .image("rId2", "GIF89a", "media/two.gif", "image/gif")
             .write(path(QStringLiteral("t.docx")));

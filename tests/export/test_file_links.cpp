@@ -9,7 +9,7 @@
 #include "scenarios.h"
 #include "workbook_layout.h"
 #include "workbook_model.h"
-#include "xlsx_writer.h"
+#include "file_link.h"
 
 namespace velmora {
 namespace {
@@ -99,8 +99,28 @@ TEST(FileLinks, UrlsArePercentEncodedAndTipsFit) {
     EXPECT_EQ(xlsx::link_tip(deep),
               QStringLiteral("/") + QString(252, QLatin1Char('d')) + QChar(0x2026))
         << "cut to 255 units, never inside a pair";
-    EXPECT_EQ(xlsx::link_tip(QStringLiteral("/a\nb\x01.docx")),
-              QStringLiteral("/a\uFFFDb\uFFFD.docx"));
+
+    // Names a link cannot hold stay plain text.
+    const QString lone = QStringLiteral("/a") + QChar(0xD800) + QStringLiteral(".docx");
+    const struct {
+        QString path;
+        bool linked;
+    } linkable[] = {
+        {QStringLiteral("/报告/a b#1.docx"), true},
+        {QStringLiteral("/a") + pair + QStringLiteral(".docx"), true},
+        {QString(), false},
+        {QStringLiteral("/a\nb.docx"), false},
+        {QStringLiteral("/a\x01.docx"), false},
+        {QStringLiteral("/a") + QChar(0xFFFE) + QStringLiteral(".docx"), false},
+        {lone, false},
+        {QStringLiteral("/") + QString(2071, QLatin1Char('a')), true}, // a URL of 2,079
+        {QStringLiteral("/") + QString(2072, QLatin1Char('a')), false},
+        {QStringLiteral("/") + QString(240, QChar(0x62A5)), false}, // 9 bytes each, encoded
+    };
+    for (const auto& c : linkable) {
+        SCOPED_TRACE(c.path.left(20).toStdString());
+        EXPECT_EQ(xlsx::can_link(c.path), c.linked);
+    }
 }
 
 } // namespace

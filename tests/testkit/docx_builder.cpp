@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QImage>
 
+#include "content_types.h"
+#include "part_names.h"
+#include "relationship_types.h"
+
 namespace velmora::testkit {
 
 const char* const kWordNamespaces =
@@ -22,8 +26,7 @@ const char* const kWordNamespaces =
 
 namespace {
 
-const char* const kImageType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+using opc::kImageRelationship;
 
 std::string run_xml(const std::string& text) {
     std::string out = "<w:r>";
@@ -173,7 +176,7 @@ DocxBuilder& DocxBuilder::table(const std::vector<std::vector<std::string>> rows
 DocxBuilder& DocxBuilder::image(const std::string& rel_id, const std::string& bytes,
                                 const std::string& target, const std::string& content_type) {
     const std::string name = target.empty() ? "media/" + rel_id + ".png" : target;
-    relationship(rel_id, kImageType, name);
+    relationship(rel_id, kImageRelationship, name);
     parts_.emplace_back("word/" + name, bytes);
     content_types_.push_back("<Override PartName=\"/word/" + name + "\" ContentType=\"" +
                              content_type + "\"/>");
@@ -219,44 +222,34 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
                         : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                           "<w:document " +
                               ns + "><w:body>" + body_ + "<w:sectPr/></w:body></w:document>";
-    std::string types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-        "<Override PartName=\"/" +
-        main_ +
-        "\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+    std::string types = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
+                        opc::kContentTypesNamespace +
+                        "\"><Default Extension=\"rels\" ContentType=\"" +
+                        opc::kRelationshipsContentType +
+                        "\"/><Default Extension=\"xml\" ContentType=\"" + opc::kXmlContentType +
+                        "\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
+                        "<Override PartName=\"/" +
+                        main_ + "\" ContentType=\"" + opc::kWordMainContentType + "\"/>";
     for (const std::string& t : content_types_) {
         types += t;
     }
     types += "</Types>";
-    const std::string package_rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"" +
-        main_ + "\"/></Relationships>";
-    std::string doc_rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const std::string rels_start =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
+        opc::kRelationshipsNamespace + "\">";
+    const std::string package_rels = rels_start + "<Relationship Id=\"rId1\" Type=\"" +
+                                     opc::kOfficeDocumentRelationship + "\" Target=\"" + main_ +
+                                     "\"/></Relationships>";
+    std::string doc_rels = rels_start;
     for (const std::string& r : rels_) {
         doc_rels += r;
     }
     doc_rels += "</Relationships>";
 
-    const std::size_t slash = main_.rfind('/');
-    const std::string rels_name =
-        slash == std::string::npos
-            ? "_rels/" + main_ + ".rels"
-            : main_.substr(0, slash + 1) + "_rels/" + main_.substr(slash + 1) + ".rels";
-    std::vector<ZipEntry> entries = {{"[Content_Types].xml", types},
-                                     {"_rels/.rels", package_rels},
+    std::vector<ZipEntry> entries = {{opc::kContentTypesPart, types},
+                                     {opc::rels_of(""), package_rels},
                                      {main_, document},
-                                     {rels_name, doc_rels}};
+                                     {opc::rels_of(main_), doc_rels}};
     for (const auto& [name, bytes] : parts_) {
         entries.push_back({name, bytes});
     }

@@ -54,6 +54,9 @@ struct Relationship {
     std::string type;   // the Type URI
     std::string target; // the Target attribute as written
     int part = -1;      // index into Document::parts, or -1 when the target cannot be read
+
+    // Whether the type names a picture; only such relationships get a part.
+    bool points_at_picture() const;
 };
 
 // What a form field shows: a text, or whether a checkbox is ticked.

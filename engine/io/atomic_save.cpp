@@ -1,4 +1,4 @@
-#include "safe_save.h"
+#include "atomic_save.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace velmora::xlsx {
+namespace velmora::io {
 namespace {
 
 QString folder_missing(const QString& folder) {
@@ -58,23 +58,22 @@ QString random_suffix() {
 
 // Flushes the file's contents to the disk, so that replacing an earlier file cannot leave an
 // empty one after a power cut.
-void sync_to_disk(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) {
-        return;
-    }
+void sync_to_disk(int handle) {
 #ifdef Q_OS_WIN
-    _commit(f.handle());
+    _commit(handle);
 #else
-    ::fsync(f.handle());
+    ::fsync(handle);
 #endif
 }
 
-} // namespace
-
-QString save_error(const QString& target, const QString& cause) {
-    return QStringLiteral("无法保存工作簿 %1: %2").arg(QDir::toNativeSeparators(target), cause);
+void sync_to_disk(const QString& path) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite)) {
+        sync_to_disk(f.handle());
+    }
 }
+
+} // namespace
 
 QString cause_of_errno(int error_number, const QString& folder) {
     switch (error_number) {
@@ -103,18 +102,24 @@ QString cause_of_errno(int error_number, const QString& folder) {
     }
 }
 
-SafeSave::SafeSave(QString target)
-    : target_(std::move(target)) {}
+AtomicSave::AtomicSave(QString target, SaveTexts texts)
+    : target_(std::move(target))
+    , texts_(std::move(texts)) {}
 
-SafeSave::~SafeSave() {
+AtomicSave::~AtomicSave() {
+    file_.reset();
     if (!committed_ && !temp_.isEmpty()) {
         QFile::remove(temp_);
     }
 }
 
-QString SafeSave::begin() {
+QString AtomicSave::failure(const QString& cause) const {
+    return texts_.failure.arg(QDir::toNativeSeparators(target_), cause);
+}
+
+QString AtomicSave::begin(Writer writer) {
     if (target_.isEmpty()) {
-        return save_error(target_, QStringLiteral("未指定文件名"));
+        return failure(QStringLiteral("未指定文件名"));
     }
     const QFileInfo target(target_);
     folder_ = target.absolutePath();
@@ -122,38 +127,46 @@ QString SafeSave::begin() {
     if (!folder.exists()) {
         const QString existing = nearest_existing(folder_);
         if (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
-            return save_error(target_, not_a_folder(existing));
+            return failure(not_a_folder(existing));
         }
-        return save_error(target_, folder_missing(folder_));
+        return failure(folder_missing(folder_));
     }
     if (!folder.isDir()) {
-        return save_error(target_, not_a_folder(folder_));
+        return failure(not_a_folder(folder_));
     }
     if (target.isDir()) {
-        return save_error(target_, QStringLiteral("%1 是一个文件夹，不能用作工作簿的文件名")
-                                       .arg(QDir::toNativeSeparators(target_)));
+        return failure(QStringLiteral("%1 是一个文件夹，不能用作%2的文件名")
+                           .arg(QDir::toNativeSeparators(target_), texts_.what));
     }
 
     // A hidden name beside the target; the same folder makes the final rename a single step.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name =
             QStringLiteral("%1/.%2.%3.tmp").arg(folder_, target.fileName(), random_suffix());
-        QFile f(name);
+        auto file = std::make_unique<QFile>(name);
         errno = 0;
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             temp_ = name;
+            if (writer == Writer::Device) {
+                file_ = std::move(file);
+            }
             return {};
         }
         const int e = errno;
         if (e != EEXIST) {
             const QString cause = cause_of_errno(e, folder_);
-            return save_error(target_, cause.isEmpty() ? f.errorString() : cause);
+            return failure(cause.isEmpty() ? file->errorString() : cause);
         }
     }
-    return save_error(target_, QStringLiteral("无法创建临时文件"));
+    return failure(QStringLiteral("无法创建临时文件"));
 }
 
-QString SafeSave::write_failure(int error_number, const QString& detail) const {
+QIODevice& AtomicSave::device() {
+    Q_ASSERT(file_);
+    return *file_;
+}
+
+QString AtomicSave::write_failure(int error_number, const QString& detail) const {
     QString cause = cause_of_errno(error_number, folder_);
     if (cause.isEmpty()) {
         // Writers do not always keep errno; a nearly full disk explains most other failures.
@@ -165,20 +178,27 @@ QString SafeSave::write_failure(int error_number, const QString& detail) const {
             cause = QStringLiteral("写入失败（%1）").arg(detail);
         }
     }
-    return save_error(target_, cause);
+    return failure(cause);
 }
 
-QString SafeSave::incomplete_write(const QString& part) const {
-    // libxlsxwriter builds its parts in the system's temporary folder; a part cut short there
-    // means that a disk ran out of space or a size limit was hit.
-    return save_error(target_, QStringLiteral("写入不完整（%1），磁盘空间可能不足").arg(part));
-}
-
-QString SafeSave::commit() {
+QString AtomicSave::commit() {
     const bool replacing = QFileInfo::exists(target_);
+    if (file_) {
+        // A buffered tail that cannot be written shows only here.
+        errno = 0;
+        if (!file_->flush()) {
+            return write_failure(errno, file_->errorString());
+        }
+        if (replacing) {
+            sync_to_disk(file_->handle());
+        }
+        file_->close();
+        file_.reset();
+    } else if (replacing) {
+        sync_to_disk(temp_);
+    }
     if (replacing) {
         QFile::setPermissions(temp_, QFile::permissions(target_));
-        sync_to_disk(temp_);
     }
 #ifdef Q_OS_WIN
     const std::wstring from = QDir::toNativeSeparators(temp_).toStdWString();
@@ -197,7 +217,7 @@ QString SafeSave::commit() {
         } else {
             cause = QStringLiteral("写入失败（错误 %1）").arg(e);
         }
-        return save_error(target_, cause);
+        return failure(cause);
     }
 #else
     errno = 0;
@@ -205,8 +225,7 @@ QString SafeSave::commit() {
         0) {
         const int e = errno;
         const QString cause = cause_of_errno(e, folder_);
-        return save_error(
-            target_,
+        return failure(
             cause.isEmpty()
                 ? QStringLiteral("写入失败（%1）").arg(QString::fromLocal8Bit(std::strerror(e)))
                 : cause);
@@ -216,4 +235,25 @@ QString SafeSave::commit() {
     return {};
 }
 
-} // namespace velmora::xlsx
+bool save_file(const QString& path, const SaveTexts& texts,
+               const std::function<bool(QIODevice&)>& produce, QString* error) {
+    AtomicSave save(path, texts);
+    QString failed = save.begin();
+    if (failed.isEmpty()) {
+        errno = 0;
+        if (!produce(save.device())) {
+            const int e = errno;
+            failed = save.write_failure(e, save.device().errorString());
+        }
+    }
+    if (failed.isEmpty()) {
+        failed = save.commit();
+    }
+    if (!failed.isEmpty()) {
+        *error = failed;
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora::io
