@@ -98,6 +98,7 @@ void MainWindow::add_rule() {
 
     rules.append(rule);
     update_rule_list();
+    inputs_changed();
     rule_name->clear();
     keyword1->clear();
     keyword2->clear();
@@ -176,11 +177,16 @@ void MainWindow::delete_rule() {
     }
     rules.removeAt(row);
     update_rule_list();
+    inputs_changed();
 }
 
 void MainWindow::clear_rules() {
+    const bool had_rules = !rules.isEmpty();
     rules.clear();
     update_rule_list();
+    if (had_rules) {
+        inputs_changed();
+    }
 }
 
 void MainWindow::move_rule_up() {
@@ -191,6 +197,7 @@ void MainWindow::move_rule_up() {
     rules.swapItemsAt(row, row - 1);
     update_rule_list();
     rule_list->setCurrentRow(row - 1);
+    inputs_changed();
 }
 
 void MainWindow::move_rule_down() {
@@ -201,6 +208,7 @@ void MainWindow::move_rule_down() {
     rules.swapItemsAt(row, row + 1);
     update_rule_list();
     rule_list->setCurrentRow(row + 1);
+    inputs_changed();
 }
 
 } // namespace velmora

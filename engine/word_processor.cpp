@@ -127,9 +127,7 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
     note_compound_files(fresh, legacy);
     legacy.convert_noted();
     for (const QString& path : files) {
-        const AddOutcome one = add_one(processor, path, legacy);
-        outcome.count += one.count;
-        outcome.errors += one.errors;
+        outcome += add_one(processor, path, legacy);
     }
     if (depth >= 256) {
         return;
@@ -239,6 +237,7 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path, LegacySou
         return outcome;
     }
     if (already_added(processor, file_path)) {
+        outcome.skipped = 1;
         return outcome;
     }
     QString error;

@@ -49,6 +49,15 @@ QString file_name_of(const QString& path);
 struct AddOutcome {
     int count = 0;
     QStringList errors;
+    // Paths passed over because the set already holds a document at exactly that path.
+    int skipped = 0;
+
+    AddOutcome& operator+=(const AddOutcome& other) {
+        count += other.count;
+        errors += other.errors;
+        skipped += other.skipped;
+        return *this;
+    }
 };
 
 class WordProcessor {
