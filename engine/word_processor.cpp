@@ -8,6 +8,7 @@
 
 #include "docx_reader.h"
 #include "image_record.h"
+#include "read_file.h"
 
 namespace velmora {
 namespace {
@@ -31,19 +32,9 @@ bool is_lock_file(const QString& name) {
 }
 
 QByteArray read_file(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.error() == QFileDevice::PermissionsError
-                     ? QStringLiteral("没有读取权限")
-                     : QStringLiteral("无法读取文件（%1）").arg(file.errorString());
-        return {};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("无法读取文件（%1）").arg(file.errorString());
-        return {};
-    }
-    return bytes;
+    io::FileBytes file = io::read_file(path);
+    *error = file.error;
+    return std::move(file.bytes);
 }
 
 std::string_view view_of(const QByteArray& bytes) {

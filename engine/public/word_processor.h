@@ -79,8 +79,13 @@ public:
                           std::optional<int> col) const;
     QStringList _extract_row(const WordDocument& doc, int table_index, int row) const;
     QList<QStringList> _extract_table(const WordDocument& doc, int table_index) const;
+    // Tables may repeat in the list; the record holds at most kMaxMergedCells cells (separator
+    // rows included), and one cut there ends its last cell with text::cut_marker().
     QList<QStringList> _extract_merged_tables(const WordDocument& doc,
                                               const QList<int>& table_indices) const;
+    // Some 10,000 rows of a ten-column table: far beyond a form's tables, and a bound on what a
+    // list that repeats one table a hundred thousand times costs each document.
+    static constexpr int kMaxMergedCells = 100000;
     QString _extract_placeholder(const WordDocument& doc, const ExtractRule& rule) const;
 
     // Image extraction.

@@ -56,7 +56,7 @@ const QString kTable = QStringLiteral("整表");
 TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndLaterDocumentsNoted) {
     ExcelExporter e;
     Access::wb(e).set_sheet_limits(5, 4);
-    const QString cut = xlsx::cut_marker();
+    const QString cut = text::cut_marker();
     Access::summary(
         e, {result(QStringLiteral("/a.docx"), QStringLiteral("P"), kText, QStringLiteral("p")),
             result(QStringLiteral("/a.docx"), QStringLiteral("T"), kTable, table(6, 3)),
@@ -92,7 +92,7 @@ TEST(LayoutEdges, HeaderCutAtTheLastColumn) {
     Access::summary(e, results);
     const xlsx::SheetGrid& ws = *Access::wb(e).sheets().front();
     EXPECT_EQ(texts(ws), (QStringList{QStringLiteral("A1=文件名"), QStringLiteral("B1=r1"),
-                                      QStringLiteral("C1=r2") + xlsx::cut_marker(),
+                                      QStringLiteral("C1=r2") + text::cut_marker(),
                                       QStringLiteral("A2=a.docx"), QStringLiteral("B2=vr1"),
                                       QStringLiteral("C2=vr2")}));
 }
@@ -108,7 +108,7 @@ TEST(LayoutEdges, DetailRowsCutAtTheLastRow) {
     Access::detail(e, results);
     const xlsx::SheetGrid& ws = *Access::wb(e).sheets().front();
     EXPECT_EQ(ws.find(2, 4)->text, QStringLiteral("0"));
-    EXPECT_EQ(ws.find(3, 4)->text, QStringLiteral("1") + xlsx::cut_marker());
+    EXPECT_EQ(ws.find(3, 4)->text, QStringLiteral("1") + text::cut_marker());
     EXPECT_EQ(ws.cell_count(), 12u);
 }
 
