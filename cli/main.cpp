@@ -6,6 +6,7 @@
 
 #include "cli_options.h"
 #include "run.h"
+#include "temporaries.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ void print_err(const QString& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted run leaves no temporary file behind.
+    velmora::io::remove_on_signals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));

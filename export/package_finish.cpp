@@ -8,15 +8,16 @@
 
 #include <zip.h>
 
-#include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include "drawing_anchors.h"
 #include "native_path.h"
 #include "package_relationships.h"
+#include "package_source.h"
 #include "part_names.h"
 #include "picture_store.h"
 #include "relationship_types.h"
+#include "temporaries.h"
 #include "workbook_model.h"
 
 namespace velmora::xlsx {
@@ -92,9 +93,10 @@ struct DrawingPlan {
 
 class Finisher {
 public:
-    Finisher(zip_t* za, const WorkbookModel& model)
+    Finisher(zip_t* za, const WorkbookModel& model, QString scratch_folder)
         : za_(za)
-        , model_(model) {}
+        , model_(model)
+        , scratch_folder_(std::move(scratch_folder)) {}
 
     FinishOutcome run();
 
@@ -109,11 +111,12 @@ private:
 
     zip_t* za_;
     const WorkbookModel& model_;
-    std::map<std::string, DrawingPlan> drawings_;            // by drawing part
-    std::map<const PreparedPicture*, std::string> parts_;    // each picture's image part
-    std::vector<std::string> stand_in_parts_;                // libxlsxwriter's, to go
-    std::vector<std::unique_ptr<QTemporaryFile>> rewritten_; // until the archive is written
-    std::vector<std::unique_ptr<std::string>> generated_;    // likewise
+    std::map<std::string, DrawingPlan> drawings_;         // by drawing part
+    std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
+    std::vector<std::string> stand_in_parts_;             // libxlsxwriter's, to go
+    QString scratch_folder_;
+    std::vector<std::unique_ptr<io::TempFile>> rewritten_; // until the archive is written
+    std::vector<std::unique_ptr<std::string>> generated_;  // likewise
 };
 
 FinishOutcome Finisher::run() {
@@ -246,9 +249,13 @@ FinishOutcome Finisher::check_and_rewrite() {
 
 FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& name,
                                         XmlEnds& ends) {
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                 QStringLiteral("/velmora-drawing-XXXXXX.xml"));
-    if (!file->open()) {
+    int error_number = 0;
+    auto temp = io::TempFile::create(scratch_folder_, QStringLiteral("drawing.xml"), &error_number);
+    if (!temp) {
+        return FinishOutcome{QStringLiteral("temporary file"), error_number, {}};
+    }
+    auto file = std::make_unique<QFile>(temp->path());
+    if (!file->open(QIODevice::WriteOnly)) {
         return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
     }
     DrawingPlan& plan = drawings_[name];
@@ -281,7 +288,7 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
     if (!replace(index, zip_source_file(za_, native_path(file->fileName()).constData(), 0, -1))) {
         return zip_failure(za_);
     }
-    rewritten_.push_back(std::move(file));
+    rewritten_.push_back(std::move(temp));
     return {};
 }
 
@@ -383,17 +390,20 @@ bool xml_part_complete(std::string_view xml) {
     return ends.complete();
 }
 
-FinishOutcome finish_package(const QString& path, const WorkbookModel& model) {
-    int zerr = 0;
-    zip_t* za = zip_open(native_path(path).constData(), 0, &zerr);
+FinishOutcome finish_package(const QString& path, const WorkbookModel& model,
+                             const QString& scratch_folder) {
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* source = rewritable_package(path, &e);
+    zip_t* za = source ? zip_open_from_source(source, 0, &e) : nullptr;
     if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
+        zip_source_free(source);
         FinishOutcome out{QString::fromUtf8(zip_error_strerror(&e)), zip_error_code_system(&e), {}};
         zip_error_fini(&e);
         return out;
     }
-    Finisher finisher(za, model);
+    zip_error_fini(&e);
+    Finisher finisher(za, model, scratch_folder);
     const FinishOutcome out = finisher.run();
     if (!out.error.isEmpty()) {
         zip_discard(za);

@@ -25,8 +25,10 @@ struct FinishOutcome {
     QString incomplete_part; // set when an XML part was cut short
 };
 
-// `model` is the workbook that was written to `path`; its pictures give the bytes.
-FinishOutcome finish_package(const QString& path, const WorkbookModel& model);
+// `model` is the workbook that was written to `path`; its pictures give the bytes. Rewritten
+// parts wait in `scratch_folder` until the archive is written.
+FinishOutcome finish_package(const QString& path, const WorkbookModel& model,
+                             const QString& scratch_folder);
 
 // The first and last bytes of an XML part as it streams by: enough to tell whether it ends
 // with the close of its root element.

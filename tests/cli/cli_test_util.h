@@ -4,12 +4,14 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -50,9 +52,29 @@ private:
     rlim_t limit_;
 };
 
-inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_INFINITY) {
+// The words that run a program as an ordinary user: none for one already, setpriv's for root
+// (whom permissions do not stop); empty with `reason` set when that is impossible.
+inline QStringList as_ordinary_user(QString* reason) {
+    if (::geteuid() != 0) {
+        return {};
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        *reason = QStringLiteral("running as root without setpriv (util-linux) to drop privileges");
+        return {};
+    }
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+            QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
+}
+
+// `prefix` runs the command through another program (as_ordinary_user).
+inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_INFINITY,
+                       const QStringList& prefix = {}) {
     LimitedProcess p(file_size_limit);
-    p.start(QStringLiteral(VELMORA_CLI), args);
+    if (prefix.isEmpty()) {
+        p.start(QStringLiteral(VELMORA_CLI), args);
+    } else {
+        p.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(VELMORA_CLI)} + args);
+    }
     EXPECT_TRUE(p.waitForFinished(60000));
     Outcome o;
     o.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
