@@ -102,7 +102,7 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
             continue;
         }
         const QString name = entry.fileName();
-        if (has_word_suffix(name) && !is_lock_file(name)) {
+        if (WordProcessor::is_document_name(name)) {
             files << join_path(folder, name);
         }
     }
@@ -255,6 +255,10 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path, LegacySou
 }
 
 } // namespace
+
+bool WordProcessor::is_document_name(const QString& file_name) {
+    return has_word_suffix(file_name) && !is_lock_file(file_name);
+}
 
 AddOutcome WordProcessor::add_document(const QString& file_path) {
     LegacySource source(legacy);

@@ -63,6 +63,9 @@ public:
 
     AddOutcome add_document(const QString& file_path);
     AddOutcome add_documents_from_folder(const QString& folder_path);
+    // Whether the folder walk adds a file of this name: a .docx or .doc that is not an
+    // editor's lock file ("~$…").
+    static bool is_document_name(const QString& file_name);
 
     // The single entry into extraction: routes the rule by its type.
     ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule) const;

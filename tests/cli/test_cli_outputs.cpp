@@ -1,6 +1,7 @@
 // The command's outputs against what stands at their paths (devices, FIFOs, links, read-only
-// files, the longest names), permissions, and a run killed half-way by each signal that ends a
-// batch: nothing is lost without a word and no temporary file stays behind.
+// files, the longest names), outputs that name the run's own files, permissions, and a run
+// killed half-way by each signal that ends a batch: nothing is lost without a word and no
+// temporary file stays behind.
 
 #include <csignal>
 #include <cstring>
@@ -202,6 +203,48 @@ TEST_F(CliOutputs, ReadOnlyFilesAreRefusedAndUnreadableInputsSaySo) {
     EXPECT_TRUE(document_refused.err.contains(
         QStringLiteral("无法打开文档 %1: 没有读取权限").arg(secret_document)))
         << document_refused.err.toStdString();
+}
+
+TEST_F(CliOutputs, OutputsNamingTheRunsOwnFilesAreRefusedBeforeAnythingIsRead) {
+    const QString templ = write(QStringLiteral("template.docx"), read_all(document));
+    const QString report = path(QStringLiteral("report.json"));
+    const QString link = path(QStringLiteral("link.docx"));
+    ASSERT_EQ(::symlink("reports/a.docx", QFile::encodeName(link).constData()), 0);
+    // Read first, this would end the run with its own error.
+    const QString missing = path(QStringLiteral("missing.docx"));
+    const QString with_rules = QStringLiteral("--rules=") + rules;
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"workbook over its input",
+         {with_rules, QStringLiteral("-o"), document, missing, document}},
+        {"report over its input",
+         {with_rules, QStringLiteral("--json"), document, document, missing}},
+        {"through a link", {with_rules, QStringLiteral("--json"), link, missing, document}},
+        {"a document of an input folder",
+         {with_rules, QStringLiteral("-o"), document, missing, path(QStringLiteral("reports"))}},
+        {"over the rules file", {with_rules, QStringLiteral("--dump-rules"), rules, missing}},
+        {"over the template",
+         {QStringLiteral("-t"), templ, QStringLiteral("--json"), templ, missing}},
+        {"two outputs",
+         {with_rules, QStringLiteral("--json"), report, QStringLiteral("-o"), report, missing}},
+    };
+    const QByteArray before = read_all(document);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run_cli(c.args);
+        EXPECT_EQ(o.exit_code, 2);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("是同一个文件"))) << o.err.toStdString();
+        EXPECT_FALSE(o.err.contains(QStringLiteral("文件不存在"))) << "nothing was read";
+        EXPECT_EQ(read_all(document), before);
+        EXPECT_FALSE(QFileInfo::exists(report));
+    }
+    // Devices are no files of the run: the same one may take several outputs.
+    const Outcome twice = run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--json"),
+                                   QStringLiteral("/dev/null"), QStringLiteral("--dump-rules"),
+                                   QStringLiteral("/dev/null"), document});
+    EXPECT_EQ(twice.exit_code, 0) << twice.err.toStdString();
 }
 
 // A child whose stderr this test reads, and whose end it sees as the system reports it.
