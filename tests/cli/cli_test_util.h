@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,20 @@ inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_IN
     o.err = QString::fromUtf8(p.readAllStandardError());
     return o;
 }
+
+// A test with a folder of its own to write its files in.
+class FolderTest : public ::testing::Test {
+protected:
+    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
+    QString write(const QString& rel, const QByteArray& bytes) const {
+        QFile f(path(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    QTemporaryDir dir;
+};
 
 inline QByteArray read_all(const QString& path) {
     QFile f(path);

@@ -45,7 +45,7 @@ mode_t lstat_mode(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
-class CliOutputs : public ::testing::Test {
+class CliOutputs : public velmora::test::FolderTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -59,13 +59,6 @@ protected:
                        .write(path(QStringLiteral("reports/a.docx")));
         rules = write(QStringLiteral("rules.json"), kRules);
     }
-    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
-    QString write(const QString& rel, const QByteArray& bytes) const {
-        QFile f(path(rel));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    }
     QStringList entries(const QString& rel) const {
         return QDir(path(rel)).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -78,7 +71,6 @@ protected:
         return {QStringLiteral("-q"), QStringLiteral("--rules"), rules, option, target, document};
     }
 
-    QTemporaryDir dir;
     QString document;
     QString rules;
 };
