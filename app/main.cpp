@@ -8,7 +8,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Calderin"));
+    QApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     velmora::MainWindow window;
     window.show();
+    // What is left once Qt has taken its own options: the files a file manager opens with the
+    // program, or that were dropped on its launcher.
+    window.add_command_line_paths(QApplication::arguments());
     return QApplication::exec();
 }

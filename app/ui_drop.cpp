@@ -1,9 +1,10 @@
-// Files and folders dropped onto the window go to the file list.
+// Files and folders dropped onto the window, or named on its command line, go to the file list.
 
 #include "ui_main.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QMimeData>
@@ -55,10 +56,27 @@ void MainWindow::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    // Loading many documents, or converting an old .doc, takes a while, and a box may follow:
-    // the drag source waits for this handler to return, so the work runs just after it.
+    // The drag source waits for this handler to return, so the work runs just after it.
+    add_paths_soon(paths);
+}
+
+void MainWindow::add_paths_soon(const QStringList& paths) {
+    // Loading many documents, or converting an old .doc, takes a while, and a box may follow.
     QMetaObject::invokeMethod(
         this, [this, paths] { add_dropped_paths(paths); }, Qt::QueuedConnection);
+}
+
+void MainWindow::add_command_line_paths(const QStringList& arguments) {
+    QStringList paths;
+    for (const QString& argument : arguments.mid(1)) {
+        if (!argument.isEmpty()) {
+            paths << QFileInfo(argument).absoluteFilePath();
+        }
+    }
+    // The window shows first; loading and any box about failed files follow.
+    if (!paths.isEmpty()) {
+        add_paths_soon(paths);
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

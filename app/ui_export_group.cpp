@@ -95,7 +95,15 @@ void MainWindow::export_excel() {
             outcome.error = QStringLiteral("导出失败");
         }
     }
-    if (outcome.ok()) {
+    if (outcome.ok() && outcome.unwritten > 0) {
+        // Written, but a sheet could not hold every result: its last row says so, and so does
+        // this.
+        const QString full = workbook_full_message(outcome.unwritten);
+        prompts->warning(QStringLiteral("导出成功"), QStringLiteral("文件已保存到:\n") +
+                                                         output_file + QStringLiteral("\n\n") +
+                                                         full);
+        set_status(full, COLOR_WARNING);
+    } else if (outcome.ok()) {
         prompts->information(QStringLiteral("导出成功"),
                              QStringLiteral("文件已保存到:\n") + output_file);
         set_status(QStringLiteral("导出成功"), COLOR_SUCCESS);

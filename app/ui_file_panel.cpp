@@ -62,6 +62,8 @@ QGroupBox* MainWindow::create_file_panel() {
     file_list = new QListWidget;
     file_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     file_list->setMinimumHeight(400);
+    connect(file_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { preview_document(file_list->row(item)); });
     layout->addWidget(file_list);
 
     file_count_label = new QLabel(QStringLiteral("共 0 个文件"));
@@ -186,6 +188,7 @@ void MainWindow::clear_files() {
 
 void MainWindow::update_file_count() {
     file_count_label->setText(QStringLiteral("共 %1 个文件").arg(file_list->count()));
+    btn_outline->setEnabled(!processor.documents.empty());
 }
 
 } // namespace velmora

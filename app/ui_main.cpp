@@ -19,6 +19,23 @@
 #include "ui_style.h"
 
 namespace velmora {
+namespace {
+
+// The program's own files lie beside it on Windows and in the build tree; an installed
+// program on other systems finds them in its data folder (/usr/share/velmora for /usr/bin).
+QString program_file(const QString& name) {
+    const QDir program_dir(QCoreApplication::applicationDirPath());
+    for (const QString& dir :
+         {program_dir.path(), program_dir.filePath(QStringLiteral(VELMORA_DATA_FROM_PROGRAM))}) {
+        const QString path = QDir(dir).filePath(name);
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 MainWindow::MainWindow()
     : MainWindow(std::unique_ptr<Prompts>()) {}
@@ -37,10 +54,9 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> given_prompts)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::init_ui() {
-    // The icon ships beside the program; without it the window keeps Qt's default.
-    const QString icon_path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
-    if (QFileInfo::exists(icon_path)) {
+    // Without an icon the window keeps Qt's default.
+    const QString icon_path = program_file(QStringLiteral("icon.ico"));
+    if (!icon_path.isEmpty()) {
         setWindowIcon(QIcon(icon_path));
     }
     setWindowTitle(QStringLiteral("Velmora"));

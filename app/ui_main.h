@@ -10,6 +10,7 @@
 #include <QLatin1String>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +37,7 @@ class QWidget;
 
 namespace velmora {
 
+class OutlineDialog;
 class Prompts;
 
 class MainWindow : public QMainWindow {
@@ -119,6 +122,7 @@ public:
     // Results panel.
     QTableWidget* result_table = nullptr;
     QPushButton* btn_preview = nullptr;
+    QPushButton* btn_outline = nullptr; // "查看文档结构", enabled while documents are loaded
     QPushButton* btn_extract = nullptr;
 
     // Export group, at the bottom of the results panel.
@@ -138,6 +142,10 @@ public slots:
     // Files and folders dropped onto the window, in the order dropped: Word files as
     // "添加文件" adds them, folders as "添加文件夹" does; anything else is passed over.
     void add_dropped_paths(const QStringList& paths);
+    // The program's command line as QCoreApplication::arguments() gives it: every argument after
+    // the program's name is a file or folder, relative to the current folder, added as if dropped
+    // once the event loop runs.
+    void add_command_line_paths(const QStringList& arguments);
 
     void on_rule_type_changed(int index);
     void on_image_mode_changed(int index);
@@ -159,6 +167,11 @@ public slots:
     void load_template_rules();
 
     void preview_results();
+    // Preview on the document at this position of the file list, in place of the first.
+    void preview_document(int index);
+    // Opens "文档结构" on the document selected in the file list (the first if none is); a
+    // click there fills the rule editor.
+    void show_outline();
     void start_extract();
     void update_result_table();
 
@@ -199,10 +212,16 @@ private:
     // The two ways of adding documents, without dialogs or messages; the list follows the set.
     AddOutcome add_file_paths(const QStringList& paths);
     AddOutcome add_folder_path(const QString& folder);
+    // add_dropped_paths once the current event has been handled.
+    void add_paths_soon(const QStringList& paths);
     // Files dropped on a line edit reach the window's own drag handling.
     void route_file_drops_of_line_edits();
 
+    // Puts a rule the outline proposes into the rule editor, in custom mode.
+    void use_outline_rule(const ExtractRule& rule);
+
     std::unique_ptr<Prompts> prompts;
+    QPointer<OutlineDialog> outline_dialog; // the one open, if any
 };
 
 } // namespace velmora

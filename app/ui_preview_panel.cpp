@@ -1,5 +1,5 @@
-// The results panel: the results table, Preview on the first document, Extract on all of them,
-// and the export group beneath.
+// The results panel: the results table, Preview on the first document (or the one double-clicked
+// in the file list), the document's outline, Extract on all of them, and the export group beneath.
 
 #include "ui_main.h"
 
@@ -71,10 +71,14 @@ QGroupBox* MainWindow::create_preview_panel() {
     auto* buttons = new QHBoxLayout;
     btn_preview = new QPushButton(QStringLiteral("预览结果"));
     connect(btn_preview, &QPushButton::clicked, this, &MainWindow::preview_results);
+    btn_outline = new QPushButton(QStringLiteral("查看文档结构"));
+    btn_outline->setEnabled(false);
+    connect(btn_outline, &QPushButton::clicked, this, &MainWindow::show_outline);
     btn_extract = new QPushButton(QStringLiteral("开始提取"));
     btn_extract->setStyleSheet(QStringLiteral("background-color: %1;").arg(COLOR_SUCCESS));
     connect(btn_extract, &QPushButton::clicked, this, &MainWindow::start_extract);
     buttons->addWidget(btn_preview);
+    buttons->addWidget(btn_outline);
     buttons->addWidget(btn_extract);
     layout->addLayout(buttons);
 
@@ -84,6 +88,10 @@ QGroupBox* MainWindow::create_preview_panel() {
 }
 
 void MainWindow::preview_results() {
+    preview_document(0);
+}
+
+void MainWindow::preview_document(int index) {
     if (processor.documents.empty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return;
@@ -92,8 +100,11 @@ void MainWindow::preview_results() {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
         return;
     }
+    if (index < 0 || static_cast<std::size_t>(index) >= processor.documents.size()) {
+        return;
+    }
     results.clear();
-    const WordDocument& doc = processor.documents.front();
+    const WordDocument& doc = processor.documents[static_cast<std::size_t>(index)];
     for (const ExtractRule& rule : rules) {
         results.append(
             make_result(doc.file_path, doc.file_name, rule, processor.extract_by_rule(doc, rule)));

@@ -12,6 +12,8 @@ struct CliOptions {
     QString dump_rules;
     QString xlsx;
     QString json;
+    QString outline;   // print this document's structure and do nothing else
+    bool text = false; // the outline as text instead of JSON
     bool preview = false;
     bool quiet = false;
     bool times = false;

@@ -2,10 +2,31 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace velmora::cli {
 namespace {
+
+// A terminal that takes the escape sequence which clears the line being redrawn.
+bool stderr_is_terminal() {
+#ifdef _WIN32
+    if (_isatty(_fileno(stderr)) == 0) {
+        return false;
+    }
+    // A Windows console acts on escape sequences only once asked to (Windows 10 and later).
+    const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return GetConsoleMode(console, &mode) != 0 &&
+           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+#else
+    return isatty(fileno(stderr)) == 1;
+#endif
+}
 
 void put(const QString& text) {
     std::fputs(text.toUtf8().constData(), stderr);
@@ -16,7 +37,7 @@ const char* const kClearLine = "\r\x1b[K";
 } // namespace
 
 Progress::Progress(bool quiet)
-    : enabled_(!quiet && isatty(fileno(stderr)) == 1) {}
+    : enabled_(!quiet && stderr_is_terminal()) {}
 
 Progress::~Progress() {
     finish();

@@ -82,6 +82,9 @@ private:
                 return kExitWriteFailed;
             }
         }
+        if (workbook_full_) {
+            return kExitSheetFull;
+        }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
     }
 
@@ -199,6 +202,10 @@ private:
             fail(outcome.error);
             return false;
         }
+        if (outcome.unwritten > 0) {
+            fail(workbook_full_message(outcome.unwritten));
+            workbook_full_ = true;
+        }
         return true;
     }
 
@@ -209,6 +216,7 @@ private:
     QStringList load_errors_;
     QList<ExtractResult> results_;
     int evaluated_ = 0;
+    bool workbook_full_ = false;
     double evaluate_wall_ = 0;
     double evaluate_cpu_ = 0;
     struct PhaseTime {

@@ -12,6 +12,7 @@ enum ExitStatus {
                           // among it), rules or a template that could not be read, or a
                           // workbook asked for with no results to put in it
     kExitWriteFailed = 3, // an output could not be written
+    kExitSheetFull = 4,   // the workbook was written, but a sheet could not hold every result
 };
 
 // Runs the batch the options describe and gives the exit status. Messages go to stderr.

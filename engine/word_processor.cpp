@@ -211,15 +211,8 @@ QList<ImageRecord> WordDocument::get_all_images() const {
     if (!doc) {
         return images;
     }
-    for (const docx::Relationship& rel : doc->relationships) {
-        if (!rel.points_at_picture()) {
-            continue;
-        }
-        const docx::Part* part = doc->target_part(rel);
-        if (!part) {
-            continue; // an external or missing target has no bytes to show
-        }
-        images.append(image_record(rel, *part));
+    for (const docx::Relationship* rel : picture_relationships(*doc)) {
+        images.append(image_record(*rel, *doc->target_part(*rel)));
     }
     return images;
 }

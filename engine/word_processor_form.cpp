@@ -4,20 +4,18 @@
 #include <string_view>
 
 #include "docx_reader.h"
+#include "field_text.h"
 #include "text_util.h"
 #include "word_processor.h"
 
 namespace velmora {
-namespace {
 
-QString shown(const docx::FieldValue& value) {
+QString shown_field_text(const docx::FieldValue& value) {
     if (value.checkbox) {
         return value.checked ? QStringLiteral("☑") : QStringLiteral("☐");
     }
     return text::to_qstring(text::trim(value.text));
 }
-
-} // namespace
 
 QString WordProcessor::_extract_content_control(const WordDocument& doc,
                                                 const QString& name) const {
@@ -28,12 +26,12 @@ QString WordProcessor::_extract_content_control(const WordDocument& doc,
     const std::u16string_view key = text::view(name);
     for (const docx::ContentControl& control : doc.doc->content_controls) {
         if (control.tag == key || control.title == key) {
-            return shown(control.value);
+            return shown_field_text(control.value);
         }
     }
     for (const docx::LegacyFormField& field : doc.doc->form_fields) {
         if (field.name == key) {
-            return shown(field.value);
+            return shown_field_text(field.value);
         }
     }
     return {};

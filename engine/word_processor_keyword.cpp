@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docx_reader.h"
+#include "heading.h"
 #include "text_util.h"
 #include "word_processor.h"
 
@@ -132,28 +133,6 @@ struct BetweenSearch {
         return std::nullopt;
     }
 };
-
-constexpr int kHeadingMaxLength = 20; // a heading is shorter than this, in code points
-
-const Text kHeadingPrefixes[] = {u"一、", u"二、", u"三、", u"四、", u"五、",
-                                 u"1.",   u"2.",   u"3.",   u"（"};
-
-bool starts_with(Text t, Text prefix) {
-    return t.substr(0, prefix.size()) == prefix;
-}
-
-// A short line that opens a new section ends the paragraphs under a heading keyword.
-bool is_heading(Text trimmed) {
-    if (text::code_point_count(trimmed) >= kHeadingMaxLength) {
-        return false;
-    }
-    for (const Text prefix : kHeadingPrefixes) {
-        if (starts_with(trimmed, prefix)) {
-            return true;
-        }
-    }
-    return !trimmed.empty() && trimmed.back() == u'\uFF1A';
-}
 
 } // namespace
 

@@ -2,17 +2,13 @@
 
 #include "atomic_save.h"
 #include "package_finish.h"
-#include "picture_store.h"
+#include "pictures/pictures.h"
 #include "temporaries.h"
+#include "workbook_layout.h"
 #include "workbook_model.h"
 #include "xlsx_writer.h"
 
 namespace velmora {
-
-using xlsx::Alignment;
-using xlsx::CellStyle;
-using xlsx::FontRole;
-
 namespace {
 
 // The workbook's fixed styles; cells name them by role.
@@ -28,15 +24,14 @@ xlsx::WorkbookStyles workbook_styles() {
 
 } // namespace
 
-ExcelExporter::ExcelExporter()
-    : wb(std::make_unique<xlsx::WorkbookModel>()) {}
-
-ExcelExporter::~ExcelExporter() = default;
+QString workbook_full_message(int unwritten) {
+    return QStringLiteral("工作簿已满：%1 条结果未写入").arg(unwritten);
+}
 
 ExportOutcome ExcelExporter::export_results(const QString& file_path,
                                             const QList<ExtractResult>& results,
                                             bool include_detail) {
-    ExportOutcome out{file_path, {}};
+    ExportOutcome out{file_path, {}, 0};
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
     io::AtomicSave save(file_path,
                         {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")});
@@ -53,20 +48,21 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
 
-    wb->remove_sheet(QStringLiteral("Sheet"));
-    _create_summary_sheet(results);
+    xlsx::WorkbookModel wb;
+    xlsx::PictureStore pictures;
+    xlsx::create_summary_sheet(wb, results, pictures);
     if (include_detail) {
-        _create_detail_sheet(results);
+        xlsx::create_detail_sheet(wb, results, pictures);
     }
 
     const xlsx::WriteOutcome written =
-        xlsx::write_xlsx(*wb, workbook_styles(), save.temp_path(), scratch->path());
+        xlsx::write_xlsx(wb, workbook_styles(), save.temp_path(), scratch->path());
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
     }
     const xlsx::FinishOutcome finished =
-        xlsx::finish_package(save.temp_path(), *wb, scratch->path());
+        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path());
     if (!finished.incomplete_part.isEmpty()) {
         // libxlsxwriter builds its parts in the system's temporary folder; a part cut short
         // there means that a disk ran out of space or a size limit was hit.
@@ -79,24 +75,10 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
     out.error = save.commit();
-    return out;
-}
-
-void ExcelExporter::_write_header(xlsx::SheetGrid& ws, const QStringList& titles) {
-    CellStyle style;
-    style.font = FontRole::Header;
-    style.header_fill = true;
-    style.border = true;
-    style.alignment = Alignment::Centred;
-    for (int i = 0; i < titles.size(); ++i) {
-        xlsx::GridCell* c = ws.cell(1, i + 1);
-        if (!c) {
-            ws.note_cut(1, ws.max_columns(), style);
-            break;
-        }
-        c->text = titles.at(i);
-        c->style = style;
+    if (out.error.isEmpty()) {
+        out.unwritten = wb.unwritten_count();
     }
+    return out;
 }
 
 } // namespace velmora

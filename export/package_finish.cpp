@@ -2,23 +2,20 @@
 
 #include <cerrno>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <zip.h>
 
 #include <QFile>
 
-#include "drawing_anchors.h"
+#include "content_types.h"
 #include "native_path.h"
-#include "package_relationships.h"
 #include "package_source.h"
 #include "part_names.h"
-#include "picture_store.h"
-#include "relationship_types.h"
+#include "pictures/drawing_anchors.h"
 #include "temporaries.h"
-#include "workbook_model.h"
 
 namespace velmora::xlsx {
 namespace {
@@ -72,147 +69,36 @@ FinishOutcome unexpected(const std::string& what) {
         QStringLiteral("unexpected package: ") + QString::fromStdString(what), 0, {}};
 }
 
-std::string drawing_rels_xml(const std::vector<std::string>& targets) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                      "<Relationships xmlns=\"";
-    xml += opc::kRelationshipsNamespace;
-    xml += "\">";
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" +
-               opc::kImageRelationship + "\" Target=\"" + targets[i] + "\"/>";
-    }
-    return xml + "</Relationships>";
-}
-
-// What one drawing part becomes: each picture's relationship, by the cell it lies over.
-struct DrawingPlan {
-    std::map<std::pair<long, long>, const PreparedPicture*> by_cell; // (column, row) from 0
-    std::map<const PreparedPicture*, int> relationship_of;           // from 1
-    std::vector<std::string> targets;                                // by relationship
-};
-
 class Finisher {
 public:
-    Finisher(zip_t* za, const WorkbookModel& model, QString scratch_folder)
+    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings, QString scratch_folder)
         : za_(za)
-        , model_(model)
+        , plan_(drawings)
         , scratch_folder_(std::move(scratch_folder)) {}
 
     FinishOutcome run();
 
 private:
-    FinishOutcome plan_drawings();
     FinishOutcome check_and_rewrite();
     FinishOutcome rewrite_drawing(zip_uint64_t index, const std::string& name, XmlEnds& ends);
     FinishOutcome add_pictures();
-    std::optional<std::string> read_whole(const std::string& name);
-    std::optional<std::string> embed_for(DrawingPlan& plan, long col, long row);
+    FinishOutcome declare_content_types();
     bool replace(zip_uint64_t index, zip_source_t* src);
 
     zip_t* za_;
-    const WorkbookModel& model_;
-    std::map<std::string, DrawingPlan> drawings_;         // by drawing part
-    std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
-    std::vector<std::string> stand_in_parts_;             // libxlsxwriter's, to go
+    PicturePlan plan_;
     QString scratch_folder_;
+    std::set<std::string> drawings_rewritten_;
     std::vector<std::unique_ptr<io::TempFile>> rewritten_; // until the archive is written
     std::vector<std::unique_ptr<std::string>> generated_;  // likewise
 };
 
 FinishOutcome Finisher::run() {
-    FinishOutcome out = plan_drawings();
-    if (out.error.isEmpty()) {
-        out = check_and_rewrite();
-    }
-    if (out.error.isEmpty()) {
+    FinishOutcome out = check_and_rewrite();
+    if (out.error.isEmpty() && !plan_.empty()) {
         out = add_pictures();
     }
     return out;
-}
-
-std::optional<std::string> Finisher::read_whole(const std::string& name) {
-    const zip_int64_t index = zip_name_locate(za_, name.c_str(), 0);
-    if (index < 0) {
-        return std::nullopt;
-    }
-    std::string whole;
-    const ReadResult r =
-        read_in_pieces(za_, static_cast<zip_uint64_t>(index), [&](std::string_view piece) {
-            whole.append(piece);
-            return true;
-        });
-    if (r != ReadResult::Done) {
-        return std::nullopt;
-    }
-    return whole;
-}
-
-// Which drawing part belongs to which sheet, and so which picture lies over which cell:
-// workbook -> sheet -> its drawing. The stand-ins' image parts are noted to be removed.
-FinishOutcome Finisher::plan_drawings() {
-    bool any = false;
-    for (const auto& sheet : model_.sheets()) {
-        any = any || !sheet->pictures().empty();
-    }
-    if (!any) {
-        return {};
-    }
-    const std::string workbook = "xl/workbook.xml";
-    const auto workbook_xml = read_whole(workbook);
-    const auto workbook_rels = read_whole(opc::rels_of(workbook));
-    if (!workbook_xml || !workbook_rels) {
-        return unexpected(workbook);
-    }
-    const auto sheets = sheet_parts(*workbook_xml, relationships(workbook, *workbook_rels));
-    if (sheets.size() != model_.sheets().size()) {
-        return unexpected("sheet count");
-    }
-    for (std::size_t s = 0; s < sheets.size(); ++s) {
-        const auto& pictures = model_.sheets()[s]->pictures();
-        if (pictures.empty()) {
-            continue;
-        }
-        const auto sheet_rels = read_whole(opc::rels_of(sheets[s]));
-        std::string drawing;
-        for (const auto& [id, target] :
-             relationships(sheets[s], sheet_rels.value_or(std::string()))) {
-            if (target.find("/drawings/") != std::string::npos) {
-                drawing = target;
-            }
-        }
-        const auto drawing_rels =
-            drawing.empty() ? std::nullopt : read_whole(opc::rels_of(drawing));
-        if (!drawing_rels) {
-            return unexpected(sheets[s]);
-        }
-        for (const auto& [id, target] : relationships(drawing, *drawing_rels)) {
-            stand_in_parts_.push_back(target);
-        }
-        DrawingPlan& plan = drawings_[drawing];
-        for (const PicturePlacement& p : pictures) {
-            plan.by_cell[{p.col - 1, p.row - 1}] = p.picture.get();
-            auto [it, added] = parts_.try_emplace(p.picture.get());
-            if (added) {
-                it->second = "xl/media/picture" + std::to_string(parts_.size()) + "." +
-                             picture_extension(p.picture->format);
-            }
-        }
-    }
-    return {};
-}
-
-std::optional<std::string> Finisher::embed_for(DrawingPlan& plan, long col, long row) {
-    const auto found = plan.by_cell.find({col, row});
-    if (found == plan.by_cell.end()) {
-        return std::nullopt;
-    }
-    auto [it, added] = plan.relationship_of.try_emplace(found->second, 0);
-    if (added) {
-        // Relative to xl/drawings/.
-        plan.targets.push_back("../media/" + parts_[found->second].substr(9));
-        it->second = static_cast<int>(plan.targets.size());
-    }
-    return "rId" + std::to_string(it->second);
 }
 
 FinishOutcome Finisher::check_and_rewrite() {
@@ -228,7 +114,7 @@ FinishOutcome Finisher::check_and_rewrite() {
             continue;
         }
         XmlEnds ends;
-        if (drawings_.count(name) != 0) {
+        if (plan_.is_drawing(name)) {
             const FinishOutcome out = rewrite_drawing(index, name, ends);
             if (!out.error.isEmpty()) {
                 return out;
@@ -258,11 +144,10 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
     if (!file->open(QIODevice::WriteOnly)) {
         return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
     }
-    DrawingPlan& plan = drawings_[name];
     bool written = true;
     AnchorStream stream(
         kPictureWidthEmu, kPictureHeightEmu,
-        [&](long col, long row) { return embed_for(plan, col, row); },
+        [&](long col, long row) { return plan_.embed_for(name, col, row); },
         [&](std::string_view out) {
             written = file->write(out.data(), static_cast<qint64>(out.size())) ==
                       static_cast<qint64>(out.size());
@@ -289,41 +174,79 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
         return zip_failure(za_);
     }
     rewritten_.push_back(std::move(temp));
+    drawings_rewritten_.insert(name);
     return {};
 }
 
 // Each drawing's relationships, one image part per picture, read from memory while the
 // archive is written; the stand-ins go.
 FinishOutcome Finisher::add_pictures() {
-    for (const auto& [drawing, plan] : drawings_) {
+    for (const std::string& drawing : plan_.drawing_parts()) {
+        if (drawings_rewritten_.count(drawing) == 0) {
+            return unexpected(drawing);
+        }
         const zip_int64_t index = zip_name_locate(za_, opc::rels_of(drawing).c_str(), 0);
-        generated_.push_back(std::make_unique<std::string>(drawing_rels_xml(plan.targets)));
+        generated_.push_back(std::make_unique<std::string>(plan_.drawing_relationships(drawing)));
         const std::string& xml = *generated_.back();
         if (index < 0 || !replace(static_cast<zip_uint64_t>(index),
                                   zip_source_buffer(za_, xml.data(), xml.size(), 0))) {
             return unexpected(opc::rels_of(drawing));
         }
     }
-    for (const std::string& part : stand_in_parts_) {
-        const zip_int64_t index = zip_name_locate(za_, part.c_str(), 0);
-        if (index >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(index)) != 0) {
+    FinishOutcome declared = declare_content_types();
+    if (!declared.error.isEmpty()) {
+        return declared;
+    }
+    const zip_int64_t written = zip_get_num_entries(za_, 0);
+    for (zip_int64_t i = 0; i < written; ++i) {
+        const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(i), 0);
+        if (name && PicturePlan::is_stand_in(name) &&
+            zip_delete(za_, static_cast<zip_uint64_t>(i)) != 0) {
             return zip_failure(za_);
         }
     }
-    for (const auto& [picture, part] : parts_) {
-        zip_source_t* src = zip_source_buffer(za_, picture->data.constData(),
-                                              static_cast<zip_uint64_t>(picture->data.size()), 0);
-        const zip_int64_t index = src ? zip_file_add(za_, part.c_str(), src, 0) : -1;
+    for (const ImagePart& part : plan_.image_parts()) {
+        const QByteArray& data = part.picture->data;
+        zip_source_t* src =
+            zip_source_buffer(za_, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        const zip_int64_t index = src ? zip_file_add(za_, part.name.c_str(), src, 0) : -1;
         if (index < 0) {
             zip_source_free(src);
             return zip_failure(za_);
         }
-        // A bitmap is uncompressed and worth deflating; the other formats are compressed.
-        const zip_int32_t method =
-            picture->format == PictureFormat::Bmp ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+        const zip_int32_t method = part.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
         if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
+    }
+    return {};
+}
+
+// Image parts of a format libxlsxwriter was given no stand-in of (EMF, WMF) need their content
+// type declared.
+FinishOutcome Finisher::declare_content_types() {
+    const std::string name = opc::kContentTypesPart;
+    const zip_int64_t index = zip_name_locate(za_, name.c_str(), 0);
+    std::string xml;
+    if (index < 0 ||
+        read_in_pieces(za_, static_cast<zip_uint64_t>(index), [&](std::string_view piece) {
+            xml.append(piece);
+            return true;
+        }) != ReadResult::Done) {
+        return unexpected(name);
+    }
+    const auto declared = plan_.with_content_types(xml);
+    if (!declared) {
+        return unexpected(name);
+    }
+    if (*declared == xml) {
+        return {};
+    }
+    generated_.push_back(std::make_unique<std::string>(*declared));
+    const std::string& out = *generated_.back();
+    if (!replace(static_cast<zip_uint64_t>(index),
+                 zip_source_buffer(za_, out.data(), out.size(), 0))) {
+        return zip_failure(za_);
     }
     return {};
 }
@@ -390,7 +313,7 @@ bool xml_part_complete(std::string_view xml) {
     return ends.complete();
 }
 
-FinishOutcome finish_package(const QString& path, const WorkbookModel& model,
+FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
                              const QString& scratch_folder) {
     zip_error_t e;
     zip_error_init(&e);
@@ -403,7 +326,7 @@ FinishOutcome finish_package(const QString& path, const WorkbookModel& model,
         return out;
     }
     zip_error_fini(&e);
-    Finisher finisher(za, model, scratch_folder);
+    Finisher finisher(za, drawings, scratch_folder);
     const FinishOutcome out = finisher.run();
     if (!out.error.isEmpty()) {
         zip_discard(za);

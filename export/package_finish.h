@@ -3,21 +3,22 @@
 // - every XML part must be complete: libxlsxwriter builds each part in a temporary file and
 //   does not notice when writing that file fails (a full disk, a file-size limit); it then
 //   packs the truncated part and reports success;
-// - the pictures' anchors are rewritten into their own cells (drawing_anchors.h);
-// - libxlsxwriter placed one stand-in per format (picture_store.h): each picture gets its own
-//   image part, read from memory as the archive is written, and its own relationship. PNG,
-//   JPEG and GIF are stored as they are: they are compressed already.
+// - the pictures' stages 3 and 4 (pictures.h): the drawings' anchors are rewritten into their
+//   own cells, each picture gets its own image part, read from memory as the archive is
+//   written, and its own relationship, and libxlsxwriter's stand-ins go. PNG, JPEG and GIF are
+//   stored as they are: they are compressed already.
 // libzip copies every other part unchanged.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
-namespace velmora::xlsx {
+#include "pictures/pictures.h"
 
-class WorkbookModel;
+namespace velmora::xlsx {
 
 struct FinishOutcome {
     QString error;           // empty on success
@@ -25,9 +26,9 @@ struct FinishOutcome {
     QString incomplete_part; // set when an XML part was cut short
 };
 
-// `model` is the workbook that was written to `path`; its pictures give the bytes. Rewritten
-// parts wait in `scratch_folder` until the archive is written.
-FinishOutcome finish_package(const QString& path, const WorkbookModel& model,
+// `drawings` are the drawing parts the writer gave the sheets' pictures, which give the bytes.
+// Rewritten parts wait in `scratch_folder` until the archive is written.
+FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
                              const QString& scratch_folder);
 
 // The first and last bytes of an XML part as it streams by: enough to tell whether it ends

@@ -71,6 +71,25 @@ void SheetGrid::set_column_width(int col, double width) {
     }
 }
 
+void SheetGrid::raise_row_height(int row, double points) {
+    if (row < 1 || row > max_rows_) {
+        return;
+    }
+    if (heights_.size() < static_cast<std::size_t>(row)) {
+        heights_.resize(static_cast<std::size_t>(row), 0);
+    }
+    float& h = heights_[static_cast<std::size_t>(row - 1)];
+    h = std::max(h, static_cast<float>(points));
+}
+
+bool SheetGrid::link_to_file(int row, int col, const QString& path) {
+    if (!contains(row, col) || links_.size() >= static_cast<std::size_t>(kMaxLinks)) {
+        return false;
+    }
+    links_[{row, col}] = path;
+    return true;
+}
+
 void SheetGrid::freeze_panes(int top_row, int left_col) {
     frozen_ = std::make_pair(top_row, left_col);
 }

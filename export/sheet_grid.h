@@ -1,8 +1,8 @@
 #pragma once
-// One worksheet laid out in memory: texts with style flags, column widths, the frozen pane and
-// the pictures. libxlsxwriter fixes a cell's format when the cell is written and cannot put a
-// sheet before another, so the exporter lays the whole workbook out here and writes it at the
-// end.
+// One worksheet laid out in memory: texts with style flags, row heights, column widths, the
+// frozen pane, the pictures and the links to files. libxlsxwriter fixes a cell's format when the
+// cell is written and cannot put a sheet before another, so the exporter lays the whole workbook
+// out here and writes it at the end.
 
 #include <map>
 #include <memory>
@@ -19,6 +19,8 @@ namespace velmora::xlsx {
 // The last row and column a spreadsheet program accepts (row 1,048,576 and column XFD).
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+// The most links a sheet holds in spreadsheet programs.
+inline constexpr int kMaxLinks = 65530;
 
 struct PreparedPicture;
 
@@ -53,6 +55,11 @@ public:
     void note_cut(int row, int col, CellStyle style_if_new = {});
 
     void set_column_width(int col, double width);
+    // Makes row `row` at least `points` high; rows left alone keep the default height.
+    void raise_row_height(int row, double points);
+    // The cell at (row, col) links to the file at `path`. False, and no link, past the sheet's
+    // limit of links or outside the sheet.
+    bool link_to_file(int row, int col, const QString& path);
     // The top-left cell of the scrolling area: (2, 1) keeps row 1 in view.
     void freeze_panes(int top_row, int left_col);
     void add_picture(int row, int col, std::shared_ptr<const PreparedPicture> picture);
@@ -65,6 +72,10 @@ public:
     // it is written, so that a large sheet is not held twice.
     std::vector<std::vector<GridCell>> take_rows();
     const std::map<int, double>& column_widths() const { return widths_; }
+    // Row r (from 1) is row_heights()[r - 1] points high; 0, or no entry, is the default.
+    const std::vector<float>& row_heights() const { return heights_; }
+    // The linked cells' files, by (row, col).
+    const std::map<std::pair<int, int>, QString>& file_links() const { return links_; }
     const std::optional<std::pair<int, int>>& frozen_at() const { return frozen_; }
     const std::vector<PicturePlacement>& pictures() const { return pictures_; }
 
@@ -76,6 +87,8 @@ private:
     std::vector<std::vector<GridCell>> rows_;
     std::size_t count_ = 0;
     std::map<int, double> widths_;
+    std::vector<float> heights_; // one float per row: a sheet may have a million rows
+    std::map<std::pair<int, int>, QString> links_;
     std::optional<std::pair<int, int>> frozen_;
     std::vector<PicturePlacement> pictures_;
 };

@@ -17,22 +17,18 @@ SheetGrid& WorkbookModel::create_sheet(const QString& title, int position) {
     return **it;
 }
 
-bool WorkbookModel::remove_sheet(const QString& title) {
-    const auto it = std::find_if(sheets_.begin(), sheets_.end(),
-                                 [&](const auto& s) { return s->title() == title; });
-    if (it == sheets_.end()) {
-        return false;
+void WorkbookModel::note_unwritten(int index) {
+    if (index < 0) {
+        return;
     }
-    sheets_.erase(it);
-    return true;
-}
-
-QStringList WorkbookModel::sheet_names() const {
-    QStringList names;
-    for (const auto& s : sheets_) {
-        names << s->title();
+    const auto at = static_cast<std::size_t>(index);
+    if (unwritten_.size() <= at) {
+        unwritten_.resize(at + 1, false);
     }
-    return names;
+    if (!unwritten_[at]) {
+        unwritten_[at] = true;
+        ++unwritten_count_;
+    }
 }
 
 } // namespace velmora::xlsx

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QString>
-#include <QStringList>
 
 #include "sheet_grid.h"
 
@@ -19,14 +18,19 @@ public:
 
     // A new, empty sheet at `position` of the sheet order (0 = first; past the end = last).
     SheetGrid& create_sheet(const QString& title, int position);
-    // Removes the sheet of that title; false when there is none.
-    bool remove_sheet(const QString& title);
-    QStringList sheet_names() const;
 
     const std::vector<std::unique_ptr<SheetGrid>>& sheets() const { return sheets_; }
 
+    // Notes that a sheet could not hold the result at `index` of the result list. A result
+    // left out of both sheets counts once.
+    void note_unwritten(int index);
+    // The results some sheet could not hold.
+    int unwritten_count() const { return unwritten_count_; }
+
 private:
     std::vector<std::unique_ptr<SheetGrid>> sheets_;
+    std::vector<bool> unwritten_;
+    int unwritten_count_ = 0;
     int max_rows_ = kMaxRows;
     int max_columns_ = kMaxColumns;
 };

@@ -7,8 +7,9 @@
 #include <xlsxwriter.h>
 
 #include "cell_text.h"
+#include "file_link.h"
 #include "native_path.h"
-#include "picture_store.h"
+#include "pictures/pictures.h"
 #include "quiet_stderr.h"
 #include "workbook_model.h"
 
@@ -95,22 +96,6 @@ private:
     std::unordered_map<std::uint32_t, lxw_format*> formats_;
 };
 
-// The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
-// size. It moves and sizes with its cell, so the anchor carries no editAs.
-lxw_error insert_picture(lxw_worksheet* ws, const PicturePlacement& p) {
-    lxw_image_options options{};
-    options.x_scale = 1;
-    options.y_scale = 1;
-    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-    char no_description[] = "";
-    options.description = no_description;
-    const QByteArray& data = stand_in_picture(p.picture->format);
-    return worksheet_insert_image_buffer_opt(
-        ws, static_cast<lxw_row_t>(p.row - 1), static_cast<lxw_col_t>(p.col - 1),
-        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-        &options);
-}
-
 void mark_picture_error(SheetGrid& sheet, int row, int col) {
     if (GridCell* c = sheet.cell(row, col)) {
         c->text = picture_error_marker();
@@ -144,38 +129,70 @@ QString describe(lxw_error e) {
 
 WriteOutcome failure(lxw_error e) {
     const int saved = errno;
-    return WriteOutcome{describe(e), saved};
+    return WriteOutcome{describe(e), saved, {}};
+}
+
+// A cell's text, or nothing but its format; a file name that links to its document keeps its
+// own format.
+lxw_error write_cell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const GridCell& c,
+                     lxw_format* format, const QString* linked_path) {
+    if (c.text.isEmpty()) {
+        return format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
+    }
+    const QByteArray text = cell_xml_text(c.text);
+    if (linked_path) {
+        return worksheet_write_url_opt(ws, row, col, file_url(*linked_path).constData(), format,
+                                       text.constData(),
+                                       link_tip(*linked_path).toUtf8().constData());
+    }
+    return worksheet_write_string(ws, row, col, text.constData(), format);
 }
 
 // Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
 // cells are written. Any other refusal is the machine's (no temporary file, no memory), not
 // the picture's: the export fails rather than lose pictures silently.
-WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats) {
+// `drawings` gets the sheet's drawing part when it has pictures.
+WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats,
+                         std::vector<SheetDrawing>& drawings) {
+    bool any_picture = false;
     for (const PicturePlacement& p : sheet.pictures()) {
         errno = 0;
-        const lxw_error e = insert_picture(ws, p);
+        const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format);
         if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
             mark_picture_error(sheet, p.row, p.col);
         } else if (e != LXW_NO_ERROR) {
             return failure(e);
+        } else {
+            any_picture = true;
         }
     }
-    // Row by row, as libxlsxwriter's constant-memory mode needs them; each row is freed once
-    // it is written.
+    if (any_picture) {
+        drawings.push_back(
+            SheetDrawing{drawing_part(static_cast<int>(drawings.size()) + 1), &sheet});
+    }
+    // Row by row, as libxlsxwriter's constant-memory mode needs them, each row's height before
+    // its cells; each row is freed once it is written.
     std::vector<std::vector<GridCell>> rows = sheet.take_rows();
+    const std::vector<float>& heights = sheet.row_heights();
+    const auto& links = sheet.file_links();
+    auto link = links.begin();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r);
-        for (const GridCell& c : std::exchange(rows[r], {})) {
-            lxw_format* format = formats.get(c.style);
-            const auto col = static_cast<lxw_col_t>(c.col - 1);
-            lxw_error e = LXW_NO_ERROR;
-            if (c.text.isEmpty()) {
-                if (format) {
-                    e = worksheet_write_blank(ws, row, col, format);
-                }
-            } else {
-                e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
+        if (r < heights.size() && heights[r] > 0) {
+            const lxw_error e = worksheet_set_row(ws, row, heights[r], nullptr);
+            if (e != LXW_NO_ERROR) {
+                return failure(e);
             }
+        }
+        for (const GridCell& c : std::exchange(rows[r], {})) {
+            const auto col = static_cast<lxw_col_t>(c.col - 1);
+            const std::pair<int, int> at(static_cast<int>(r) + 1, c.col);
+            while (link != links.end() && link->first < at) {
+                ++link; // a link to a cell that holds nothing
+            }
+            const QString* linked_path =
+                link != links.end() && link->first == at ? &link->second : nullptr;
+            const lxw_error e = write_cell(ws, row, col, c, formats.get(c.style), linked_path);
             if (e != LXW_NO_ERROR) {
                 return failure(e);
             }
@@ -216,16 +233,17 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
-        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM};
+        return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM, {}};
     }
     FormatCache formats(wb, styles);
+    std::vector<SheetDrawing> drawings;
     for (const auto& sheet : model.sheets()) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
         if (!ws) {
             lxw_workbook_free(wb);
-            return WriteOutcome{QStringLiteral("无法添加工作表"), 0};
+            return WriteOutcome{QStringLiteral("无法添加工作表"), 0, {}};
         }
-        const WriteOutcome out = write_sheet(ws, *sheet, formats);
+        const WriteOutcome out = write_sheet(ws, *sheet, formats, drawings);
         if (!out.error.isEmpty()) {
             lxw_workbook_free(wb);
             return out;
@@ -236,7 +254,9 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
     if (e != LXW_NO_ERROR) {
         return failure(e);
     }
-    return {};
+    WriteOutcome out;
+    out.drawings = std::move(drawings);
+    return out;
 }
 
 } // namespace velmora::xlsx

@@ -1,19 +1,23 @@
 #pragma once
 // Writes a laid-out workbook to an .xlsx file with libxlsxwriter: one format for each
 // combination of style flags, texts made safe for a cell, widths as given, and each picture's
-// stand-in at its cell (picture_store.h); finish_package then puts the pictures in.
+// stand-in at its cell (pictures.h); finish_package then puts the pictures in.
+
+#include <vector>
 
 #include <QString>
 
 #include "cell_style.h"
+#include "pictures/pictures.h"
 
 namespace velmora::xlsx {
 
 class WorkbookModel;
 
 struct WriteOutcome {
-    QString error;        // empty on success
-    int error_number = 0; // errno right after the failing call, when one failed
+    QString error;                      // empty on success
+    int error_number = 0;               // errno right after the failing call, when one failed
+    std::vector<SheetDrawing> drawings; // the drawing part of each sheet with pictures
 };
 
 // The sheets' cells are handed over and freed as they are written; their pictures stay.

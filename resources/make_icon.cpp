@@ -2,6 +2,8 @@
 // 256 px as PNG, the way Windows' own icons are stored.
 //
 //   make_icon OUT.ico [PREVIEW.png]
+//   make_icon --theme DIR NAME      DIR/16x16/apps/NAME.png ... DIR/256x256/apps/NAME.png, for a
+//                                   desktop's icon theme (hicolor)
 //
 // The drawing is a white document on the brand blue with a green spreadsheet badge: Word in,
 // Excel out.
@@ -11,6 +13,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -151,11 +154,27 @@ QByteArray png_entry(const QImage& image) {
     return out;
 }
 
+int write_theme(const QString& dir, const QString& name) {
+    for (int size : kSizes) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(dir).arg(size);
+        const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
+        if (!QDir().mkpath(folder) || !draw_icon(size).save(path, "PNG")) {
+            QTextStream(stderr) << "cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--theme") {
+        return write_theme(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     if (argc < 2) {
-        QTextStream(stderr) << "usage: make_icon OUT.ico [PREVIEW.png]\n";
+        QTextStream(stderr)
+            << "usage: make_icon OUT.ico [PREVIEW.png] | make_icon --theme DIR NAME\n";
         return 2;
     }
     std::vector<QImage> images;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing needs, and nothing that is
-# already there. Usage: scripts/install-deps.sh build|run|test
+# already there. Usage: scripts/install-deps.sh build|run|package|test
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
@@ -8,16 +8,23 @@ build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
 # Chinese glyphs for the window; the image plugins let pictures in TIFF or WebP reach the workbook.
 run_pkgs=(fonts-noto-cjk qt5-image-formats-plugins)
 # LibreOffice Writer converts old .doc files and Calc opens the written workbooks; the tests
-# do both for real. clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz
-# targets that test.sh runs briefly.
-test_pkgs=(libgtest-dev python3 python3-openpyxl libreoffice-writer libreoffice-calc clang
-           libclang-rt-dev)
+# do both for real, and look at Calc's printed pages (poppler-utils' pdftoppm, python3-pil).
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets that
+# test.sh runs briefly.
+test_pkgs=(libgtest-dev python3 python3-openpyxl python3-pil poppler-utils libreoffice-writer
+           libreoffice-calc clang libclang-rt-dev)
+# The Debian package: Debian's build flags, and dpkg-shlibdeps with `file`, which CPack runs.
+package_pkgs=(dpkg-dev file)
+# What checks the package, and the MinGW cross-compiler that compiles the Windows code paths.
+check_pkgs=(lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix libz-mingw-w64-dev)
 
 case "${1:-build}" in
   build) want=("${build_pkgs[@]}") ;;
   run)   want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
-  test)  want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+  package) want=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
+  test)  want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}" "${package_pkgs[@]}"
+               "${check_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -66,6 +66,19 @@ pugi::xml_node shown_entry(pugi::xml_node list) {
     return list.child("w:listEntry");
 }
 
+ControlKind control_kind(pugi::xml_node sdt_pr) {
+    if (sdt_pr.child("w14:checkbox")) {
+        return ControlKind::Checkbox;
+    }
+    if (sdt_pr.child("w:dropDownList") || sdt_pr.child("w:comboBox")) {
+        return ControlKind::DropDown;
+    }
+    if (sdt_pr.child("w:date")) {
+        return ControlKind::Date;
+    }
+    return ControlKind::Text;
+}
+
 class FormWalker {
 public:
     explicit FormWalker(Document* out)
@@ -183,6 +196,7 @@ private:
         control.title = utf16_value(pr.child("w:alias"));
         OpenControl open{sdt, kNone, false};
         if (!control.tag.empty() || !control.title.empty()) {
+            control.kind = control_kind(pr);
             const pugi::xml_node checkbox = pr.child("w14:checkbox");
             if (checkbox) {
                 control.value.checkbox = true;

@@ -13,9 +13,11 @@ namespace velmora::docx::detail {
 namespace {
 
 // Hostile spans and rows must not blow a row up to millions of entries; real tables stay far
-// below 64 grid columns (Word's own limit).
+// below 64 grid columns (Word's own limit). A row lists cells up to the 16,384 columns of a
+// worksheet: the workbook cuts a wider row at its last column and marks the cut there. The
+// positions of all tables together stay bounded by Limits::max_table_positions.
 constexpr long kMaxSpan = 1024;
-constexpr long kMaxColumns = 4096;
+constexpr long kMaxColumns = 16384;
 constexpr int kMaxWrapperDepth = 64;
 
 long int_attribute(pugi::xml_node node, long fallback) {

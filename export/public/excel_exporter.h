@@ -4,8 +4,6 @@
 // result. Pictures lie over their cells at 120 × 90 pixels. Errors are values: export_results
 // gives an outcome whose error text, when not empty, the caller shows as it is.
 
-#include <memory>
-
 #include <QList>
 #include <QString>
 
@@ -13,46 +11,26 @@
 
 namespace velmora {
 
-namespace xlsx {
-class WorkbookModel;
-class SheetGrid;
-class PictureStore;
-} // namespace xlsx
-
 struct ExportOutcome {
     QString file_path;
     QString error; // empty on success
+    // Results a sheet of the written workbook could not hold; its last row says how many.
+    int unwritten = 0;
 
     bool ok() const { return error.isEmpty(); }
 };
 
+// "工作簿已满：N 条结果未写入": the last row of a sheet that could not hold every result, and
+// what the callers tell the user after such a workbook was written.
+QString workbook_full_message(int unwritten);
+
+// Holds no state: each export lays its workbook out in memory, writes it and drops it.
 class ExcelExporter {
 public:
-    ExcelExporter();
-    ~ExcelExporter();
-    ExcelExporter(const ExcelExporter&) = delete;
-    ExcelExporter& operator=(const ExcelExporter&) = delete;
-
     // Builds the summary sheet and, when include_detail is true, the detail sheet, and saves
     // the workbook at file_path. An earlier file there is replaced only by a complete workbook.
     ExportOutcome export_results(const QString& file_path, const QList<ExtractResult>& results,
                                  bool include_detail = true);
-
-private:
-    friend struct ExcelExporterTestAccess;
-
-    void _create_summary_sheet(const QList<ExtractResult>& results);
-    void _create_detail_sheet(const QList<ExtractResult>& results);
-    // Lays the picture of an ImageRecord over the cell (row, col), counted from 1, or writes
-    // "[无图片]" / "[图片错误]" into the cell. Never fails.
-    void _write_image_to_cell(xlsx::SheetGrid& ws, int row, int col, const ImageRecord& image_data);
-    void _write_header(xlsx::SheetGrid& ws, const QStringList& titles);
-    void _spill_table(xlsx::SheetGrid& ws, int start_row, int col, const TableRecord& table);
-
-    // The workbook being built, laid out in memory until it is saved.
-    std::unique_ptr<xlsx::WorkbookModel> wb;
-
-    std::unique_ptr<xlsx::PictureStore> pictures_;
 };
 
 } // namespace velmora

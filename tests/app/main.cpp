@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         {"ResultsPanel", velmora::testing::make_results_panel_tests},
         {"ExportPanel", velmora::testing::make_export_panel_tests},
         {"EndToEnd", velmora::testing::make_end_to_end_tests},
+        {"Outline", velmora::testing::make_outline_tests},
     };
 
     const char* only = nullptr;

@@ -17,5 +17,6 @@ std::unique_ptr<QObject> make_template_mode_tests();
 std::unique_ptr<QObject> make_results_panel_tests();
 std::unique_ptr<QObject> make_export_panel_tests();
 std::unique_ptr<QObject> make_end_to_end_tests();
+std::unique_ptr<QObject> make_outline_tests();
 
 } // namespace velmora::testing

@@ -1,5 +1,5 @@
-// Files and folders dropped onto the window: added as "添加文件" and "添加文件夹" add them, in the
-// order dropped, with the list and the document set still paired.
+// Files and folders dropped onto the window or named on its command line: added as "添加文件"
+// and "添加文件夹" add them, in the order given, with the list and the document set still paired.
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -142,6 +142,40 @@ private slots:
                  (QStringList{chosen, dir->filePath(QStringLiteral("乙/其他.docx"))}));
         QVERIFY(file_list_paired(w));
         QVERIFY(h.log->warnings.isEmpty());
+    }
+
+    // A file manager's "open with", or files dropped on the launcher: the program's name, then
+    // files and folders, relative ones taken from the folder the program was started in.
+    void commandLineAddsAsDropped() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString single = docx(QStringLiteral("起始/甲.docx"));
+        const QString in_folder = docx(QStringLiteral("起始/目录/一.docx"));
+        const QString in_subfolder = docx(QStringLiteral("起始/目录/子/二.docx"));
+        plain(QStringLiteral("起始/说明.txt"), "notes");
+        const QString started_in = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->filePath(QStringLiteral("起始"))));
+        w.add_command_line_paths({QStringLiteral("velmora"), QStringLiteral("目录"), QString(),
+                                  single, QStringLiteral("说明.txt"),
+                                  QStringLiteral("./缺失.docx")});
+        QDir::setCurrent(started_in);
+        // The window is shown before anything is read.
+        QVERIFY(w.processor.documents.empty());
+
+        QTRY_COMPARE(w.processor.documents.size(), std::size_t{3});
+        const QStringList paths = document_paths(w);
+        QCOMPARE((QSet<QString>{paths[0], paths[1]}), (QSet<QString>{in_folder, in_subfolder}));
+        QCOMPARE(paths[2], single);
+        QVERIFY(file_list_paired(w));
+        QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:部分文件加载失败")});
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 3 个文件\n1 个文件加载失败"));
+
+        // The program's name alone, as a plain start from the menu: nothing is added or said.
+        Harness plain_start;
+        plain_start.window->add_command_line_paths({QStringLiteral("velmora")});
+        QCoreApplication::processEvents();
+        QVERIFY(plain_start.window->processor.documents.empty());
+        QVERIFY(plain_start.log->sequence.isEmpty());
     }
 
     void dragsWithoutDocumentsAreRefused_data() {

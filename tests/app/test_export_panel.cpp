@@ -132,6 +132,41 @@ private slots:
         QCOMPARE(w.results.size(), 1);
     }
 
+    // A table longer than a sheet: the workbook is written, its last row and a warning say that
+    // the rule after the table did not fit.
+    void aFullSheetIsWrittenAndWarnedAbout() {
+        Harness h;
+        MainWindow& w = *h.window;
+        TableRecord table;
+        table.data.reserve(1048576);
+        table.data << QStringList{QStringLiteral("首行")};
+        for (int i = 2; i < 1048576; ++i) {
+            table.data << QStringList{};
+        }
+        table.data << QStringList{QStringLiteral("末行")};
+        ExtractRule whole;
+        whole.name = QStringLiteral("整表");
+        whole.type = RuleType::TABLE;
+        ExtractRule name;
+        name.name = QStringLiteral("工程名称");
+        const QString doc = dir->filePath(QStringLiteral("a.docx"));
+        w.results = {make_result(doc, QStringLiteral("a.docx"), whole, table),
+                     make_result(doc, QStringLiteral("a.docx"), name, QStringLiteral("一号楼"))};
+        w.output_path->setText(dir->path());
+        w.btn_export->click();
+
+        const QString written = dir->filePath(QStringLiteral("提取结果.xlsx"));
+        const QString full = QStringLiteral("工作簿已满：1 条结果未写入");
+        QCOMPARE(head(written), QByteArray("PK"));
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出成功"));
+        QCOMPARE(h.log->warnings[0].text,
+                 QStringLiteral("文件已保存到:\n") + written + QStringLiteral("\n\n") + full);
+        QVERIFY(h.log->informations.isEmpty());
+        QCOMPARE(w.status_label->text(), full);
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #F39C12;"));
+    }
+
     void writesWhereTheFieldsSay_data() {
         QTest::addColumn<QString>("folder_text"); // "{tmp}" stands for the temporary folder
         QTest::addColumn<QString>("name");

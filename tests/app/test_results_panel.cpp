@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(w.btn_extract->styleSheet(), QStringLiteral("background-color: #27AE60;"));
         QVERIFY(w.btn_extract->isEnabled());
 
-        // Table, then the two buttons side by side, then the export group, in one group box.
+        // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
+        // export group, in one group box.
         auto* panel = qobject_cast<QGroupBox*>(t->parentWidget());
         QVERIFY(panel);
         QCOMPARE(panel->title(), QStringLiteral("提取结果"));
@@ -153,7 +154,8 @@ private slots:
         QLayout* buttons = layout->itemAt(1)->layout();
         QVERIFY(qobject_cast<QHBoxLayout*>(buttons));
         QCOMPARE(buttons->itemAt(0)->widget(), w.btn_preview);
-        QCOMPARE(buttons->itemAt(1)->widget(), w.btn_extract);
+        QCOMPARE(buttons->itemAt(1)->widget(), w.btn_outline);
+        QCOMPARE(buttons->itemAt(2)->widget(), w.btn_extract);
         auto* export_group = qobject_cast<QGroupBox*>(layout->itemAt(2)->widget());
         QVERIFY(export_group);
         QCOMPARE(export_group->title(), QStringLiteral("导出设置"));

@@ -196,8 +196,19 @@ private slots:
             QVERIFY(!h.window->windowIcon().isNull());
             QVERIFY(h.window->windowIcon().availableSizes().contains(QSize(32, 32)));
         }
-        if (!was_there) {
-            QFile::remove(beside);
+        QFile::remove(beside);
+
+        // Installed on Linux: /usr/bin/velmora reads /usr/share/velmora/icon.ico.
+        QDir data(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmora"));
+        QVERIFY(data.mkpath(QStringLiteral(".")));
+        QVERIFY(QFile::copy(source, data.filePath(QStringLiteral("icon.ico"))));
+        {
+            Harness h;
+            QVERIFY(h.window->windowIcon().availableSizes().contains(QSize(32, 32)));
+        }
+        QVERIFY(QDir(data.filePath(QStringLiteral(".."))).removeRecursively());
+        if (was_there) {
+            QFile::copy(source, beside);
         }
     }
 

@@ -124,6 +124,22 @@ TEST(TableGrid, HostileSpanIsBounded) {
     EXPECT_LE(doc->tables[0].rows[0].size(), 5000u);
 }
 
+TEST(TableGrid, ARowKeepsEveryCellAWorksheetHolds) {
+    for (int cells : {5000, 16384, 16390}) {
+        SCOPED_TRACE(cells);
+        std::string row = "<w:tr>";
+        for (int i = 0; i < cells; ++i) {
+            row += tc(std::to_string(i));
+        }
+        auto doc = open_ok(DocxBuilder().xml(tbl(cells, row + "</w:tr>")));
+        ASSERT_TRUE(doc);
+        const auto& listed = doc->tables[0].rows[0];
+        ASSERT_EQ(listed.size(), static_cast<std::size_t>(std::min(cells, 16384)));
+        EXPECT_EQ(utf8(doc->tables[0].cell(0, listed.size() - 1).text),
+                  std::to_string(listed.size() - 1));
+    }
+}
+
 TEST(CellText, ParagraphsJoinedWithLineFeedNestedTablesLeftOut) {
     const std::string nested = tbl(1, "<w:tr>" + tc("inner") + "</w:tr>");
     auto doc = open_ok(

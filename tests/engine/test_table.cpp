@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include "engine_test_util.h"
+#include "fixture_documents.h"
 #include "text_util.h"
 
 using namespace velmora;
@@ -28,18 +29,6 @@ Rows to_rows(const QList<QStringList>& list) {
 
 std::vector<std::string> to_row(const QStringList& row) {
     return to_rows({row}).front();
-}
-
-// Table 1: a spaced cell with a line break, a row listing a spanned cell twice, a short row.
-// Table 2: two columns. Table 3: five columns.
-WordDocument positions_document() {
-    const std::string t1 = tbl(3, tr(tc(" \u3000甲 乙\u00A0") + tc("b") + tc("c")) +
-                                      tr(tc("宽", kSpan2) + tc("d")) + tr(tc("短")));
-    return load(DocxBuilder()
-                    .paragraph("前言")
-                    .xml(t1)
-                    .table({{"x1", "y1"}, {"x2", "y2"}})
-                    .table({{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}));
 }
 
 struct CellCase {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a workbook that the exporter wrote back with openpyxl and with the raw package, and
 compares it with the expectations held here: sheet names and order, every cell's text and
-style, widths, frozen panes, pictures with their anchors and bytes.
+style, links, widths, row heights, frozen panes, pictures with their anchors and bytes, and
+that every picture lies inside its own row and column.
 
     check_workbook.py EXPORT_SCENARIO_BINARY SCENARIO
 """
@@ -13,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 import zipfile
 from xml.etree import ElementTree as ET
 
@@ -71,8 +73,32 @@ def style_of(cell):
             bool(a.wrap_text))
 
 
-def check_sheet(ws, expected, widths, frozen="A2"):
-    """expected: {coordinate: (text or None, style)}; every other cell is empty and unstyled."""
+def check_heights(ws, heights):
+    """heights: {row: points} of the rows with a height of their own."""
+    got = {r: d.height for r, d in ws.row_dimensions.items() if d.customHeight}
+    check(got == heights, f"{ws.title}: row heights {got}, expected {heights}")
+
+
+def file_url(path):
+    return "file://" + urllib.parse.quote(path, safe="/")
+
+
+def check_link(ws, cell, links):
+    link = cell.hyperlink
+    got = (link.target, link.tooltip) if link else None
+    if cell.coordinate in links:
+        path = links[cell.coordinate]
+        check(got == (file_url(path), path),
+              f"{ws.title}!{cell.coordinate}: link {got}, expected {path}")
+    else:
+        check(link is None, f"{ws.title}!{cell.coordinate}: a link {got}")
+
+
+def check_sheet(ws, expected, widths, frozen="A2", heights=None, links=None):
+    """expected: {coordinate: (text or None, style)}; every other cell is empty and unstyled.
+    heights: {row: points} of the rows with a height of their own; every other row keeps the
+    default. links: {coordinate: path} of the cells that link to a file; no other cell links."""
+    links = links or {}
     for row in ws.iter_rows():
         for cell in row:
             text, style = expected.get(cell.coordinate, (None, UNSTYLED))
@@ -80,16 +106,23 @@ def check_sheet(ws, expected, widths, frozen="A2"):
                   f"{ws.title}!{cell.coordinate}: text {cell.value!r}, expected {text!r}")
             got = style_of(cell)
             check(got == style, f"{ws.title}!{cell.coordinate}: style {got}, expected {style}")
+            check_link(ws, cell, links)
     for coordinate in expected:
         check(ws[coordinate].value == expected[coordinate][0] or expected[coordinate][0] is None,
               f"{ws.title}!{coordinate} is missing")
     got_widths = {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth}
     check(got_widths == widths, f"{ws.title}: widths {got_widths}, expected {widths}")
+    check_heights(ws, heights or {})
     check(ws.freeze_panes == frozen, f"{ws.title}: frozen at {ws.freeze_panes}, expected {frozen}")
 
 
 def header(titles):
     return {f"{get_column_letter(i + 1)}1": (t, HEADER) for i, t in enumerate(titles)}
+
+
+def column_a_links(paths, start=2):
+    """Column A of consecutive rows from `start` links to these paths."""
+    return {f"A{start + n}": path for n, path in enumerate(paths)}
 
 
 def detail_rows(rows, start=2):
@@ -175,6 +208,40 @@ class Package:
         return out
 
 
+def column_pixels(ws, col):
+    """A column's width in pixels at the default font, as a spreadsheet program draws it."""
+    d = ws.column_dimensions.get(get_column_letter(col + 1))
+    if d is None or not d.customWidth:
+        return 64
+    return int((256 * d.width + int(128 / 7)) / 256 * 7)
+
+
+def row_pixels(ws, row):
+    d = ws.row_dimensions.get(row + 1)
+    return 20 if d is None or not d.customHeight else d.height * 96 / 72
+
+
+def check_pictures_inside_cells(path):
+    """No picture's extent reaches past its own row or column: the row is at least as high
+    and the column at least as wide as the 120 × 90 pixels shown."""
+    package = Package(path)
+    anchors = [(name, package.anchors(part)) for name, part in package.sheet_parts()]
+    if not any(a for _, a in anchors):
+        return
+    wb = openpyxl.load_workbook(path)
+    for name, sheet_anchors in anchors:
+        for a in sheet_anchors:
+            col, _, row, _ = a["from"]
+            width, height = (a["ext"][0] / 9525, a["ext"][1] / 9525)
+            where = f"{name}!{get_column_letter(col + 1)}{row + 1}"
+            check(column_pixels(wb[name], col) >= width,
+                  f"{where}: a picture {width} pixels wide in a column of "
+                  f"{column_pixels(wb[name], col)}")
+            check(row_pixels(wb[name], row) >= height,
+                  f"{where}: a picture {height} pixels high in a row of "
+                  f"{row_pixels(wb[name], row)}")
+
+
 def decode_escapes(text):
     """What a spreadsheet program reads for a stored text: _xHHHH_ is the character U+HHHH."""
     return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), text)
@@ -220,7 +287,8 @@ def check_spill(path, _pictures, detail=True):
         "D5": ("a的V", TEXT_WRAP),
         "A6": ("b.docx", FILE_NAME), "B6": ("b的P", TEXT_WRAP), "D6": ("b的V", TEXT_WRAP),
     })
-    check_sheet(wb[SUMMARY], expected, summary_widths(3))
+    check_sheet(wb[SUMMARY], expected, summary_widths(3),
+                links={"A2": "/docs/a.docx", "A6": "/docs/b.docx"})
     if not detail:
         return
     expected = header(["文件名", "规则名称", "规则类型", "提取内容"])
@@ -232,7 +300,9 @@ def check_spill(path, _pictures, detail=True):
         ("b.docx", "T", "整表", None, WRAP_ONLY),
         ("b.docx", "V", "关键词后", "b的V", WRAP_ONLY),
     ]))
-    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS)
+    # The table's three lines in the content cell: three lines of 15 points.
+    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS, heights={3: 45},
+                links=column_a_links(["/docs/a.docx"] * 3 + ["/docs/b.docx"] * 3))
 
 
 def check_summary_only(path, pictures):
@@ -257,7 +327,9 @@ def check_mixed(path, _pictures):
         "A7": ("other.docx", FILE_NAME), "B7": ("第一行\n第二行", TEXT_WRAP),
         "C7": ("['', '']", TEXT_WRAP), "D7": (None, TEXT_WRAP), "E7": (None, TEXT_WRAP),
     })
-    check_sheet(wb[SUMMARY], expected, summary_widths(4))
+    # B7 has two lines; C2's list is wider than its column and wraps once.
+    check_sheet(wb[SUMMARY], expected, summary_widths(4), heights={2: 30, 7: 30},
+                links={"A2": "/x/报告.docx", "A6": "/y/报告.docx", "A7": "/z/other.docx"})
 
     expected = header(["文件名", "规则名称", "规则类型", "提取内容"])
     expected.update(detail_rows([
@@ -273,7 +345,9 @@ def check_mixed(path, _pictures):
         ("other.docx", "名称", "关键词后", "第一行\n第二行", WRAP_ONLY),
         ("other.docx", "行", "整行", "['', '']", WRAP_ONLY),
     ]))
-    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS)
+    x, y, z = "/x/报告.docx", "/y/报告.docx", "/z/other.docx"
+    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS, heights={8: 30, 11: 30},
+                links=column_a_links([x, y, x, y, x, x, x, y, y, z, z]))
 
 
 PICTURE_RULES = ["bmp", "gif", "jpeg72", "png300", "tiff", "tiny", "webp", "wide",
@@ -306,14 +380,19 @@ def check_pictures(path, pictures):
     expected["B3"] = (None, PICTURE_SUMMARY)
     check_picture(summary, "B3", inputs["bmp"])
     check(len(summary) == 9, f"nine pictures in the summary, found {len(summary)}")
-    check_sheet(wb[SUMMARY], expected, summary_widths(len(PICTURE_RULES)))
+    check_sheet(wb[SUMMARY], expected, summary_widths(len(PICTURE_RULES)), heights={2: 72, 3: 72},
+                links={"A2": "/p/照片.docx", "A3": "/p/second.docx"})
 
     expected = header(["文件名", "规则名称", "规则类型", "提取内容"])
     rows = [("照片.docx", rule, "图片", MARKERS.get(rule),
              PICTURE_DETAIL) for rule in PICTURE_RULES]
     rows.append(("second.docx", "bmp", "图片", None, PICTURE_DETAIL))
     expected.update(detail_rows(rows))
-    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS)
+    # The rows of pictures are 72 points high; those of markers keep the default.
+    heights = {n + 2: 72 for n, row in enumerate(rows) if row[3] is None}
+    check(len(heights) == 9, f"nine picture rows in the detail sheet: {heights}")
+    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS, heights=heights,
+                links=column_a_links(["/p/照片.docx"] * 11 + ["/p/second.docx"]))
     detail = package.anchors(parts[DETAIL])
     check(len(detail) == 9, f"nine pictures in the detail sheet, found {len(detail)}")
     for n, (_, rule, _, marker, _) in enumerate(rows):
@@ -325,6 +404,37 @@ def check_pictures(path, pictures):
     # The same bytes are stored once.
     media = [n for n in package.zip.namelist() if n.startswith("xl/media/")]
     check(len(media) == 8, f"eight media parts, found {media}")
+
+
+METAFILES = {"emf": "image/x-emf", "wmf": "image/x-wmf", "wmf_standard": "image/x-wmf"}
+
+
+def check_metafiles(path, pictures):
+    """EMF and WMF pictures are kept byte for byte, each in an image part of its own extension
+    whose content type the package declares."""
+    wb = openpyxl.load_workbook(path)
+    package = Package(path)
+    parts = dict(package.sheet_parts())
+    inputs = {n[:-4]: open(os.path.join(pictures, n), "rb").read() for n in os.listdir(pictures)}
+    rules = sorted(METAFILES)
+    expected = header(["文件名"] + rules)
+    expected["A2"] = ("图表.docx", FILE_NAME)
+    summary = package.anchors(parts[SUMMARY])
+    for k, rule in enumerate(rules):
+        expected[f"{get_column_letter(k + 2)}2"] = (None, PICTURE_SUMMARY)
+        check_picture(summary, f"{get_column_letter(k + 2)}2", inputs[rule])
+    check_sheet(wb[SUMMARY], expected, summary_widths(len(rules)), heights={2: 72},
+                links={"A2": "/m/图表.docx"})
+    check(len(package.anchors(parts[DETAIL])) == 3, "three pictures in the detail sheet")
+
+    types = package.xml("[Content_Types].xml")
+    defaults = {d.get("Extension"): d.get("ContentType")
+                for d in types if d.tag.endswith("}Default")}
+    media = [n for n in package.zip.namelist() if n.startswith("xl/media/")]
+    check(sorted(posixpath.splitext(n)[1] for n in media) == [".emf", ".wmf", ".wmf"],
+          f"each metafile in a part of its own extension: {media}")
+    check(defaults.get("emf") == "image/x-emf" and defaults.get("wmf") == "image/x-wmf",
+          f"the metafiles' content types are declared: {defaults}")
 
 
 def check_limits(path, _pictures):
@@ -361,6 +471,41 @@ def check_limits(path, _pictures):
     check(wide.startswith("c2 | c3 | ") and wide.endswith(CUT) and utf16(wide) <= 32767,
           "the wide table's one detail cell is cut to fit")
 
+    # Texts of many lines get the most a row has; the control characters' text has two lines.
+    check_heights(ws, {2: 409})
+    check_heights(detail, {2: 409, 3: 409, 4: 30, 6: 409})
+
+
+def check_rows(path, pictures):
+    """A picture, a text of three lines and a text of one, each in its own row of one column:
+    the picture's row is 72 points high, the three lines' 45, the last row keeps the default."""
+    wb = openpyxl.load_workbook(path)
+    package = Package(path)
+    parts = dict(package.sheet_parts())
+    red = open(os.path.join(pictures, "red.bin"), "rb").read()
+    three = "第一行\n第二行\n第三行"
+    paths = ["/r/a.docx", "/r/b.docx", "/r/c.docx"]
+
+    expected = header(["文件名", "照片"])
+    expected.update({
+        "A2": ("a.docx", FILE_NAME), "B2": (None, PICTURE_SUMMARY),
+        "A3": ("b.docx", FILE_NAME), "B3": (three, TEXT_WRAP),
+        "A4": ("c.docx", FILE_NAME), "B4": ("末行", TEXT_WRAP),
+    })
+    check_sheet(wb[SUMMARY], expected, summary_widths(1), heights={2: 72, 3: 45},
+                links=column_a_links(paths))
+    check_picture(package.anchors(parts[SUMMARY]), "B2", red)
+
+    expected = header(["文件名", "规则名称", "规则类型", "提取内容"])
+    expected.update(detail_rows([
+        ("a.docx", "照片", "图片", None, PICTURE_DETAIL),
+        ("b.docx", "照片", "关键词后", three, WRAP_ONLY),
+        ("c.docx", "照片", "关键词后", "末行", WRAP_ONLY),
+    ]))
+    check_sheet(wb[DETAIL], expected, DETAIL_WIDTHS, heights={2: 72, 3: 45},
+                links=column_a_links(paths))
+    check_picture(package.anchors(parts[DETAIL]), "D2", red)
+
 
 def check_empty(path, _pictures):
     wb = openpyxl.load_workbook(path)
@@ -376,7 +521,9 @@ CHECKS = {
     "summary_only": check_summary_only,
     "mixed": check_mixed,
     "pictures": check_pictures,
+    "metafiles": check_metafiles,
     "limits": check_limits,
+    "rows": check_rows,
     "empty": check_empty,
 }
 
@@ -385,8 +532,9 @@ def main():
     generator, scenario = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([generator, scenario, folder], check=True)
-        CHECKS[scenario](os.path.join(folder, scenario + ".xlsx"),
-                         os.path.join(folder, scenario + ".pictures"))
+        workbook = os.path.join(folder, scenario + ".xlsx")
+        CHECKS[scenario](workbook, os.path.join(folder, scenario + ".pictures"))
+        check_pictures_inside_cells(workbook)
     for f in FAILURES[:40]:
         print("FAIL:", f)
     if FAILURES:

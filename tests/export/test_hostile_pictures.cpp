@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hostile_pictures.h"
-#include "picture_store.h"
+#include "pictures/pictures.h"
 
 using namespace velmora;
 using velmora::xlsx::PictureFormat;

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "drawing_anchors.h"
+#include "pictures/drawing_anchors.h"
 #include "package_finish.h"
-#include "package_relationships.h"
 
 using velmora::xlsx::rewrite_anchors;
 
@@ -118,19 +117,6 @@ TEST(DrawingAnchors, RewritesTheSameWhenThePartStreamsByInPieces) {
         EXPECT_EQ(out, *whole);
     }
     EXPECT_NE(whole->find("r:embed=\"49-147\""), std::string::npos);
-}
-
-TEST(PackageFinish, RelationshipTargetsFollowThePackageRules) {
-    const std::string rels =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Target=\"../media/image1.png\"/>"
-        "<Relationship Id=\"rId2\" Target=\"../media/a%20b.png\"/>"
-        "<Relationship Id=\"rId3\" Target=\"../../../outside.png\"/></Relationships>";
-    const auto targets = velmora::xlsx::relationships("xl/drawings/drawing1.xml", rels);
-    EXPECT_EQ(targets,
-              (std::map<std::string, std::string>{
-                  {"rId1", "xl/media/image1.png"}, {"rId2", "xl/media/a b.png"}, {"rId3", ""}}))
-        << "a target above the package root names no part";
 }
 
 TEST(PackageFinish, TellsCompletePartsFromCutOnes) {

@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "picture_store.h"
+#include "pictures/pictures.h"
 #include "scenarios.h"
+#include "sheet_grid.h"
 #include "xlsx_package.h"
 
 using namespace velmora;
@@ -62,6 +63,105 @@ TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeInTheirFormat) {
     }
 }
 
+// The writer knows each sheet's drawing part by libxlsxwriter's rule instead of reading the
+// package back: the n-th sheet with pictures gets drawing n, whatever sheets lie between.
+TEST(StandIns, TheNthSheetWithPicturesGetsTheNthDrawing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drawings.xlsx"));
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    const bool with_pictures[] = {false, true, false, true, true};
+    for (bool pictures : with_pictures) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        worksheet_write_string(ws, 0, 0, "text", nullptr);
+        for (int row = 1; pictures && row <= 2; ++row) {
+            ASSERT_EQ(xlsx::insert_stand_in(ws, row, 2, PictureFormat::Jpeg), LXW_NO_ERROR);
+        }
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    int n = 0;
+    for (std::size_t s = 0; s < std::size(with_pictures); ++s) {
+        SCOPED_TRACE(s);
+        const std::string sheet_rels =
+            "xl/worksheets/_rels/sheet" + std::to_string(s + 1) + ".xml.rels";
+        const auto targets = exportkit::attribute_values(exportkit::read_part(path, sheet_rels),
+                                                         "Relationship", "Target");
+        if (!with_pictures[s]) {
+            EXPECT_TRUE(targets.empty());
+            continue;
+        }
+        ASSERT_EQ(targets.size(), 1u);
+        EXPECT_EQ("xl/" + targets[0].substr(3), xlsx::drawing_part(++n));
+    }
+}
+
+TEST(PicturePlan, EachPictureOnePartAndEachDrawingOneRelationshipPerPicture) {
+    xlsx::PictureStore store;
+    const auto png = store.prepare(encoded_image(8, 8, "PNG"));
+    const auto bmp = store.prepare(encoded_image(8, 8, "BMP"));
+    ASSERT_TRUE(png && bmp);
+    xlsx::SheetGrid summary(QStringLiteral("s")), detail(QStringLiteral("d"));
+    summary.add_picture(2, 2, png);
+    summary.add_picture(2, 3, bmp);
+    summary.add_picture(3, 2, png);
+    detail.add_picture(2, 4, bmp);
+    xlsx::PicturePlan plan({{xlsx::drawing_part(1), &summary}, {xlsx::drawing_part(2), &detail}});
+    const std::string first = xlsx::drawing_part(1), second = xlsx::drawing_part(2);
+
+    // Relationships are numbered in the order the anchors ask for them, per drawing.
+    EXPECT_EQ(plan.embed_for(first, 2, 1), "rId1");
+    EXPECT_EQ(plan.embed_for(first, 1, 1), "rId2");
+    EXPECT_EQ(plan.embed_for(first, 1, 2), "rId2") << "the same picture, the same relationship";
+    EXPECT_EQ(plan.embed_for(second, 3, 1), "rId1");
+    EXPECT_FALSE(plan.embed_for(first, 3, 1)) << "no picture there";
+    EXPECT_FALSE(plan.embed_for("xl/drawings/drawing3.xml", 3, 1));
+
+    const auto parts = plan.image_parts();
+    ASSERT_EQ(parts.size(), 2u);
+    for (const xlsx::ImagePart& p : parts) {
+        EXPECT_EQ(p.deflate, p.picture == bmp.get()) << "only a bitmap is worth deflating";
+    }
+    const std::string bmp_part = parts[0].picture == bmp.get() ? parts[0].name : parts[1].name;
+    const std::string png_part = parts[0].picture == png.get() ? parts[0].name : parts[1].name;
+    EXPECT_EQ(png_part.substr(png_part.size() - 4), ".png");
+    EXPECT_EQ(bmp_part.substr(bmp_part.size() - 4), ".bmp");
+
+    const auto targets = [&](const std::string& drawing) {
+        return exportkit::attribute_values(plan.drawing_relationships(drawing), "Relationship",
+                                           "Target");
+    };
+    EXPECT_EQ(targets(first), (std::vector<std::string>{"../media/" + bmp_part.substr(9),
+                                                        "../media/" + png_part.substr(9)}));
+    EXPECT_EQ(targets(second), (std::vector<std::string>{"../media/" + bmp_part.substr(9)}));
+}
+
+TEST(PicturePlan, DeclaresTheContentTypesTheStandInsDidNot) {
+    xlsx::PictureStore store;
+    const auto emf = store.prepare(exportkit::emf_picture(0xFF00FF00));
+    const auto wmf = store.prepare(exportkit::wmf_picture(0xFF0000FF, true));
+    const auto png = store.prepare(encoded_image(8, 8, "PNG"));
+    ASSERT_TRUE(emf && wmf && png);
+    xlsx::SheetGrid sheet(QStringLiteral("s"));
+    sheet.add_picture(2, 2, emf);
+    sheet.add_picture(2, 3, wmf);
+    sheet.add_picture(2, 4, png);
+    sheet.add_picture(3, 2, emf);
+    const xlsx::PicturePlan plan({{xlsx::drawing_part(1), &sheet}});
+
+    const std::string head = "<?xml version=\"1.0\"?><Types xmlns=\"t\">"
+                             "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+    const auto declared = plan.with_content_types(head + "</Types>");
+    EXPECT_EQ(declared, head + "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
+                               "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
+                               "</Types>");
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(plan.with_content_types(*declared), declared) << "declared once";
+    EXPECT_FALSE(plan.with_content_types(head)) << "a part cut short";
+    for (const xlsx::ImagePart& p : plan.image_parts()) {
+        EXPECT_EQ(p.deflate, p.picture != png.get()) << p.name;
+    }
+}
+
 TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
     const QByteArray png = encoded_image(6, 4, "PNG");
     const QByteArray jpeg = encoded_image(6, 4, "JPEG");
@@ -70,6 +170,12 @@ TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
     QByteArray top_down_bmp = bmp;
     top_down_bmp[22] = '\xFC'; // height -4
     top_down_bmp[23] = top_down_bmp[24] = top_down_bmp[25] = '\xFF';
+    const QByteArray emf = exportkit::emf_picture(0xFF00FF00);
+    QByteArray unsigned_emf = emf;
+    unsigned_emf[41] = 'X';
+    const QByteArray placeable_wmf = exportkit::wmf_picture(0xFF0000FF, true);
+    QByteArray old_wmf = exportkit::wmf_picture(0xFF0000FF, false);
+    old_wmf[5] = '\x02'; // version 0x0200: no such version
     enum Expect { Same, Png, Refused };
     struct Case {
         const char* name;
@@ -84,6 +190,14 @@ TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
         {"top-down bmp", top_down_bmp, Same, PictureFormat::Bmp},
         {"tiff", encoded_image(6, 4, "TIFF"), Png, PictureFormat::Png},
         {"webp", encoded_image(6, 4, "WEBP"), Png, PictureFormat::Png},
+        {"emf", emf, Same, PictureFormat::Emf},
+        {"wmf, placeable", placeable_wmf, Same, PictureFormat::Wmf},
+        {"wmf, standard header", exportkit::wmf_picture(0xFF0000FF, false), Same,
+         PictureFormat::Wmf},
+        {"emf without its signature", unsigned_emf, Refused, {}},
+        {"emf cut inside its header", emf.left(87), Refused, {}},
+        {"wmf placeable key alone", placeable_wmf.left(22), Refused, {}},
+        {"wmf of an unknown version", old_wmf, Refused, {}},
         {"truncated png", png.left(png.size() - 20), Refused, {}},
         {"text", QByteArrayLiteral("hello"), Refused, {}},
         {"png signature only", png.left(8), Refused, {}},

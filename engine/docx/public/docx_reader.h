@@ -68,11 +68,20 @@ struct FieldValue {
     bool checked = false;
 };
 
+// What a content control asks its user for, from its properties.
+enum class ControlKind : std::uint8_t {
+    Text,     // plain or rich text, and any other control that shows a text
+    Checkbox, // w14:checkbox
+    DropDown, // w:dropDownList or w:comboBox
+    Date,     // w:date
+};
+
 // A content control (w:sdt) of the body, at block, row, cell or inline level. Only controls
 // with a tag or a title are kept: nothing can name the others.
 struct ContentControl {
     std::u16string tag;   // w:tag
     std::u16string title; // w:alias
+    ControlKind kind = ControlKind::Text;
     FieldValue value;
 };
 

@@ -32,6 +32,10 @@ QString cut_marker();
 // Number of code points; a surrogate pair counts once.
 int code_point_count(std::u16string_view s);
 
+// The text when it has at most `max` code points (at least 1); otherwise its first max - 1
+// code points followed by "…". A surrogate pair is never split.
+QString shortened(const QString& s, int max);
+
 // Zero-copy view of a QString's UTF-16 code units, valid while the string lives unchanged.
 inline std::u16string_view view(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};

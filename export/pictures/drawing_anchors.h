@@ -1,9 +1,10 @@
 #pragma once
-// Puts every picture of a saved workbook into its own cell. libxlsxwriter computes a picture's
-// "to" marker from the column widths and row heights it assumes, so a picture ends up spread
-// over several cells; the anchor wanted is one whose "from" and "to" markers both lie in the
-// picture's cell, the "to" marker offset by the display size, without editAs. A spreadsheet
-// program then shows the picture at that size whatever the rows' heights.
+// Stage 3 of a picture's way (pictures.h): puts every picture of a saved workbook into its own
+// cell. libxlsxwriter computes a picture's "to" marker from the column widths and row heights
+// it assumes, so a picture ends up spread over several cells; the anchor wanted is one whose
+// "from" and "to" markers both lie in the picture's cell, the "to" marker offset by the display
+// size, without editAs. A spreadsheet program then shows the picture at that size whatever the
+// rows' heights.
 
 #include <functional>
 #include <optional>
@@ -11,10 +12,6 @@
 #include <string_view>
 
 namespace velmora::xlsx {
-
-// Display size of a picture in EMU (9525 per pixel): 120 × 90 pixels.
-inline constexpr long kPictureWidthEmu = 1143000;
-inline constexpr long kPictureHeightEmu = 857250;
 
 // Gives the image relationship of the picture anchored at a cell (0-based column and row, as
 // the anchor counts them), or nothing when there is no picture there.

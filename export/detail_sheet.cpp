@@ -1,24 +1,20 @@
 // The detail sheet: one row per result, in the order of the results.
 
-#include "excel_exporter.h"
-
+#include "pictures/pictures.h"
+#include "row_heights.h"
+#include "workbook_layout.h"
 #include "workbook_model.h"
 
-namespace velmora {
+namespace velmora::xlsx {
 
-using xlsx::Alignment;
-using xlsx::CellStyle;
-using xlsx::FontRole;
-
-void ExcelExporter::_create_detail_sheet(const QList<ExtractResult>& results) {
-    const QString title = QStringLiteral("提取明细");
-    wb->remove_sheet(title);
-    xlsx::SheetGrid& ws = wb->create_sheet(title, 1);
+void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
+                         PictureStore& pictures) {
+    SheetGrid& ws = wb.create_sheet(QStringLiteral("提取明细"), 1);
     if (results.isEmpty()) {
         return;
     }
-    _write_header(ws, {QStringLiteral("文件名"), QStringLiteral("规则名称"),
-                       QStringLiteral("规则类型"), QStringLiteral("提取内容")});
+    write_header(ws, {QStringLiteral("文件名"), QStringLiteral("规则名称"),
+                      QStringLiteral("规则类型"), QStringLiteral("提取内容")});
 
     CellStyle plain;
     plain.font = FontRole::Default;
@@ -26,23 +22,29 @@ void ExcelExporter::_create_detail_sheet(const QList<ExtractResult>& results) {
     CellStyle content = plain;
     content.alignment = Alignment::WrapOnly;
 
+    // Results that do not fit leave the last row to say how many they are.
+    const int last = last_result_row(ws, static_cast<qint64>(results.size()) + 1);
     for (int n = 0; n < results.size(); ++n) {
         const int row = n + 2;
-        if (row > ws.max_rows()) {
-            ws.note_cut(ws.max_rows(), 4, content);
+        if (row > last) {
+            for (int m = n; m < results.size(); ++m) {
+                wb.note_unwritten(m);
+            }
+            note_sheet_full(ws, results.size() - n, plain);
             break;
         }
         const ExtractResult& r = results.at(n);
         const QString texts[] = {r.file, r.rule_name, r.rule_type};
         for (int col = 1; col <= 3; ++col) {
-            if (xlsx::GridCell* c = ws.cell(row, col)) {
+            if (GridCell* c = ws.cell(row, col)) {
                 c->text = texts[col - 1];
                 c->style = plain;
             }
         }
+        link_file_name(ws, row, r.path);
         if (const ImageRecord* image = as_image(r.content)) {
-            _write_image_to_cell(ws, row, 4, *image);
-            if (xlsx::GridCell* c = ws.cell(row, 4)) {
+            write_image_to_cell(ws, row, 4, *image, pictures);
+            if (GridCell* c = ws.cell(row, 4)) {
                 c->style.border = true;
                 c->style.font = FontRole::Default;
             }
@@ -50,7 +52,7 @@ void ExcelExporter::_create_detail_sheet(const QList<ExtractResult>& results) {
         }
         // A whole table shows in its one cell as lines of cells joined by " | ".
         const TableRecord* table = as_table(r.content);
-        if (xlsx::GridCell* c = ws.cell(row, 4)) {
+        if (GridCell* c = ws.cell(row, 4)) {
             c->text = table ? table_display_text(*table) : display_text(r.content);
             c->style = content;
         }
@@ -61,6 +63,7 @@ void ExcelExporter::_create_detail_sheet(const QList<ExtractResult>& results) {
         ws.set_column_width(col, widths[col - 1]);
     }
     ws.freeze_panes(2, 1);
+    fit_rows_and_columns(ws);
 }
 
-} // namespace velmora
+} // namespace velmora::xlsx

@@ -3,7 +3,9 @@
 
 #include <zlib.h>
 
-#include "picture_store.h"
+#include <xlsxwriter.h>
+
+#include "pictures.h"
 
 namespace velmora::xlsx {
 namespace {
@@ -98,7 +100,35 @@ QByteArray bmp() {
 
 const QByteArray& stand_in_picture(PictureFormat format) {
     static const QByteArray stand_ins[] = {png(), jpeg(), gif(), bmp()};
-    return stand_ins[static_cast<int>(format)];
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return stand_ins[1];
+    case PictureFormat::Gif:
+        return stand_ins[2];
+    case PictureFormat::Bmp:
+        return stand_ins[3];
+    case PictureFormat::Png:
+    case PictureFormat::Emf: // libxlsxwriter reads no metafile
+    case PictureFormat::Wmf:
+        break;
+    }
+    return stand_ins[0];
+}
+
+// The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
+// size. It moves and sizes with its cell, so the anchor carries no editAs.
+lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format) {
+    lxw_image_options options{};
+    options.x_scale = 1;
+    options.y_scale = 1;
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    char no_description[] = "";
+    options.description = no_description;
+    const QByteArray& data = stand_in_picture(format);
+    return worksheet_insert_image_buffer_opt(
+        ws, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
+        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
+        &options);
 }
 
 } // namespace velmora::xlsx

@@ -1,0 +1,172 @@
+#pragma once
+// A picture's way into the workbook, in four stages. libxlsxwriter is given only a small
+// stand-in for each picture: given the pictures themselves, it would keep a second copy of each
+// in memory, spend some two kilobytes per distinct picture on relationships, and spread each
+// picture over the cells that the row heights it assumes give. The real bytes go into the
+// package at the end.
+//
+//   1. Layout (cell_picture.cpp, picture_store.cpp): write_image_to_cell checks the bytes by
+//      decoding them, once for the same bytes (PictureStore), and notes the picture at its cell
+//      of the sheet's grid, or writes a marker text into the cell.
+//   2. Writing (stand_in_picture.cpp): insert_stand_in gives libxlsxwriter, at the picture's
+//      cell, a stand-in of the picture's format whose header says 120 × 90 pixels at 96 DPI.
+//      libxlsxwriter writes one drawing part for each sheet that has pictures (drawing_part)
+//      and one image part for each stand-in.
+//   3. Anchors (drawing_anchors.h): each anchor of those drawing parts is rewritten into its
+//      picture's own cell at the display size and pointed at the picture's own relationship
+//      (PicturePlan::embed_for).
+//   4. Image parts (picture_plan.cpp): each distinct picture gets an image part of its own and
+//      each drawing a relationships part that names them; libxlsxwriter's stand-ins go.
+//
+// The package's last pass (package_finish.h) reads and writes the archive for stages 3 and 4.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include <xlsxwriter/common.h>
+
+#include "extract_types.h"
+
+struct lxw_worksheet;
+
+namespace velmora::xlsx {
+
+class SheetGrid;
+
+// ---- Stage 1: checked pictures, placed on the grid -------------------------------------------
+
+// PNG, JPEG, GIF and BMP are checked by decoding them, and libxlsxwriter takes stand-ins of
+// their own format. EMF and WMF (pasted diagrams and charts), which Qt does not decode, are
+// checked by their headers and stand in as PNG.
+enum class PictureFormat { Png, Jpeg, Gif, Bmp, Emf, Wmf };
+
+struct PreparedPicture {
+    QByteArray data; // the bytes to store: the document's own, or their conversion to PNG
+    PictureFormat format = PictureFormat::Png;
+};
+
+// Each picture is checked, and kept as it is when it is a PNG, JPEG, GIF, BMP, EMF or WMF, or
+// converted to PNG when it is another format Qt reads. The same bytes (the same picture in both
+// sheets) are prepared once.
+class PictureStore {
+public:
+    PictureStore();
+    ~PictureStore();
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+
+    // The picture for these bytes, or nullptr when Qt cannot decode them.
+    std::shared_ptr<const PreparedPicture> prepare(const QByteArray& bytes);
+
+private:
+    struct Entry {
+        QByteArray pinned; // keeps the bytes, and so the key's address, alive
+        std::shared_ptr<const PreparedPicture> picture;
+    };
+    std::unordered_map<const char*, Entry> by_address_;
+};
+
+// Memory that checking one picture may take for its pixels (4 bytes each): a photograph of 134
+// megapixels. Larger pictures are refused, except JPEGs, which are checked at reduced size.
+inline constexpr qint64 kMaxDecodedBytes = 512ll << 20;
+
+// The bytes to store for `bytes` and their format: PNG, JPEG, GIF, BMP, EMF and WMF as they
+// are, any other format Qt decodes as PNG; nothing when Qt cannot decode them, they are too
+// large, or a metafile's header is not whole.
+bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
+
+// EMF or WMF by the header: an EMF's header record (type 1, at least 88 bytes, " EMF" at
+// offset 40), or a WMF's placeable header (key 0x9AC6CDD7) before a standard one, or a standard
+// header alone (type 1 or 2, 9 words, version 0x0100 or 0x0300); nothing for other bytes.
+std::optional<PictureFormat> metafile_format(const QByteArray& bytes);
+
+// Lays the picture of an ImageRecord over the cell (row, col), counted from 1, and leaves the
+// cell empty and centred; or writes "[无图片]" / "[图片错误]" into the cell. Never fails.
+void write_image_to_cell(SheetGrid& ws, int row, int col, const ImageRecord& image_data,
+                         PictureStore& pictures);
+
+// The texts a picture cell holds instead of a picture: no image data, or data that cannot be
+// made into a picture.
+QString no_picture_marker();
+QString picture_error_marker();
+
+// ---- Stage 2: stand-ins for libxlsxwriter ------------------------------------------------------
+
+// A picture libxlsxwriter reads as 120 × 90 pixels at 96 DPI, in `format`: the extent it
+// writes is then the display size. It only ever reads its header; its pixels are never shown.
+const QByteArray& stand_in_picture(PictureFormat format);
+
+// Puts the stand-in of `format` at the cell (row, col), counted from 1, moving and sizing with
+// its cell.
+lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format);
+
+// The drawing part libxlsxwriter writes for the n-th sheet (from 1) that has pictures.
+std::string drawing_part(int n);
+
+// ---- Stages 3 and 4: the pictures in the written package ---------------------------------------
+
+// Display size of a picture in EMU (9525 per pixel): 120 × 90 pixels.
+inline constexpr long kPictureWidthEmu = 1143000;
+inline constexpr long kPictureHeightEmu = 857250;
+
+// A sheet's pictures and the drawing part the writer gave them.
+struct SheetDrawing {
+    std::string part;
+    const SheetGrid* sheet = nullptr;
+};
+
+// An image part to add, its bytes read from memory while the archive is written.
+struct ImagePart {
+    std::string name;
+    const PreparedPicture* picture = nullptr;
+    bool deflate = false; // bitmaps and metafiles are uncompressed and worth deflating
+};
+
+// What the pictures of the written package become: the relationship each anchor points to,
+// the relationships part of each drawing, and the image parts.
+class PicturePlan {
+public:
+    explicit PicturePlan(const std::vector<SheetDrawing>& drawings);
+
+    bool empty() const { return drawings_.empty(); }
+    bool is_drawing(const std::string& part) const { return drawings_.count(part) != 0; }
+    std::vector<std::string> drawing_parts() const;
+
+    // Stage 3: the relationship of the picture anchored in `drawing` at (col, row), counted
+    // from 0 as the anchor counts them; nothing when no picture lies there.
+    std::optional<std::string> embed_for(const std::string& drawing, long col, long row);
+    // Stage 4, once every drawing is rewritten: the relationships part of `drawing`.
+    std::string drawing_relationships(const std::string& drawing) const;
+    std::vector<ImagePart> image_parts() const;
+    // [Content_Types].xml with a default content type for every image extension the plan's
+    // parts use and it lacks (libxlsxwriter names those of its stand-ins only); nothing when
+    // the part is not shaped as expected.
+    std::optional<std::string> with_content_types(std::string_view content_types_xml) const;
+    // The image parts libxlsxwriter wrote: its stand-ins, the only pictures it was given.
+    static bool is_stand_in(const std::string& part);
+
+private:
+    struct Drawing {
+        std::map<std::pair<long, long>, const PreparedPicture*> by_cell; // (column, row)
+        std::map<const PreparedPicture*, int> relationship_of;           // from 1
+        std::vector<std::string> targets;                                // by relationship
+    };
+    std::map<std::string, Drawing> drawings_;             // by drawing part
+    std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
+    std::vector<const PreparedPicture*> in_order_;        // as the parts are numbered
+};
+
+// The file extension and content type of a format's image parts: png, image/png and so on;
+// EMF and WMF are emf, image/x-emf and wmf, image/x-wmf.
+const char* picture_extension(PictureFormat format);
+const char* picture_content_type(PictureFormat format);
+
+} // namespace velmora::xlsx
