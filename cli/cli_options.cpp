@@ -25,9 +25,15 @@ QString usage_text() {
         "-h, --help               this text\n"
         "    --version            the version\n"
         "\n"
-        "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage, a bad\n"
-        "rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
-        "workbook, JSON or rules file could not be written.\n");
+        "An output that is a device or a FIFO (/dev/null, /dev/stdout) is written to as it is;\n"
+        "a symbolic link is followed and its target replaced; any other file is replaced only\n"
+        "by a complete one.\n"
+        "\n"
+        "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage (an\n"
+        "output naming an input, the rules file, the template or another output among it), a\n"
+        "bad rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
+        "workbook, JSON or rules file could not be written (an earlier file is kept); 4 the\n"
+        "workbook was written but a sheet could not hold every result.\n");
 }
 
 bool parse_options(const QStringList& args, CliOptions* o, QString* error) {

@@ -11,6 +11,7 @@
 #include "cli_options.h"
 #include "outline_report.h"
 #include "run.h"
+#include "temporaries.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     const Utf8Console console;
 #endif
+    // An interrupted run leaves no temporary file behind.
+    velmora::io::remove_on_signals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));

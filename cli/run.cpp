@@ -11,6 +11,7 @@
 #include "excel_exporter.h"
 #include "json_report.h"
 #include "output_file.h"
+#include "output_paths.h"
 #include "progress.h"
 #include "rules_file.h"
 #include "template_extractor.h"
@@ -41,6 +42,10 @@ public:
 
 private:
     int run_phases() {
+        if (const QString clash = output_clash(options_); !clash.isEmpty()) {
+            fail(clash);
+            return kExitUsage;
+        }
         bool ok = true;
         timed("rules", [&] { ok = load_rules(); });
         if (!ok) {

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +11,9 @@
 #include <QJsonParseError>
 
 #include "atomic_save.h"
+#include "duplicate_keys.h"
 #include "json_writer.h"
+#include "read_file.h"
 
 namespace velmora {
 namespace {
@@ -244,6 +245,11 @@ RulesReadResult read_rules(const QByteArray& raw) {
     if (!json.isObject()) {
         return fail(QStringLiteral("应为 JSON 对象 {\"version\": 1, \"rules\": [...]}"));
     }
+    if (const std::optional<DuplicateKey> twice = find_duplicate_key(bytes)) {
+        const QString error = QStringLiteral("字段 %1 重复").arg(twice->key);
+        return fail(twice->rule >= 0 ? QStringLiteral("规则 %1: ").arg(twice->rule + 1) + error
+                                     : error);
+    }
     const QJsonObject root = json.object();
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != QLatin1String("version") && it.key() != QLatin1String("rules")) {
@@ -288,23 +294,20 @@ RulesReadResult read_rules_file(const QString& path) {
         result.error = QStringLiteral("规则文件不存在: %1").arg(path);
         return result;
     }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        result.error =
-            QStringLiteral("无法读取规则文件 %1: %2")
-                .arg(path, info.isDir() ? QStringLiteral("这是一个文件夹") : file.errorString());
+    if (info.isDir()) {
+        result.error = QStringLiteral("无法读取规则文件 %1: 这是一个文件夹").arg(path);
         return result;
     }
-    if (file.size() > kMaxFileSize) {
+    const io::FileBytes file = io::read_file(path, kMaxFileSize);
+    if (file.too_large) {
         result.error = QStringLiteral("规则文件 %1: 文件过大").arg(path);
         return result;
     }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.errorString());
+    if (!file) {
+        result.error = QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.error);
         return result;
     }
-    result = read_rules(bytes);
+    result = read_rules(file.bytes);
     if (!result) {
         result.error = QStringLiteral("规则文件 %1: %2").arg(path, result.error);
     }

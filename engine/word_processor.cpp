@@ -8,6 +8,7 @@
 
 #include "docx_reader.h"
 #include "image_record.h"
+#include "read_file.h"
 
 namespace velmora {
 namespace {
@@ -31,19 +32,9 @@ bool is_lock_file(const QString& name) {
 }
 
 QByteArray read_file(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.error() == QFileDevice::PermissionsError
-                     ? QStringLiteral("没有读取权限")
-                     : QStringLiteral("无法读取文件（%1）").arg(file.errorString());
-        return {};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("无法读取文件（%1）").arg(file.errorString());
-        return {};
-    }
-    return bytes;
+    io::FileBytes file = io::read_file(path);
+    *error = file.error;
+    return std::move(file.bytes);
 }
 
 std::string_view view_of(const QByteArray& bytes) {
@@ -111,7 +102,7 @@ void walk_folder(WordProcessor& processor, const QString& folder, AddOutcome& ou
             continue;
         }
         const QString name = entry.fileName();
-        if (has_word_suffix(name) && !is_lock_file(name)) {
+        if (WordProcessor::is_document_name(name)) {
             files << join_path(folder, name);
         }
     }
@@ -256,6 +247,10 @@ AddOutcome add_one(WordProcessor& processor, const QString& file_path, LegacySou
 }
 
 } // namespace
+
+bool WordProcessor::is_document_name(const QString& file_name) {
+    return has_word_suffix(file_name) && !is_lock_file(file_name);
+}
 
 AddOutcome WordProcessor::add_document(const QString& file_path) {
     LegacySource source(legacy);

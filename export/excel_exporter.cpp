@@ -3,6 +3,7 @@
 #include "atomic_save.h"
 #include "package_finish.h"
 #include "pictures/pictures.h"
+#include "temporaries.h"
 #include "workbook_layout.h"
 #include "workbook_model.h"
 #include "xlsx_writer.h"
@@ -38,6 +39,14 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
     if (!out.error.isEmpty()) {
         return out;
     }
+    // libxlsxwriter's temporary files and the rewritten drawings go to a folder of this
+    // export's own, which goes with them.
+    int error_number = 0;
+    const std::unique_ptr<io::TempFolder> scratch = io::TempFolder::create(&error_number);
+    if (!scratch) {
+        out.error = save.write_failure(error_number, QStringLiteral("无法创建临时文件夹"));
+        return out;
+    }
 
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
@@ -46,12 +55,14 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         xlsx::create_detail_sheet(wb, results, pictures);
     }
 
-    const xlsx::WriteOutcome written = xlsx::write_xlsx(wb, workbook_styles(), save.temp_path());
+    const xlsx::WriteOutcome written =
+        xlsx::write_xlsx(wb, workbook_styles(), save.temp_path(), scratch->path());
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
     }
-    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path(), written.drawings);
+    const xlsx::FinishOutcome finished =
+        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path());
     if (!finished.incomplete_part.isEmpty()) {
         // libxlsxwriter builds its parts in the system's temporary folder; a part cut short
         // there means that a disk ran out of space or a size limit was hit.

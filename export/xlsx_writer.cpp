@@ -221,12 +221,15 @@ double writer_column_width(double width) {
     return (width * kDigitPixels - kPaddingPixels) / kDigitPixels;
 }
 
-WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path) {
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path,
+                        const QString& scratch_folder) {
     const QuietStderr quiet; // a failure comes back as a value and a text
     // Each row goes to a temporary file as soon as the next one starts, instead of the whole
     // sheet staying in memory; texts are then stored in their cells, not in a shared table.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    QByteArray tmpdir = native_path(scratch_folder);
+    options.tmpdir = tmpdir.data();
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {

@@ -21,7 +21,9 @@ struct WriteOutcome {
 };
 
 // The sheets' cells are handed over and freed as they are written; their pictures stay.
-WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path);
+// libxlsxwriter keeps its temporary files in `scratch_folder`.
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path,
+                        const QString& scratch_folder);
 
 // The width to ask libxlsxwriter for so that the file stores `width` exactly: it adds the
 // padding Excel adds to a width typed by hand.

@@ -3,17 +3,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "output_target.h"
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -51,11 +53,6 @@ QString nearest_existing(QString path) {
     return {};
 }
 
-QString random_suffix() {
-    static std::mt19937 engine{std::random_device{}()};
-    return QString::number(engine(), 36);
-}
-
 // Flushes the file's contents to the disk, so that replacing an earlier file cannot leave an
 // empty one after a power cut.
 void sync_to_disk(int handle) {
@@ -72,6 +69,46 @@ void sync_to_disk(const QString& path) {
         sync_to_disk(f.handle());
     }
 }
+
+QString read_only(const QString& path) {
+    return QStringLiteral("没有写入文件 %1 的权限").arg(QDir::toNativeSeparators(path));
+}
+
+// Whether this process may write the existing file at `path`, judged as the system would
+// judge an open for writing (root passes).
+bool may_write(const QString& path) {
+#ifdef Q_OS_WIN
+    return QFileInfo(path).isWritable();
+#else
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+#endif
+}
+
+#ifndef Q_OS_WIN
+// Opens an existing device, FIFO or descriptor for writing, as it is: no file is created.
+int open_special(const QString& path) {
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool write_all(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -97,6 +134,8 @@ QString cause_of_errno(int error_number, const QString& folder) {
         return in_use();
     case EFBIG:
         return QStringLiteral("文件超过系统允许的大小");
+    case ELOOP:
+        return QStringLiteral("符号链接层数过多");
     default:
         return {};
     }
@@ -108,9 +147,8 @@ AtomicSave::AtomicSave(QString target, SaveTexts texts)
 
 AtomicSave::~AtomicSave() {
     file_.reset();
-    if (!committed_ && !temp_.isEmpty()) {
-        QFile::remove(temp_);
-    }
+    temp_file_.reset(); // removed unless it became the target
+    scratch_.reset();
 }
 
 QString AtomicSave::failure(const QString& cause) const {
@@ -121,8 +159,30 @@ QString AtomicSave::begin(Writer writer) {
     if (target_.isEmpty()) {
         return failure(QStringLiteral("未指定文件名"));
     }
-    const QFileInfo target(target_);
-    folder_ = target.absolutePath();
+    const OutputTarget resolved = resolve_output(target_);
+    final_ = resolved.path;
+    folder_ = QFileInfo(final_).absolutePath();
+    if (resolved.error_number != 0) {
+        const QString cause = cause_of_errno(resolved.error_number, folder_);
+        return failure(
+            cause.isEmpty() ? QString::fromLocal8Bit(std::strerror(resolved.error_number)) : cause);
+    }
+    switch (resolved.kind) {
+    case OutputTarget::Kind::Folder:
+        return failure(QStringLiteral("%1 是一个文件夹，不能用作%2的文件名")
+                           .arg(QDir::toNativeSeparators(target_), texts_.what));
+    case OutputTarget::Kind::Regular:
+        if (!may_write(final_)) {
+            return failure(read_only(target_));
+        }
+        break;
+    case OutputTarget::Kind::Missing:
+        break;
+    case OutputTarget::Kind::Special:
+        direct_ = true;
+        return begin_direct(writer);
+    }
+
     const QFileInfo folder(folder_);
     if (!folder.exists()) {
         const QString existing = nearest_existing(folder_);
@@ -134,31 +194,60 @@ QString AtomicSave::begin(Writer writer) {
     if (!folder.isDir()) {
         return failure(not_a_folder(folder_));
     }
-    if (target.isDir()) {
-        return failure(QStringLiteral("%1 是一个文件夹，不能用作%2的文件名")
-                           .arg(QDir::toNativeSeparators(target_), texts_.what));
-    }
-
     // A hidden name beside the target; the same folder makes the final rename a single step.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name =
-            QStringLiteral("%1/.%2.%3.tmp").arg(folder_, target.fileName(), random_suffix());
-        auto file = std::make_unique<QFile>(name);
+    int error_number = 0;
+    temp_file_ = TempFile::create(folder_, QFileInfo(final_).fileName(), &error_number);
+    if (!temp_file_) {
+        const QString cause = cause_of_errno(error_number, folder_);
+        return failure(cause.isEmpty() ? QStringLiteral("无法创建临时文件") : cause);
+    }
+    temp_ = temp_file_->path();
+    if (writer == Writer::Device) {
+        file_ = std::make_unique<QFile>(temp_);
         errno = 0;
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            temp_ = name;
-            if (writer == Writer::Device) {
-                file_ = std::move(file);
-            }
-            return {};
-        }
-        const int e = errno;
-        if (e != EEXIST) {
-            const QString cause = cause_of_errno(e, folder_);
-            return failure(cause.isEmpty() ? file->errorString() : cause);
+        if (!file_->open(QIODevice::WriteOnly)) {
+            return write_failure(errno, file_->errorString());
         }
     }
-    return failure(QStringLiteral("无法创建临时文件"));
+    return {};
+}
+
+QString AtomicSave::begin_direct(Writer writer) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(writer);
+    return failure(QStringLiteral("不是普通文件"));
+#else
+    if (!may_write(final_)) {
+        return failure(read_only(target_));
+    }
+    if (writer == Writer::ByName) {
+        // The library needs a file it can seek in; the device gets its bytes on commit.
+        int error_number = 0;
+        scratch_ = TempFolder::create(&error_number);
+        if (scratch_) {
+            temp_file_ =
+                TempFile::create(scratch_->path(), QFileInfo(final_).fileName(), &error_number);
+        }
+        if (!temp_file_) {
+            return write_failure(error_number, QStringLiteral("无法创建临时文件"));
+        }
+        temp_ = temp_file_->path();
+        return {};
+    }
+    const int fd = open_special(final_);
+    if (fd < 0) {
+        const int e = errno;
+        return e == EACCES || e == EPERM
+                   ? failure(read_only(target_))
+                   : write_failure(e, QString::fromLocal8Bit(std::strerror(e)));
+    }
+    file_ = std::make_unique<QFile>();
+    if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return write_failure(0, file_->errorString());
+    }
+    return {};
+#endif
 }
 
 QIODevice& AtomicSave::device() {
@@ -182,13 +271,29 @@ QString AtomicSave::write_failure(int error_number, const QString& detail) const
 }
 
 QString AtomicSave::commit() {
-    const bool replacing = QFileInfo::exists(target_);
+    hold_for_tests("commit");
     if (file_) {
         // A buffered tail that cannot be written shows only here.
         errno = 0;
         if (!file_->flush()) {
             return write_failure(errno, file_->errorString());
         }
+    }
+    if (direct_) {
+        const QString failed = file_ ? QString() : copy_into_target();
+        if (file_) {
+            file_->close();
+            file_.reset();
+        }
+        committed_ = failed.isEmpty();
+        return failed;
+    }
+    return commit_by_rename();
+}
+
+QString AtomicSave::commit_by_rename() {
+    const bool replacing = QFileInfo::exists(final_);
+    if (file_) {
         if (replacing) {
             sync_to_disk(file_->handle());
         }
@@ -198,11 +303,11 @@ QString AtomicSave::commit() {
         sync_to_disk(temp_);
     }
     if (replacing) {
-        QFile::setPermissions(temp_, QFile::permissions(target_));
+        QFile::setPermissions(temp_, QFile::permissions(final_));
     }
 #ifdef Q_OS_WIN
     const std::wstring from = QDir::toNativeSeparators(temp_).toStdWString();
-    const std::wstring to = QDir::toNativeSeparators(target_).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(final_).toStdWString();
     if (!MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD e = GetLastError();
@@ -221,7 +326,7 @@ QString AtomicSave::commit() {
     }
 #else
     errno = 0;
-    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) !=
+    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) !=
         0) {
         const int e = errno;
         const QString cause = cause_of_errno(e, folder_);
@@ -231,8 +336,38 @@ QString AtomicSave::commit() {
                 : cause);
     }
 #endif
+    temp_file_->keep();
     committed_ = true;
     return {};
+}
+
+// The library's finished file, copied into the device as cp would copy it.
+QString AtomicSave::copy_into_target() {
+#ifdef Q_OS_WIN
+    return failure(QStringLiteral("不是普通文件"));
+#else
+    QFile from(temp_);
+    if (!from.open(QIODevice::ReadOnly)) {
+        return write_failure(errno, from.errorString());
+    }
+    const int fd = open_special(final_);
+    if (fd < 0) {
+        const int e = errno;
+        return write_failure(e, QString::fromLocal8Bit(std::strerror(e)));
+    }
+    QByteArray chunk;
+    bool ok = true;
+    int e = 0;
+    while (ok && !(chunk = from.read(1 << 20)).isEmpty()) {
+        ok = write_all(fd, chunk.constData(), chunk.size());
+        e = ok ? 0 : errno;
+    }
+    if (ok && from.error() != QFileDevice::NoError) {
+        ok = false;
+    }
+    ::close(fd);
+    return ok ? QString() : write_failure(e, from.errorString());
+#endif
 }
 
 bool save_file(const QString& path, const SaveTexts& texts,

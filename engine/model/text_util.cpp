@@ -44,6 +44,10 @@ std::u16string_view drop_leading_separators(std::u16string_view s) {
     return s.substr(b);
 }
 
+QString cut_marker() {
+    return QStringLiteral("…[已截断]");
+}
+
 int code_point_count(std::u16string_view s) {
     int n = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {

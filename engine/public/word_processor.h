@@ -72,6 +72,9 @@ public:
 
     AddOutcome add_document(const QString& file_path);
     AddOutcome add_documents_from_folder(const QString& folder_path);
+    // Whether the folder walk adds a file of this name: a .docx or .doc that is not an
+    // editor's lock file ("~$…").
+    static bool is_document_name(const QString& file_name);
 
     // The single entry into extraction: routes the rule by its type.
     ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule) const;
@@ -90,8 +93,13 @@ public:
                           std::optional<int> col) const;
     QStringList _extract_row(const WordDocument& doc, int table_index, int row) const;
     QList<QStringList> _extract_table(const WordDocument& doc, int table_index) const;
+    // Tables may repeat in the list; the record holds at most kMaxMergedCells cells (separator
+    // rows included), and one cut there ends its last cell with text::cut_marker().
     QList<QStringList> _extract_merged_tables(const WordDocument& doc,
                                               const QList<int>& table_indices) const;
+    // Some 10,000 rows of a ten-column table: far beyond a form's tables, and a bound on what a
+    // list that repeats one table a hundred thousand times costs each document.
+    static constexpr int kMaxMergedCells = 100000;
     QString _extract_placeholder(const WordDocument& doc, const ExtractRule& rule) const;
 
     // Image extraction.

@@ -27,7 +27,7 @@ const char* const kRules = R"({"version": 1, "rules": [
   {"name": "无图", "type": "IMAGE", "image_index": 5}
 ]})";
 
-class Cli : public ::testing::Test {
+class Cli : public velmora::test::FolderTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -43,15 +43,7 @@ protected:
                      .write(path(QStringLiteral("folder/sub/b.docx")));
         rules = write(QStringLiteral("rules.json"), kRules);
     }
-    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
-    QString write(const QString& rel, const QByteArray& bytes) const {
-        QFile f(path(rel));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    }
 
-    QTemporaryDir dir;
     std::string picture = velmora::testkit::png_bytes();
     QString first;
     QString second;

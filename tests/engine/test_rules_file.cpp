@@ -168,6 +168,32 @@ TEST(RulesFile, ErrorsNameThePositionAndTheField) {
     }
 }
 
+TEST(RulesFile, AKeyGivenTwiceIsAnErrorNamingTheRuleAndTheKey) {
+    auto with_rules = [](const std::string& rules) {
+        return "{\"version\": 1, \"rules\": [" + rules + "]}";
+    };
+    const ErrorCase cases[] = {
+        {"top_level", R"({"version": 1, "rules": [], "version": 1})", "字段 version 重复"},
+        {"in_a_rule", with_rules(R"({}, {"name": "a", "row": 1, "name": "b"})"),
+         "规则 2: 字段 name 重复"},
+        {"spelled_with_an_escape", with_rules(R"({"row": 1, "r\u006fw": 2})"),
+         "规则 1: 字段 row 重复"},
+        {"within_a_rules_value", with_rules(R"({}, {}, {"name": {"x": 1, "x": [{}]}})"),
+         "规则 3: 字段 x 重复"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RulesReadResult r = read(c.json);
+        EXPECT_TRUE(r.rules.isEmpty());
+        EXPECT_EQ(r.error.toStdString(), c.error);
+    }
+    // The same key in different objects, or inside a string, is no duplicate.
+    const RulesReadResult fine = read(with_rules(
+        R"({"name": "\"row\": 1, \"row\"", "row": 1}, {"row": 2, "table_indices": [1, 1]})"));
+    ASSERT_TRUE(fine) << fine.error.toStdString();
+    EXPECT_EQ(fine.rules.size(), 2);
+}
+
 TEST(RulesFile, FilesAreReadAndWrittenWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("规则.json"));

@@ -59,7 +59,7 @@ const QString kTable = QStringLiteral("整表");
 
 TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndTheResultsLeftOutCounted) {
     NarrowWorkbook wb(5, 6);
-    const QString cut = xlsx::cut_marker();
+    const QString cut = text::cut_marker();
     const xlsx::SheetGrid& ws = wb.summary(
         {result(QStringLiteral("/a.docx"), QStringLiteral("P"), kText, QStringLiteral("p")),
          result(QStringLiteral("/a.docx"), QStringLiteral("T"), kTable, table(6, 5)),
@@ -100,7 +100,7 @@ TEST(LayoutEdges, HeaderCutAtTheLastColumn) {
     }
     const xlsx::SheetGrid& ws = wb.summary(results);
     EXPECT_EQ(texts(ws), (QStringList{QStringLiteral("A1=文件名"), QStringLiteral("B1=r1"),
-                                      QStringLiteral("C1=r2") + xlsx::cut_marker(),
+                                      QStringLiteral("C1=r2") + text::cut_marker(),
                                       QStringLiteral("A2=a.docx"), QStringLiteral("B2=vr1"),
                                       QStringLiteral("C2=vr2")}));
 }

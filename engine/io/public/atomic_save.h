@@ -4,13 +4,22 @@
 // full disk, a killed process) never leaves a cut file nor destroys an earlier one. Failures
 // come back as texts that name their cause in the interface's language.
 //
+// What stands at the path is respected: a symbolic link is followed and its last target
+// replaced, in that target's own folder; a file the user may not write is refused, as is a
+// folder; a device, a FIFO or a descriptor of this process (/dev/null, /dev/stdout) is written
+// to as it is, as cp would, and never replaced. The temporary file is registered with the
+// process's temporaries (temporaries.h) while it exists.
+//
 // A writer either writes through device(), or, for a library that writes a file by name
-// (libxlsxwriter), writes the file at temp_path().
+// (libxlsxwriter), writes the file at temp_path(); for a device that file lies in a folder of
+// the process's own and is copied into the device on commit.
 
 #include <functional>
 #include <memory>
 
 #include <QString>
+
+#include "temporaries.h"
 
 class QFile;
 class QIODevice;
@@ -55,9 +64,17 @@ public:
     QString failure(const QString& cause) const;
 
 private:
+    QString begin_direct(Writer writer);
+    QString commit_by_rename();
+    QString copy_into_target();
+
     QString target_;
     SaveTexts texts_;
-    QString folder_;
+    QString final_;                       // the path written: the last target of the target's links
+    QString folder_;                      // final_'s folder
+    bool direct_ = false;                 // a device: written to as it is
+    std::unique_ptr<TempFolder> scratch_; // for a library's file bound for a device
+    std::unique_ptr<TempFile> temp_file_;
     QString temp_;
     std::unique_ptr<QFile> file_;
     bool committed_ = false;
