@@ -53,4 +53,15 @@ QStringList dropped_paths(const QMimeData& data) {
     return paths;
 }
 
+QString dropped_word_file(const QMimeData& data) {
+    const QStringList paths = local_paths(data);
+    return paths.size() == 1 && has_word_name(paths[0]) && QFileInfo(paths[0]).isFile() ? paths[0]
+                                                                                        : QString();
+}
+
+QString dropped_folder(const QMimeData& data) {
+    const QStringList paths = local_paths(data);
+    return paths.size() == 1 && QFileInfo(paths[0]).isDir() ? paths[0] : QString();
+}
+
 } // namespace velmora

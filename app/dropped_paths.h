@@ -18,4 +18,9 @@ bool carries_documents(const QMimeData& data);
 // Web addresses, other files and items that no longer exist are left out.
 QStringList dropped_paths(const QMimeData& data);
 
+// The one item of a drag that carries a single Word file, or a single folder, on this
+// computer; the empty text for any other drag.
+QString dropped_word_file(const QMimeData& data);
+QString dropped_folder(const QMimeData& data);
+
 } // namespace velmora

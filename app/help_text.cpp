@@ -77,9 +77,16 @@ QString tutorial_html() {
                    QStringLiteral("2. 打开其中一个文档，确定需要提取的内容位置")});
 
     html += section(QStringLiteral("二、添加文件"));
-    html += lines({QStringLiteral("1. 点击「添加文件」按钮选择单个或多个Word文档"),
-                   QStringLiteral("2. 点击「添加文件夹」按钮批量添加文件夹中的所有Word文档"),
-                   QStringLiteral("3. 支持删除选中文件或清空列表重新选择")});
+    html += lines(
+        {QStringLiteral("1. 点击「添加文件」按钮选择单个或多个Word文档"),
+         QStringLiteral("2. 点击「添加文件夹」按钮批量添加文件夹（含子文件夹）中的所有Word文档"),
+         QStringLiteral("3. 也可以把Word文件或文件夹直接拖到窗口中"),
+         QStringLiteral("4. 支持删除选中文件或清空列表重新选择")});
+    html += note(QStringLiteral("- 已在列表中的文件不会重复添加；不同文件夹中的同名文件都会加入，"
+                                "列表在文件名后注明所在文件夹"));
+    html += note(QStringLiteral("- 无法打开的文件会在提示框中逐个列出，并说明原因"));
+    html += note(QStringLiteral("- 旧版 .doc 文件：电脑上装有 LibreOffice 时自动转换后读取；"
+                                "否则请先在Word中另存为 .docx"));
 
     html += section(QStringLiteral("三、选择提取方式"));
     html += bold_line(QStringLiteral("方式一：自定义规则提取"));
@@ -106,9 +113,15 @@ QString tutorial_html() {
     html += indented(b(QStringLiteral("提取整个表格")) +
                      QStringLiteral("：提取指定表格的全部内容，支持多选序号"));
     html += indented(b(QStringLiteral("提取图片")) + QStringLiteral("：提取Word文档中的图片"));
-    html += note(QStringLiteral("- 按序号提取：从0开始计数，第N张图片"));
-    html += note(QStringLiteral("- 按表格位置提取：指定图片所在的表格序号、行号、列号"));
+    html +=
+        note(QStringLiteral("- 图片位置选「使用序号」：按图片序号提取，从0开始计数，第N张图片"));
+    html +=
+        note(QStringLiteral("- 图片位置选「使用表格位置」：指定图片所在的表格序号、行号、列号"));
     html += note(QStringLiteral("- 序号从0开始，如第1张图片序号为0"));
+    html +=
+        indented(b(QStringLiteral("提取内容控件")) +
+                 QStringLiteral("：按控件的标签或标题，提取Word内容控件（或旧式窗体域）中的内容；"
+                                "复选框显示为 ☑ 或 ☐"));
 
     html += sub_heading(QStringLiteral("序号输入说明（行号/列号/表格序号从1开始）："));
     html += indented(QStringLiteral("- ") + b(QStringLiteral("行号")) +
@@ -126,27 +139,59 @@ QString tutorial_html() {
     html += indented(QStringLiteral("- 范围格式：1-3 (表示1,2,3)"));
     html += indented(QStringLiteral("- 混合格式：1,3-5,7 (表示1,3,4,5,7)"));
 
+    html += sub_heading(QStringLiteral("不必数表格和行列：「查看文档结构」"));
+    html += indented(
+        QStringLiteral("- 点击「查看文档结构」，查看选中文档（未选中时为第一个文档）的段落、"
+                       "表格（带表格序号和行号、列号）、图片和内容控件"));
+    html += indented(QStringLiteral(
+        "- 点击其中一项，对应的规则就会填入规则编辑器；确认规则名称后点击「+ 新建规则」"));
+
+    html += sub_heading(QStringLiteral("保存与加载规则："));
+    html += indented(QStringLiteral("- 「保存规则」把规则列表保存为规则文件（.json），"
+                                    "下次用「加载规则」读回"));
+    html += indented(QStringLiteral("- 加载的规则会替换当前的规则列表；列表中已有规则时会先询问"));
+    html += indented(QStringLiteral("- 同一个规则文件也可以交给命令行工具 velmora-cli 批量处理"));
+
     html += bold_line(QStringLiteral("方式二：模板中提取"));
-    html += lines({QStringLiteral("适用于提取表格内容或整段内容，用占位符标记"),
-                   QStringLiteral("步骤："), QStringLiteral("(1) 选择「模板中提取」"),
-                   QStringLiteral("(2) 选择模板文件"),
-                   QStringLiteral("(3) 用 [字段名] 占位符标记需要提取的位置"),
-                   QStringLiteral("(4) 点击「开始提取」")});
+    html +=
+        lines({QStringLiteral("适用于提取表格内容或整段内容，用占位符标记"),
+               QStringLiteral("步骤："), QStringLiteral("(1) 选择「模板中提取」"),
+               QStringLiteral("(2) 点击「选择模板」选择模板文件，或把模板文件拖到「模板文件」一栏"),
+               QStringLiteral("(3) 用 [字段名] 占位符标记需要提取的位置，每个占位符成为一条规则"),
+               QStringLiteral("(4) 点击「开始提取」")});
+    html += note(QStringLiteral("- 「创建模板」把选中的文档（未选中时为第一个文档）复制为") +
+                 quoted(QStringLiteral("文件名_模板.docx")) +
+                 QStringLiteral("并打开这个副本：在副本中填入占位符、保存，再选择它作为模板。"
+                                "原文档不会被改动"));
+    html += note(QStringLiteral("- 模板中没有占位符时，规则列表保持不变；"
+                                "规则列表中已有规则时，替换前会先询问"));
 
     html += section(QStringLiteral("四、预览与提取"));
     html += lines({QStringLiteral("1. 点击「预览结果」查看第一个文档的提取效果"),
                    QStringLiteral("2. 确认无误后点击「开始提取」提取所有文档"),
-                   QStringLiteral("3. 进度条显示提取进度")});
+                   QStringLiteral("3. 进度条显示提取进度"),
+                   QStringLiteral("4. 在文件列表中双击一个文档，可以预览这个文档的提取效果"),
+                   QStringLiteral("5. 提取之后再添加、删除文件或修改规则，状态栏会提示") +
+                       quoted(QStringLiteral("结果已过期，请重新提取"))});
 
     html += section(QStringLiteral("五、导出Excel"));
     html +=
-        lines({QStringLiteral("步骤："), QStringLiteral("1. 设置输出目录（默认为桌面）"),
-               QStringLiteral("2. 设置文件名"), QStringLiteral("3. 点击「导出Excel」保存结果")});
+        lines({QStringLiteral("步骤："),
+               QStringLiteral("1. 设置输出目录（默认为桌面），也可以把文件夹拖到「输出目录」一栏"),
+               QStringLiteral("2. 设置文件名"), QStringLiteral("3. 点击「导出Excel」保存结果"),
+               QStringLiteral("4. 同名文件已存在时，会先询问是否替换")});
 
     html += section(QStringLiteral("六、输出格式"));
-    html += lines({QStringLiteral("导出的Excel表格中："), QStringLiteral("- 每行对应一个Word文档"),
-                   QStringLiteral("- 每列对应一个提取规则"),
-                   QStringLiteral("- 第一列为文件名，方便追溯数据来源")});
+    html += lines(
+        {QStringLiteral("导出的Excel工作簿有两张工作表："),
+         QStringLiteral(
+             "- 「提取结果汇总」：第一列为文件名，方便追溯数据来源（点击文件名可打开原文档）；"
+             "每列对应一个提取规则"),
+         QStringLiteral("- 每个Word文档从新的一行开始；提取整个表格时，表格展开为多行多列，"
+                        "这个文档随之占用多行"),
+         QStringLiteral(
+             "- 「提取明细」：每条提取结果占一行（文件名、规则名称、规则类型、提取内容）"),
+         QStringLiteral("- 图片放在单元格中，行高和列宽随图片调整")});
 
     html += section(QStringLiteral("七、示例"), "#F39C12");
     html += example(QStringLiteral("提取工程名称："),
@@ -179,15 +224,21 @@ QString tutorial_html() {
                     {QStringLiteral("规则类型：提取整个表格"), QStringLiteral("规则名称：质量评估"),
                      QStringLiteral("表格序号：1,2,3（第1、2、3个表格）"),
                      QStringLiteral("→ 提取第1、2、3个表格的内容合并输出")});
-    html += example(QStringLiteral("提取图片（按序号）："),
-                    {QStringLiteral("规则类型：提取图片"), QStringLiteral("规则名称：现场照片"),
-                     QStringLiteral("图片序号：0（第1张图片）")});
+    html +=
+        example(QStringLiteral("提取图片（按序号）："),
+                {QStringLiteral("规则类型：提取图片"), QStringLiteral("规则名称：现场照片"),
+                 QStringLiteral("图片位置：使用序号"), QStringLiteral("图片序号：0（第1张图片）")});
     html += example(QStringLiteral("提取图片（按表格位置）："),
                     {QStringLiteral("规则类型：提取图片"), QStringLiteral("规则名称：施工前图片"),
-                     QStringLiteral("图片模式：按表格位置"),
+                     QStringLiteral("图片位置：使用表格位置"),
                      QStringLiteral("图片表格号：1（图片在第1个表格）"),
                      QStringLiteral("图片行号：1（图片在第1行）"),
                      QStringLiteral("图片列号：2（图片在第2列）")});
+    html += example(QStringLiteral("提取内容控件："),
+                    {QStringLiteral("规则类型：提取内容控件"), QStringLiteral("规则名称：验收结论"),
+                     QStringLiteral("控件标签/标题：验收结论"),
+                     QStringLiteral("→ 提取标签或标题为") + quoted(QStringLiteral("验收结论")) +
+                         QStringLiteral("的内容控件中的内容")});
     html += QStringLiteral("</div>");
     return html;
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "qt_translation.h"
 #include "ui_main.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Calderin"));
     QApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    velmora::install_qt_translation(app);
     velmora::MainWindow window;
     window.show();
     // What is left once Qt has taken its own options: the files a file manager opens with the

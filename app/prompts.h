@@ -17,8 +17,8 @@ public:
     virtual ~Prompts() = default;
 
     // The file dialogs give the empty text (or list) when the user cancels. The save dialog
-    // adds `default_suffix` (without its dot) to a name typed without one before it asks
-    // whether to replace an existing file, so that the question is about the file written.
+    // adds `default_suffix` (without its dot) to a name typed without one; it never asks
+    // whether to replace a file: the caller knows the name it will write and asks about that.
     virtual QStringList open_file_names(const QString& caption, const QString& dir,
                                         const QString& filter) = 0;
     virtual QString open_file_name(const QString& caption, const QString& dir,
@@ -30,6 +30,14 @@ public:
     // Message boxes with the standard OK button; they return when the user has closed them.
     virtual void warning(const QString& title, const QString& text) = 0;
     virtual void information(const QString& title, const QString& text) = 0;
+    // A warning with a list beneath its text (one item a line) that stands open from the start
+    // and can be selected and copied.
+    virtual void warning_with_details(const QString& title, const QString& text,
+                                      const QString& details) = 0;
+    // A question with two buttons; true when the user chose `accept_text`. The other button is
+    // the default and the one that Escape or closing the box chooses.
+    virtual bool question(const QString& title, const QString& text, const QString& accept_text,
+                          const QString& reject_text) = 0;
 
     // Hands a web address or a local file to the desktop; returns at once.
     virtual bool open_url(const QUrl& url) = 0;

@@ -8,17 +8,33 @@
 namespace velmora {
 namespace {
 
-// A table of thousands of rows must not make thousands of lines per result: the cell shows
-// only its first rows anyway, and a tooltip taller than the screen is cut off by the desktop.
-constexpr int kCellRows = 20;
+// A table of thousands of rows must not make thousands of lines per result: a cell shows its
+// first lines (its row is made as high as that), and a tooltip taller than the screen is cut
+// off by the desktop.
+constexpr int kCellLines = 12;
 constexpr int kTooltipRows = 60;
+// A text longer than this may not fit its column; the tooltip then holds the whole of it.
+constexpr int kShortText = 40;
+constexpr int kTooltipChars = 4000;
+
+// The first lines of a text, and "…" on a line of its own where lines were left out.
+QString first_lines(const QString& text) {
+    int at = -1;
+    for (int n = 0; n < kCellLines; ++n) {
+        at = text.indexOf(QLatin1Char('\n'), at + 1);
+        if (at < 0) {
+            return text;
+        }
+    }
+    return text.left(at) + QStringLiteral("\n…");
+}
 
 QString cell_text(const TableRecord& table) {
-    if (table.data.size() <= kCellRows) {
-        return table_display_text(table);
+    if (table.data.size() <= kCellLines) {
+        return first_lines(table_display_text(table));
     }
-    TableRecord head{table.data.mid(0, kCellRows), table.type};
-    return table_display_text(head) + QStringLiteral("\n…");
+    const TableRecord head{table.data.mid(0, kCellLines + 1), table.type};
+    return first_lines(table_display_text(head));
 }
 
 QString html_cell(const QString& text) {
@@ -77,7 +93,14 @@ QTableWidgetItem* make_content_item(const ExtractContent& content) {
     if (const TableRecord* table = as_table(content)) {
         item = new TableContentItem(*table);
     } else {
-        item = new QTableWidgetItem(display_text(content));
+        const QString text = display_text(content);
+        item = new QTableWidgetItem(first_lines(text));
+        if (text.size() > kShortText || item->text() != text) {
+            // As rich text, which a tooltip wraps, and escaped, so that a "<" stays a "<".
+            const QString shown =
+                text.size() > kTooltipChars ? text.left(kTooltipChars) + QStringLiteral("…") : text;
+            item->setToolTip(QStringLiteral("<p>%1</p>").arg(html_cell(shown)));
+        }
     }
     // A row is only as high as one line: several lines show from their first, not their middle.
     if (item->text().contains(QLatin1Char('\n'))) {

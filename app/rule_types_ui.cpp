@@ -66,4 +66,27 @@ std::optional<PictureMode> picture_mode_at(int position) {
     return value_at(picture_mode_choices(), &PictureModeChoice::mode, position);
 }
 
+const std::vector<SearchInChoice>& search_in_choices() {
+    static const std::vector<SearchInChoice> choices = {
+        {QStringLiteral("正文"), SearchIn::BODY},
+        {QStringLiteral("页眉页脚"), SearchIn::HEADERS_FOOTERS},
+        {QStringLiteral("文本框"), SearchIn::TEXT_BOXES},
+        {QStringLiteral("全部"), SearchIn::ALL},
+    };
+    return choices;
+}
+
+int search_in_position(SearchIn place) {
+    // Every place is in the table.
+    return position_in(search_in_choices(), &SearchInChoice::place, place).value();
+}
+
+std::optional<SearchIn> search_in_at(int position) {
+    return value_at(search_in_choices(), &SearchInChoice::place, position);
+}
+
+QString search_in_text(SearchIn place) {
+    return search_in_choices()[static_cast<std::size_t>(search_in_position(place))].combo_text;
+}
+
 } // namespace velmora

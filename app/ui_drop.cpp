@@ -1,8 +1,10 @@
-// Files and folders dropped onto the window, or named on its command line, go to the file list.
+// Files and folders dropped onto the window, or named on its command line, go to the file list;
+// the template and output folder fields take the one file or folder they name.
 
 #include "ui_main.h"
 
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -66,6 +68,26 @@ void MainWindow::add_paths_soon(const QStringList& paths) {
         this, [this, paths] { add_dropped_paths(paths); }, Qt::QueuedConnection);
 }
 
+QString MainWindow::taken_by_field(const QObject* field, const QMimeData& dragged) const {
+    if (field == template_path) {
+        return dropped_word_file(dragged);
+    }
+    if (field == output_path) {
+        return dropped_folder(dragged);
+    }
+    return QString();
+}
+
+void MainWindow::fill_field(QObject* field, const QString& path) {
+    if (field == output_path) {
+        output_path->setText(QDir::toNativeSeparators(path));
+    } else if (field == template_path) {
+        // Loading the template may ask and inform: after the drag source has been let go.
+        QMetaObject::invokeMethod(
+            this, [this, path] { choose_template(path); }, Qt::QueuedConnection);
+    }
+}
+
 void MainWindow::add_command_line_paths(const QStringList& arguments) {
     QStringList paths;
     for (const QString& argument : arguments.mid(1)) {
@@ -85,7 +107,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!qobject_cast<QLineEdit*>(watched) || !drag_carries_documents(drop)) {
+        if (!qobject_cast<QLineEdit*>(watched)) {
+            break;
+        }
+        // The template and output folder fields take the one file or folder they name.
+        const QString own =
+            drop->mimeData() ? taken_by_field(watched, *drop->mimeData()) : QString();
+        if (!own.isEmpty()) {
+            if (!take_as_copy(drop)) {
+                drop->ignore();
+            } else if (event->type() == QEvent::Drop) {
+                fill_field(watched, own);
+            }
+            return true;
+        }
+        if (!drag_carries_documents(drop)) {
             break;
         }
         if (event->type() == QEvent::Drop) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "excel_exporter.h"
@@ -20,10 +21,24 @@
 namespace velmora {
 namespace {
 
-// The user's Desktop as a text: formed, not looked up, so it may name nothing.
+// The desktop folder the system reports, where there is one; the home folder otherwise. A
+// desktop may live elsewhere than home/Desktop (moved, or named in the system's language).
 QString default_output_folder() {
-    return QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() +
-           QStringLiteral("Desktop");
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const bool usable = !desktop.isEmpty() && QFileInfo(desktop).isDir();
+    return QDir::toNativeSeparators(usable ? desktop : QDir::homePath());
+}
+
+QString invalid_folder_text(const QString& folder) {
+    const QString valid = QStringLiteral("请选择有效的输出目录");
+    if (folder.isEmpty()) {
+        return valid;
+    }
+    const QFileInfo info(folder);
+    return (info.exists() ? QStringLiteral("输出目录不是文件夹：\n%1\n\n")
+                          : QStringLiteral("输出目录不存在：\n%1\n\n"))
+               .arg(QDir::toNativeSeparators(folder)) +
+           valid;
 }
 
 bool ends_in_separator(const QString& folder) {
@@ -73,8 +88,15 @@ void MainWindow::export_excel() {
         return;
     }
     const QString folder = text::trim(output_path->text());
-    if (folder.isEmpty() || !QFileInfo::exists(folder)) {
-        prompts->warning(QStringLiteral("提示"), QStringLiteral("请选择有效的输出目录"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        prompts->warning(QStringLiteral("提示"), invalid_folder_text(folder));
+        return;
+    }
+    if (results_stale &&
+        !prompts->question(QStringLiteral("结果已过期"),
+                           QStringLiteral("提取之后，文件列表或规则有了改动，这些结果已过期。\n"
+                                          "仍要导出上次的提取结果吗？"),
+                           QStringLiteral("仍然导出"), QStringLiteral("取消"))) {
         return;
     }
     QString name = text::trim(output_name->text());
@@ -84,6 +106,9 @@ void MainWindow::export_excel() {
     const QString output_file =
         folder + (ends_in_separator(folder) ? QString() : QString(QDir::separator())) + name +
         QStringLiteral(".xlsx");
+    if (!may_write(output_file)) {
+        return;
+    }
 
     ExportOutcome outcome;
     try {
@@ -95,7 +120,15 @@ void MainWindow::export_excel() {
             outcome.error = QStringLiteral("导出失败");
         }
     }
-    if (outcome.ok()) {
+    if (outcome.ok() && outcome.unwritten > 0) {
+        // Written, but a sheet could not hold every result: its last row says so, and so does
+        // this.
+        const QString full = workbook_full_message(outcome.unwritten);
+        prompts->warning(QStringLiteral("导出成功"), QStringLiteral("文件已保存到:\n") +
+                                                         output_file + QStringLiteral("\n\n") +
+                                                         full);
+        set_status(full, COLOR_WARNING);
+    } else if (outcome.ok()) {
         prompts->information(QStringLiteral("导出成功"),
                              QStringLiteral("文件已保存到:\n") + output_file);
         set_status(QStringLiteral("导出成功"), COLOR_SUCCESS);

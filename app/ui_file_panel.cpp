@@ -2,6 +2,7 @@
 
 #include "ui_main.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,27 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "document_paths.h"
 #include "dropped_paths.h"
 #include "prompts.h"
 
 namespace velmora {
 namespace {
-
-bool list_shows(const QListWidget* list, const QString& name) {
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text() == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Both ways of adding report failed loads alike: the counts, not the reasons.
-void report_failed_loads(Prompts& prompts, int loaded, int failed) {
-    prompts.warning(
-        QStringLiteral("部分文件加载失败"),
-        QStringLiteral("成功加载 %1 个文件\n%2 个文件加载失败").arg(loaded).arg(failed));
-}
 
 // The status line names each old .doc while it converts; once the adding is done it reports
 // again what it reported before.
@@ -61,7 +47,11 @@ QGroupBox* MainWindow::create_file_panel() {
 
     file_list = new QListWidget;
     file_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    file_list->setMinimumHeight(400);
+    // Low enough that the panels fit a 1366 x 768 screen unscrolled; taller screens give the
+    // lists and the table all the room there is.
+    file_list->setMinimumHeight(280);
+    connect(file_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { preview_document(file_list->row(item)); });
     layout->addWidget(file_list);
 
     file_count_label = new QLabel(QStringLiteral("共 0 个文件"));
@@ -91,11 +81,7 @@ void MainWindow::add_files() {
     if (paths.isEmpty()) {
         return;
     }
-    const AddOutcome outcome = add_file_paths(paths);
-    update_file_count();
-    if (!outcome.errors.isEmpty()) {
-        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
-    }
+    finish_adding(add_file_paths(paths));
 }
 
 void MainWindow::add_folder() {
@@ -103,65 +89,73 @@ void MainWindow::add_folder() {
     if (folder.isEmpty()) {
         return;
     }
-    const AddOutcome outcome = add_folder_path(folder);
-    update_file_count();
-    if (!outcome.errors.isEmpty()) {
-        report_failed_loads(*prompts, outcome.count, outcome.errors.size());
-    }
+    finish_adding(add_folder_path(folder));
 }
 
 void MainWindow::add_dropped_paths(const QStringList& paths) {
     // One drop is one action: whatever it held, one box sums up what failed.
     AddOutcome total;
     for (const QString& path : paths) {
-        AddOutcome outcome;
         if (QFileInfo(path).isDir()) {
-            outcome = add_folder_path(path);
+            total += add_folder_path(path);
         } else if (has_word_name(path)) {
-            outcome = add_file_paths({path});
-        } else {
-            continue;
+            total += add_file_paths({path});
         }
-        total.count += outcome.count;
-        total.errors += outcome.errors;
     }
-    update_file_count();
-    if (!total.errors.isEmpty()) {
-        report_failed_loads(*prompts, total.count, total.errors.size());
-    }
+    finish_adding(total);
 }
 
 AddOutcome MainWindow::add_file_paths(const QStringList& paths) {
     const StatusKeeper keep_status(status_label);
     AddOutcome total;
     for (const QString& path : paths) {
-        const QString name = file_name_of(path);
-        // A name already listed is skipped before the document set is asked, also when it
-        // comes from another folder: the list tells documents apart by name only.
-        if (list_shows(file_list, name)) {
-            continue;
-        }
-        const AddOutcome outcome = processor.add_document(path);
-        if (outcome.count > 0) {
-            file_list->addItem(name);
-            total.count += outcome.count;
-        }
-        total.errors += outcome.errors;
+        total += processor.add_document(document_path(path));
     }
     return total;
 }
 
 AddOutcome MainWindow::add_folder_path(const QString& folder) {
-    AddOutcome outcome;
-    {
-        const StatusKeeper keep_status(status_label);
-        outcome = processor.add_documents_from_folder(folder);
+    const StatusKeeper keep_status(status_label);
+    return processor.add_documents_from_folder(document_path(folder));
+}
+
+void MainWindow::finish_adding(const AddOutcome& outcome) {
+    refresh_file_list();
+    if (outcome.count > 0) {
+        results_outdated();
     }
-    file_list->clear();
+    show_inputs_status(outcome.skipped > 0
+                           ? QStringLiteral("已跳过 %1 个已在列表中的文件").arg(outcome.skipped)
+                           : QString());
+    if (!outcome.errors.isEmpty()) {
+        // The reasons name each file; one a line, so that the list can be copied whole.
+        prompts->warning_with_details(QStringLiteral("部分文件加载失败"),
+                                      QStringLiteral("成功加载 %1 个文件\n%2 个文件加载失败")
+                                          .arg(outcome.count)
+                                          .arg(outcome.errors.size()),
+                                      outcome.errors.join(QLatin1Char('\n')));
+    }
+}
+
+void MainWindow::refresh_file_list() {
+    QStringList paths;
     for (const WordDocument& doc : processor.documents) {
-        file_list->addItem(file_name_of(doc.file_path));
+        paths << doc.file_path;
     }
-    return outcome;
+    const QStringList labels = file_list_labels(paths);
+    // The rows are updated in place, so that the selection and the scroll position stay.
+    while (file_list->count() > labels.size()) {
+        delete file_list->takeItem(file_list->count() - 1);
+    }
+    for (int i = 0; i < labels.size(); ++i) {
+        QListWidgetItem* item = file_list->item(i);
+        if (!item) {
+            item = new QListWidgetItem(file_list);
+        }
+        item->setText(labels[i]);
+        item->setToolTip(QDir::toNativeSeparators(paths[i]));
+    }
+    update_file_count();
 }
 
 void MainWindow::remove_selected() {
@@ -175,17 +169,26 @@ void MainWindow::remove_selected() {
             processor.documents.erase(processor.documents.begin() + row);
         }
     }
-    update_file_count();
+    // A name that stood twice may stand once now, and no longer needs its folder.
+    refresh_file_list();
+    if (!selected.isEmpty()) {
+        inputs_changed();
+    }
 }
 
 void MainWindow::clear_files() {
+    const bool had_documents = !processor.documents.empty();
     file_list->clear();
     processor.documents.clear();
     update_file_count();
+    if (had_documents) {
+        inputs_changed();
+    }
 }
 
 void MainWindow::update_file_count() {
     file_count_label->setText(QStringLiteral("共 %1 个文件").arg(file_list->count()));
+    btn_outline->setEnabled(!processor.documents.empty());
 }
 
 } // namespace velmora

@@ -6,17 +6,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "prompts.h"
 #include "ui_style.h"
+#include "window_fit.h"
 
 namespace velmora {
 namespace {
@@ -60,20 +63,33 @@ void MainWindow::init_ui() {
         setWindowIcon(QIcon(icon_path));
     }
     setWindowTitle(QStringLiteral("Velmora"));
-    setGeometry(100, 100, 1200, 800);
     setStyleSheet(window_style_sheet());
 
     create_menu_bar();
 
-    scroll_area = new QScrollArea(this);
+    // The panels scroll; the status row beneath them stays in view whatever the window's height.
+    auto* frame = new QWidget(this);
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->setContentsMargins(0, 0, 0, 0);
+    frame_layout->setSpacing(0);
+    scroll_area = new QScrollArea;
     scroll_area->setWidgetResizable(true);
     scroll_area->setFrameShape(QFrame::NoFrame);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(scroll_area);
+    frame_layout->addWidget(scroll_area, 1);
+    setCentralWidget(frame);
 
-    resize(1400, 900);
-    setMinimumSize(1000, 700);
+    // (100, 100) with 1400 x 900 where the screen has room for it, else as large as fits.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(100, 100));
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const WindowPlacement placement =
+        screen ? place_window(screen->availableGeometry(), typical_window_frame())
+               : WindowPlacement{QRect(100, 100, 1400, 900), QSize(1000, 700)};
+    setGeometry(placement.geometry);
+    setMinimumSize(placement.minimum);
 
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -109,8 +125,10 @@ void MainWindow::init_ui() {
     panels->addWidget(create_rule_panel(), 2);
     panels->addWidget(create_preview_panel(), 2);
     layout->addLayout(panels, 1);
+    scroll_area->setWidget(content);
 
     auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(10, 4, 10, 6);
     progress_bar = new QProgressBar;
     progress_bar->setVisible(false);
     status_label = new QLabel(QStringLiteral("就绪"));
@@ -118,9 +136,7 @@ void MainWindow::init_ui() {
     bottom->addWidget(progress_bar);
     bottom->addWidget(status_label);
     bottom->addStretch();
-    layout->addLayout(bottom);
-
-    scroll_area->setWidget(content);
+    frame_layout->addLayout(bottom);
 
     setAcceptDrops(true);
     route_file_drops_of_line_edits();

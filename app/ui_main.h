@@ -10,6 +10,7 @@
 #include <QLatin1String>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +38,7 @@ class QWidget;
 
 namespace velmora {
 
+class OutlineDialog;
 class Prompts;
 
 class MainWindow : public QMainWindow {
@@ -64,6 +68,8 @@ public:
     QString extract_mode = QStringLiteral("custom");
     QString template_file; // empty while no template has been chosen
     QList<ExtractResult> results;
+    // The documents or the rules changed after the run that gave `results`.
+    bool results_stale = false;
 
     // Shell.
     QScrollArea* scroll_area = nullptr;
@@ -94,6 +100,8 @@ public:
     QLabel* keyword1_label = nullptr; // "关键词1:", or "控件标签/标题:" for a form-field rule
     QLineEdit* keyword1 = nullptr;
     QLineEdit* keyword2 = nullptr;
+    QLabel* search_in_label = nullptr; // "查找范围:", shown for the rules that read it
+    QComboBox* search_in_combo = nullptr;
     QLineEdit* table_index = nullptr;
     QSpinBox* row_index = nullptr;
     QSpinBox* col_index = nullptr;
@@ -119,6 +127,7 @@ public:
     // Results panel.
     QTableWidget* result_table = nullptr;
     QPushButton* btn_preview = nullptr;
+    QPushButton* btn_outline = nullptr; // "查看文档结构", enabled while documents are loaded
     QPushButton* btn_extract = nullptr;
 
     // Export group, at the bottom of the results panel.
@@ -159,10 +168,19 @@ public slots:
     void load_rules();
 
     void select_template();
+    // Makes `path` the template and its placeholders the rules, as choosing it in the dialog does.
+    void choose_template(const QString& path);
     void create_template();
-    void load_template_rules();
+    // Loads the rules of `template_file`. False when the user chose to keep the rules the list
+    // held; a failure is reported, and gives true, like a success.
+    bool load_template_rules();
 
     void preview_results();
+    // Preview on the document at this position of the file list, in place of the first.
+    void preview_document(int index);
+    // Opens "文档结构" on the document selected in the file list (the first if none is); a
+    // click there fills the rule editor.
+    void show_outline();
     void start_extract();
     void update_result_table();
 
@@ -192,6 +210,18 @@ private:
     QGroupBox* create_export_group();
     // Sets the status line's text and colour.
     void set_status(const QString& text, QLatin1String color);
+    // The documents or the rules changed: results of an earlier run are out of date.
+    void results_outdated();
+    // results_outdated, then the status line says so.
+    void inputs_changed();
+    // The status line after a change of documents or rules: `note` and, when the results are
+    // out of date, that they are. Without either it keeps what it said.
+    void show_inputs_status(const QString& note = QString());
+    // Whether `path` may be written: nothing is there, or the user agreed to replace it.
+    bool may_write(const QString& path);
+    // Whether `incoming` rules from `source` ("模板", "规则文件") may replace the list: it is
+    // empty, or the user agreed.
+    bool may_replace_rules(int incoming, const QString& source);
     // Paints the progress bar and the status line now, without handling any input, so that a
     // long run inside one handler still shows how far it has come.
     void repaint_progress();
@@ -200,15 +230,29 @@ private:
     PictureMode chosen_picture_mode() const;
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
     void show_picture_fields(bool image_type, PictureMode mode);
-    // The two ways of adding documents, without dialogs or messages; the list follows the set.
+    // The two ways of adding documents, without dialogs or messages.
     AddOutcome add_file_paths(const QStringList& paths);
     AddOutcome add_folder_path(const QString& folder);
+    // Every way of adding ends here: the list follows the set, the status line says what was
+    // skipped and whether results are out of date, and one box names the files that failed.
+    void finish_adding(const AddOutcome& outcome);
+    // The list's rows from the document set, in place: a file name that several documents share
+    // shows with enough of each one's folder to tell them apart.
+    void refresh_file_list();
+    // What the template or output folder field takes from a drag, the empty text for anything
+    // that goes to the file list; and putting it in.
+    QString taken_by_field(const QObject* field, const QMimeData& dragged) const;
+    void fill_field(QObject* field, const QString& path);
     // add_dropped_paths once the current event has been handled.
     void add_paths_soon(const QStringList& paths);
     // Files dropped on a line edit reach the window's own drag handling.
     void route_file_drops_of_line_edits();
 
+    // Puts a rule the outline proposes into the rule editor, in custom mode.
+    void use_outline_rule(const ExtractRule& rule);
+
     std::unique_ptr<Prompts> prompts;
+    QPointer<OutlineDialog> outline_dialog; // the one open, if any
 };
 
 } // namespace velmora

@@ -1,11 +1,13 @@
-// The results panel: the results table, Preview on the first document, Extract on all of them,
-// and the export group beneath.
+// The results panel: the results table, Preview on the first document (or the one double-clicked
+// in the file list), the document's outline, Extract on all of them, and the export group beneath.
 
 #include "ui_main.h"
 
 #include <exception>
 
+#include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,7 +59,8 @@ QGroupBox* MainWindow::create_preview_panel() {
     auto* layout = new QVBoxLayout;
 
     result_table = new QTableWidget;
-    result_table->setMinimumHeight(350);
+    // As low as the file list's and the rule list's: see create_file_panel.
+    result_table->setMinimumHeight(250);
     result_table->setColumnCount(4);
     result_table->setHorizontalHeaderLabels({QStringLiteral("文件名"), QStringLiteral("规则名称"),
                                              QStringLiteral("规则类型"),
@@ -65,16 +68,27 @@ QGroupBox* MainWindow::create_preview_panel() {
     result_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     result_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     result_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Interactive);
+    // The content takes the room the other columns leave.
+    result_table->horizontalHeader()->setStretchLastSection(true);
     result_table->resizeColumnsToContents();
+    // Nothing reads the table back: an edit would never reach the workbook.
+    result_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A long text ends in "…" (its whole text is in the tooltip) instead of showing as much of
+    // its first words as fit in a row of one line.
+    result_table->setWordWrap(false);
     layout->addWidget(result_table);
 
     auto* buttons = new QHBoxLayout;
     btn_preview = new QPushButton(QStringLiteral("预览结果"));
     connect(btn_preview, &QPushButton::clicked, this, &MainWindow::preview_results);
+    btn_outline = new QPushButton(QStringLiteral("查看文档结构"));
+    btn_outline->setEnabled(false);
+    connect(btn_outline, &QPushButton::clicked, this, &MainWindow::show_outline);
     btn_extract = new QPushButton(QStringLiteral("开始提取"));
     btn_extract->setStyleSheet(QStringLiteral("background-color: %1;").arg(COLOR_SUCCESS));
     connect(btn_extract, &QPushButton::clicked, this, &MainWindow::start_extract);
     buttons->addWidget(btn_preview);
+    buttons->addWidget(btn_outline);
     buttons->addWidget(btn_extract);
     layout->addLayout(buttons);
 
@@ -84,6 +98,10 @@ QGroupBox* MainWindow::create_preview_panel() {
 }
 
 void MainWindow::preview_results() {
+    preview_document(0);
+}
+
+void MainWindow::preview_document(int index) {
     if (processor.documents.empty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return;
@@ -92,12 +110,16 @@ void MainWindow::preview_results() {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
         return;
     }
+    if (index < 0 || static_cast<std::size_t>(index) >= processor.documents.size()) {
+        return;
+    }
     results.clear();
-    const WordDocument& doc = processor.documents.front();
+    const WordDocument& doc = processor.documents[static_cast<std::size_t>(index)];
     for (const ExtractRule& rule : rules) {
         results.append(
             make_result(doc.file_path, doc.file_name, rule, processor.extract_by_rule(doc, rule)));
     }
+    results_stale = false;
     update_result_table();
     set_status(QStringLiteral("预览完成"), COLOR_SUCCESS);
 }
@@ -120,6 +142,7 @@ void MainWindow::start_extract() {
         progress_bar->setVisible(true);
         progress_bar->setValue(0);
         results.clear();
+        results_stale = false;
         result_table->setRowCount(0);
         repaint_progress();
 
@@ -154,15 +177,66 @@ void MainWindow::start_extract() {
 void MainWindow::update_result_table() {
     // One repaint for the whole fill instead of one per item.
     result_table->setUpdatesEnabled(false);
+    // Rows start again at the default height: an earlier run's tall row must not stay tall.
+    result_table->setRowCount(0);
     result_table->setRowCount(results.size());
+    QHash<int, int> height_of_lines;
     for (int i = 0; i < results.size(); ++i) {
         const ExtractResult& r = results[i];
-        result_table->setItem(i, 0, new QTableWidgetItem(r.file));
+        auto* file = new QTableWidgetItem(r.file);
+        // Which of several documents of one name, and the whole name where the column cuts it.
+        file->setToolTip(QDir::toNativeSeparators(r.path));
+        result_table->setItem(i, 0, file);
         result_table->setItem(i, 1, new QTableWidgetItem(r.rule_name));
         result_table->setItem(i, 2, new QTableWidgetItem(r.rule_type));
-        result_table->setItem(i, 3, make_content_item(r.content));
+        QTableWidgetItem* content = make_content_item(r.content);
+        result_table->setItem(i, 3, content);
+        // A row of several lines is as high as they are (a cell shows a bounded number of
+        // them), measured by the view, which knows the fonts that draw them: once for each
+        // number of lines, since measuring costs far more than filling. Rows of one line keep
+        // the default height.
+        const int lines = content->text().count(QLatin1Char('\n')) + 1;
+        if (lines > 1) {
+            const auto known = height_of_lines.constFind(lines);
+            if (known != height_of_lines.constEnd()) {
+                result_table->setRowHeight(i, *known);
+            } else {
+                result_table->resizeRowToContents(i);
+                height_of_lines.insert(lines, result_table->rowHeight(i));
+            }
+        }
+    }
+    // Names as wide as they are, within reason; the content column takes the rest.
+    const int widest = std::max(120, result_table->viewport()->width() * 3 / 10);
+    for (int c = 0; c < 3; ++c) {
+        result_table->resizeColumnToContents(c);
+        result_table->setColumnWidth(c, std::min(result_table->columnWidth(c), widest));
     }
     result_table->setUpdatesEnabled(true);
+}
+
+void MainWindow::results_outdated() {
+    if (!results.isEmpty()) {
+        results_stale = true;
+    }
+}
+
+void MainWindow::inputs_changed() {
+    results_outdated();
+    show_inputs_status();
+}
+
+void MainWindow::show_inputs_status(const QString& note) {
+    QStringList parts;
+    if (!note.isEmpty()) {
+        parts << note;
+    }
+    if (results_stale) {
+        parts << QStringLiteral("结果已过期，请重新提取");
+    }
+    if (!parts.isEmpty()) {
+        set_status(parts.join(QStringLiteral("；")), results_stale ? COLOR_WARNING : COLOR_SUCCESS);
+    }
 }
 
 void MainWindow::set_status(const QString& text, QLatin1String color) {

@@ -28,6 +28,8 @@ QString rule_row_text(const ExtractRule& rule) {
         note = QStringLiteral("表格[%1]").arg(numbers.join(QStringLiteral(", ")));
     } else if (table_like) {
         note = QStringLiteral("表格%1").arg(rule.table_index);
+    } else if (reads_search_in(rule.type) && rule.search_in != SearchIn::BODY) {
+        note = search_in_text(rule.search_in);
     }
     // One-pass arg: a name holding "%1" stays as typed.
     const QString label = rule_type_label(rule.type);
@@ -51,6 +53,9 @@ void MainWindow::add_rule() {
     ExtractRule rule;
     rule.name = name;
     rule.type = *type;
+    if (reads_search_in(rule.type)) {
+        rule.search_in = search_in_at(search_in_combo->currentIndex()).value_or(SearchIn::BODY);
+    }
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:
@@ -93,6 +98,7 @@ void MainWindow::add_rule() {
 
     rules.append(rule);
     update_rule_list();
+    inputs_changed();
     rule_name->clear();
     keyword1->clear();
     keyword2->clear();
@@ -105,6 +111,9 @@ bool MainWindow::fill_editor(const ExtractRule& rule) {
     }
     rule_type_combo->setCurrentIndex(*position);
     rule_name->setText(rule.name);
+    if (reads_search_in(rule.type)) {
+        search_in_combo->setCurrentIndex(search_in_position(rule.search_in));
+    }
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
     case RuleType::PARAGRAPH:
@@ -168,11 +177,16 @@ void MainWindow::delete_rule() {
     }
     rules.removeAt(row);
     update_rule_list();
+    inputs_changed();
 }
 
 void MainWindow::clear_rules() {
+    const bool had_rules = !rules.isEmpty();
     rules.clear();
     update_rule_list();
+    if (had_rules) {
+        inputs_changed();
+    }
 }
 
 void MainWindow::move_rule_up() {
@@ -183,6 +197,7 @@ void MainWindow::move_rule_up() {
     rules.swapItemsAt(row, row - 1);
     update_rule_list();
     rule_list->setCurrentRow(row - 1);
+    inputs_changed();
 }
 
 void MainWindow::move_rule_down() {
@@ -193,6 +208,7 @@ void MainWindow::move_rule_down() {
     rules.swapItemsAt(row, row + 1);
     update_rule_list();
     rule_list->setCurrentRow(row + 1);
+    inputs_changed();
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
-// The rule panel: under the template row, the custom rule editor with its twelve rows, the rule
-// list and its buttons; and which of the editor's fields show for the chosen type.
+// The rule panel: under the template row, the custom rule editor with its rows (the search range
+// among them), the rule list and its buttons; and which of the editor's fields show for the
+// chosen type.
 
 #include "ui_main.h"
 
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "rule_types_ui.h"
@@ -32,6 +34,24 @@ QLineEdit* line_edit(const QString& placeholder) {
     return edit;
 }
 
+// A combo's list drawn by the item view, so that the window's style sheet colours its entries:
+// the default list draws them as menu items, whose highlight the sheet cannot reach.
+QComboBox* combo_box() {
+    auto* combo = new QComboBox;
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
+    return combo;
+}
+
+// Each label of the editor shows exactly when its field does: a label beside empty space
+// names nothing.
+void labels_follow_fields(const QWidget* editor) {
+    for (QLabel* label : editor->findChildren<QLabel*>()) {
+        if (const QWidget* field = label->buddy()) {
+            label->setHidden(field->isHidden());
+        }
+    }
+}
+
 } // namespace
 
 QGroupBox* MainWindow::create_rule_panel() {
@@ -43,7 +63,8 @@ QGroupBox* MainWindow::create_rule_panel() {
     layout->addWidget(new QLabel(QStringLiteral("已添加的提取规则:")));
 
     rule_list = new QListWidget;
-    rule_list->setMinimumHeight(200);
+    // As low as the file list's: see create_file_panel.
+    rule_list->setMinimumHeight(120);
     layout->addWidget(rule_list);
 
     auto* buttons = new QHBoxLayout;
@@ -83,7 +104,7 @@ QWidget* MainWindow::create_custom_editor() {
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
 
-    rule_type_combo = new QComboBox;
+    rule_type_combo = combo_box();
     for (const RuleTypeChoice& choice : rule_type_choices()) {
         rule_type_combo->addItem(choice.combo_text);
     }
@@ -100,7 +121,7 @@ QWidget* MainWindow::create_custom_editor() {
     image_index = spin_box(0, 100, 0);
     image_index->setToolTip(QStringLiteral("从0开始，第几张图片"));
 
-    image_mode = new QComboBox;
+    image_mode = combo_box();
     for (const PictureModeChoice& choice : picture_mode_choices()) {
         image_mode->addItem(choice.combo_text);
     }
@@ -114,9 +135,16 @@ QWidget* MainWindow::create_custom_editor() {
     image_row_label = new QLabel(QStringLiteral("图片行号:"));
     image_col_label = new QLabel(QStringLiteral("图片列号:"));
     keyword1_label = new QLabel(QStringLiteral("关键词1:"));
+    search_in_label = new QLabel(QStringLiteral("查找范围:"));
+    search_in_combo = new QComboBox;
+    for (const SearchInChoice& choice : search_in_choices()) {
+        search_in_combo->addItem(choice.combo_text);
+    }
+    search_in_combo->setToolTip(
+        QStringLiteral("在正文、页眉页脚或文本框中查找；“全部”依次查找正文、文本框、页眉页脚"));
 
     const struct {
-        QWidget* label;
+        QLabel* label;
         QWidget* field;
     } rows[] = {
         {new QLabel(QStringLiteral("规则类型:")), rule_type_combo},
@@ -132,12 +160,23 @@ QWidget* MainWindow::create_custom_editor() {
         {image_row_label, image_row},
         {image_col_label, image_col},
     };
+    // Where the four searching types look stands beside the type itself: a row of its own
+    // would push the status line off a laptop's screen.
+    search_in_label->setBuddy(search_in_combo);
     int row = 0;
     for (const auto& r : rows) {
+        r.label->setBuddy(r.field);
         grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
+        if (r.field == rule_type_combo) {
+            grid->addWidget(r.field, row, 1);
+            grid->addWidget(search_in_label, row, 2);
+            grid->addWidget(search_in_combo, row, 3);
+        } else {
+            grid->addWidget(r.field, row, 1, 1, 3);
+        }
         ++row;
     }
+    grid->setColumnStretch(1, 1);
 
     btn_add_rule = new QPushButton(QStringLiteral("+ 新建规则"));
     connect(btn_add_rule, &QPushButton::clicked, this, &MainWindow::add_rule);
@@ -167,7 +206,7 @@ void MainWindow::on_rule_type_changed(int index) {
                                        : QStringLiteral("关键词1:"));
     keyword1->setPlaceholderText(form_field ? QStringLiteral("如：工程名称（控件的标签或标题）")
                                             : QStringLiteral("如：工程名称："));
-    image_mode_label->setVisible(image);
+    search_in_combo->setVisible(type && reads_search_in(*type));
     image_mode->setVisible(image);
     // The picture fields follow the mode combo, which keeps its choice across type changes:
     // what shows is always what add_rule will read.
@@ -182,11 +221,11 @@ void MainWindow::on_image_mode_changed(int index) {
 void MainWindow::show_picture_fields(bool image_type, PictureMode mode) {
     const bool by_position = mode == PictureMode::BY_POSITION;
     image_index->setVisible(image_type && !by_position);
-    for (QWidget* w : {static_cast<QWidget*>(image_table_label), static_cast<QWidget*>(image_table),
-                       static_cast<QWidget*>(image_row_label), static_cast<QWidget*>(image_row),
-                       static_cast<QWidget*>(image_col_label), static_cast<QWidget*>(image_col)}) {
+    for (QWidget* w : {static_cast<QWidget*>(image_table), static_cast<QWidget*>(image_row),
+                       static_cast<QWidget*>(image_col)}) {
         w->setVisible(image_type && by_position);
     }
+    labels_follow_fields(custom_widget);
 }
 
 } // namespace velmora

@@ -28,6 +28,10 @@ void MainWindow::save_rules() {
     if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".json");
     }
+    // Asked here, about the name written: the dialog saw the name as typed.
+    if (!may_write(path)) {
+        return;
+    }
     QString error;
     if (!write_rules_file(path, rules, &error)) {
         prompts->warning(QStringLiteral("保存失败"), error);
@@ -49,8 +53,12 @@ void MainWindow::load_rules() {
         prompts->warning(QStringLiteral("规则加载失败"), read.error);
         return;
     }
+    if (!may_replace_rules(read.rules.size(), QStringLiteral("规则文件"))) {
+        return;
+    }
     rules = std::move(read.rules);
     update_rule_list();
+    inputs_changed();
     prompts->information(QStringLiteral("规则加载成功"),
                          QStringLiteral("已加载 %1 个提取规则").arg(rules.size()));
 }

@@ -1,12 +1,24 @@
 #include "ui_style.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include "ui_main.h"
 
+// The images live in the program; a static library's resources are brought in by name.
+static void init_style_images() {
+    Q_INIT_RESOURCE(style);
+}
+
 namespace velmora {
+namespace {
+
+const QLatin1String kImages(":/velmora/style/");
+
+} // namespace
 
 QString window_style_sheet() {
+    init_style_images();
     using W = MainWindow;
     const QString border = QStringLiteral("1px solid ") + W::COLOR_BORDER;
     // Each rule on its own line; the order is the order in which the rules are meant to apply.
@@ -30,6 +42,47 @@ QString window_style_sheet() {
         QStringLiteral("QLineEdit, QSpinBox, QComboBox { border: %1; padding: 4px; "
                        "border-radius: 3px; }")
             .arg(border),
+        // A styled box no longer draws the platform's arrows: each button and arrow is drawn
+        // here, the arrows from the images of style.qrc.
+        QStringLiteral("QSpinBox { padding-right: 20px; }"),
+        QStringLiteral("QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; "
+                       "width: 18px; border-left: %1; background-color: white; }")
+            .arg(border),
+        QStringLiteral("QSpinBox::up-button { subcontrol-position: top right; "
+                       "border-bottom: %1; border-top-right-radius: 3px; }")
+            .arg(border),
+        QStringLiteral("QSpinBox::down-button { subcontrol-position: bottom right; "
+                       "border-bottom-right-radius: 3px; }"),
+        QStringLiteral("QSpinBox::up-button:hover, QSpinBox::down-button:hover, "
+                       "QComboBox::drop-down:hover { background-color: #E8F1F6; }"),
+        QStringLiteral("QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { "
+                       "background-color: #D0E3EE; }"),
+        QStringLiteral(
+            "QSpinBox::up-arrow { image: url(%1arrow-up.xpm); width: 9px; height: 5px; }")
+            .arg(kImages),
+        QStringLiteral("QSpinBox::up-arrow:disabled, QSpinBox::up-arrow:off { "
+                       "image: url(%1arrow-up-disabled.xpm); }")
+            .arg(kImages),
+        QStringLiteral("QSpinBox::down-arrow, QComboBox::down-arrow { "
+                       "image: url(%1arrow-down.xpm); width: 9px; height: 5px; }")
+            .arg(kImages),
+        QStringLiteral("QSpinBox::down-arrow:disabled, QSpinBox::down-arrow:off, "
+                       "QComboBox::down-arrow:disabled { image: url(%1arrow-down-disabled.xpm); }")
+            .arg(kImages),
+        QStringLiteral("QComboBox::drop-down { subcontrol-origin: border; "
+                       "subcontrol-position: top right; width: 22px; border-left: %1; "
+                       "background-color: white; border-top-right-radius: 3px; "
+                       "border-bottom-right-radius: 3px; }")
+            .arg(border),
+        // The open list: white, its highlighted entry in the window's blue with white text.
+        QStringLiteral("QComboBox QAbstractItemView { background-color: white; border: %1; "
+                       "selection-background-color: %2; selection-color: white; outline: 0; }")
+            .arg(border, W::COLOR_PRIMARY),
+        QStringLiteral("QComboBox QAbstractItemView::item { min-height: 26px; padding-left: 6px; "
+                       "border: none; }"),
+        QStringLiteral("QComboBox QAbstractItemView::item:selected { background-color: %1; "
+                       "color: white; padding-left: 6px; border: none; }")
+            .arg(W::COLOR_PRIMARY),
         QStringLiteral("QRadioButton { spacing: 8px; }"),
         QStringLiteral("QTextBrowser { border: %1; background: white; }").arg(border),
         QStringLiteral("QProgressBar { border: %1; border-radius: 4px; text-align: center; }")

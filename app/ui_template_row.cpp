@@ -7,10 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
 
 #include "prompts.h"
+#include "template_copy.h"
 #include "template_extractor.h"
 
 namespace velmora {
@@ -34,14 +36,24 @@ QWidget* MainWindow::create_template_row() {
 }
 
 void MainWindow::select_template() {
-    const QString path = prompts->open_file_name(QStringLiteral("选择模板文件"), QString(),
-                                                 QStringLiteral("Word文档 (*.docx)"));
+    // The dialog opens on the current template, so that a prepared copy is one click away.
+    const QString path = prompts->open_file_name(QStringLiteral("选择模板文件"), template_file,
+                                                 QStringLiteral("Word文档 (*.docx *.doc)"));
     if (path.isEmpty()) {
         return;
     }
+    choose_template(path);
+}
+
+void MainWindow::choose_template(const QString& path) {
+    const QString before = template_file;
     template_file = path;
     template_path->setText(template_file);
-    load_template_rules();
+    if (!load_template_rules()) {
+        // The user kept the rules: the field goes on naming the template they came from.
+        template_file = before;
+        template_path->setText(template_file);
+    }
 }
 
 void MainWindow::create_template() {
@@ -49,34 +61,60 @@ void MainWindow::create_template() {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return;
     }
-    template_file = processor.documents.front().file_path;
+    // The document the user points at in the list, else the first one.
+    const int row = file_list->currentItem() && file_list->currentItem()->isSelected()
+                        ? file_list->currentRow()
+                        : 0;
+    const WordDocument& source =
+        processor.documents[static_cast<std::size_t>(row) < processor.documents.size() ? row : 0];
+    QString error;
+    const QString copy = copy_as_template(source.file_path, &error);
+    if (copy.isEmpty()) {
+        prompts->warning(QStringLiteral("创建模板失败"), error);
+        return;
+    }
+    template_file = copy;
     template_path->setText(template_file);
-    prompts->information(QStringLiteral("模板说明"),
-                         QStringLiteral("请在弹出的文件管理器中编辑模板：\n"
-                                        "\n"
-                                        "1. 打开模板文件\n"
-                                        "2. 将要提取的内容用占位符替换\n"
-                                        "3. 占位符格式：[字段名称]\n"
-                                        "4. 保存后重新选择此模板"));
-    // Whether the desktop found an application for the file is its own affair: the path is
-    // set either way and the user can open the file by hand.
-    prompts->open_url(QUrl::fromLocalFile(QFileInfo(template_file).absoluteFilePath()));
+    const bool opened = prompts->open_url(QUrl::fromLocalFile(QFileInfo(copy).absoluteFilePath()));
+    const QString steps = QStringLiteral("1. 将要提取的内容替换为占位符，格式：[字段名称]\n"
+                                         "2. 保存副本\n"
+                                         "3. 点击「选择模板」，选择这个副本");
+    prompts->information(
+        QStringLiteral("模板说明"),
+        QStringLiteral("已将 %1 复制为模板副本：\n%2\n\n原文档不会被改动。\n\n")
+                .arg(source.file_name, copy) +
+            (opened ? QStringLiteral("请在打开的副本中：\n")
+                    : QStringLiteral("无法自动打开副本。请在文件管理器中找到上面的文件，"
+                                     "用Word打开后：\n")) +
+            steps);
 }
 
-void MainWindow::load_template_rules() {
+bool MainWindow::load_template_rules() {
     if (template_file.isEmpty() || !QFileInfo::exists(template_file)) {
-        return;
+        return true;
     }
     TemplateExtractor extractor;
     QString error;
     if (!extractor.load_template(template_file, &error)) {
         prompts->warning(QStringLiteral("模板加载失败"), error);
-        return;
+        return true;
+    }
+    if (extractor.rules.isEmpty()) {
+        // Replacing hand-made rules with nothing helps no one.
+        prompts->warning(QStringLiteral("提示"),
+                         QStringLiteral("模板中没有找到占位符\n\n"
+                                        "占位符的格式为 [字段名称]。规则列表保持不变。"));
+        return true;
+    }
+    if (!may_replace_rules(extractor.rules.size(), QStringLiteral("模板"))) {
+        return false;
     }
     rules = extractor.rules;
     update_rule_list();
+    inputs_changed();
     prompts->information(QStringLiteral("模板加载成功"),
                          QStringLiteral("已加载 %1 个提取规则").arg(rules.size()));
+    return true;
 }
 
 } // namespace velmora

@@ -36,11 +36,13 @@ struct Clock {
 namespace {
 
 // What the reader must at least do: read the file and inflate the parts it reads (the package
-// and main part relationships, the content types, the main part, the pictures).
+// and main part relationships, the content types, the main part, the header and footer, the
+// pictures).
 bool reader_needs(const char* name) {
     const std::string n = name;
     return n == "[Content_Types].xml" || n == "_rels/.rels" || n == "word/document.xml" ||
-           n == "word/_rels/document.xml.rels" || n.rfind("word/media/", 0) == 0;
+           n == "word/_rels/document.xml.rels" || n.rfind("word/media/", 0) == 0 ||
+           n.rfind("word/header", 0) == 0 || n.rfind("word/footer", 0) == 0;
 }
 
 __attribute__((noinline)) std::size_t read_and_inflate(const QString& path) {

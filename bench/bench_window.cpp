@@ -56,6 +56,13 @@ public:
         std::fprintf(stderr, "warning: %s: %s\n", qPrintable(title), qPrintable(text));
     }
     void information(const QString&, const QString&) override {}
+    void warning_with_details(const QString& title, const QString& text,
+                              const QString& details) override {
+        warning(title, text + QLatin1Char('\n') + details);
+    }
+    bool question(const QString&, const QString&, const QString&, const QString&) override {
+        return false;
+    }
     bool open_url(const QUrl&) override { return false; }
 
 private:

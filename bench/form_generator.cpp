@@ -143,7 +143,9 @@ std::string form_document(int index) {
     for (int i = 0; i < 16; ++i) {
         body += paragraph(std::string(kSentences[(i * 5 + index) % 6]) + kSentences[i % 6]);
     }
-    body += "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+    body += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/>"
+            "<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>"
+            "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
             "w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"851\" w:footer=\"992\" "
             "w:gutter=\"0\"/><w:cols w:space=\"425\"/><w:docGrid w:type=\"lines\" "
             "w:linePitch=\"312\"/></w:sectPr>";
@@ -153,6 +155,15 @@ std::string form_document(int index) {
         .xml(body)
         .image("rIdCell", photo_png(96, 72, index), "media/image1.png")
         .image("rIdBody", photo_png(160, 120, index + 7), "media/image2.png")
+        // A header and a footer of a line each, as most real reports have.
+        .header_footer("header", "rIdHeader", paragraph("城东新区建设工程质量监督站 第" + n + "号"))
+        .header_footer("footer", "rIdFooter",
+                       "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + run("第 ") +
+                           "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+                           "xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar "
+                           "w:fldCharType=\"separate\"/></w:r>" +
+                           run("1") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + run(" 页") +
+                           "</w:p>")
         .part("word/styles.xml", filler_xml("w:styles", 18000))
         .part("word/settings.xml", filler_xml("w:settings", 3000))
         .part("word/fontTable.xml", filler_xml("w:fonts", 2500))

@@ -1,7 +1,7 @@
 #pragma once
 // Realistic form documents for the benchmarks: Word-like markup (run properties on every run,
-// paragraph properties, a section), about two pages of Chinese text, two tables one of which
-// has a merged cell, a picture in a cell and one in the body.
+// paragraph properties, a section with a header and a footer), about two pages of Chinese text,
+// two tables one of which has a merged cell, a picture in a cell and one in the body.
 
 #include <string>
 

@@ -5,6 +5,7 @@ namespace velmora::cli {
 QString usage_text() {
     return QStringLiteral(
         "Usage: velmora-cli [OPTIONS] INPUT...\n"
+        "       velmora-cli --outline FILE [--text]\n"
         "\n"
         "Takes the same content out of many Word documents, as the Velmora window does.\n"
         "\n"
@@ -19,13 +20,22 @@ QString usage_text() {
         "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
         "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
         "-q, --quiet              no progress on stderr\n"
+        "    --outline FILE       print FILE's structure as JSON, numbered as the rules count\n"
+        "                         (tables, rows, columns from 1, pictures from 0), and exit;\n"
+        "                         with --text, as text for a terminal\n"
         "    --times              the time each phase took, on stderr at the end\n"
         "-h, --help               this text\n"
         "    --version            the version\n"
         "\n"
-        "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage, a bad\n"
-        "rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
-        "workbook, JSON or rules file could not be written.\n");
+        "An output that is a device or a FIFO (/dev/null, /dev/stdout) is written to as it is;\n"
+        "a symbolic link is followed and its target replaced; any other file is replaced only\n"
+        "by a complete one.\n"
+        "\n"
+        "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage (an\n"
+        "output naming an input, the rules file, the template or another output among it), a\n"
+        "bad rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
+        "workbook, JSON or rules file could not be written (an earlier file is kept); 4 the\n"
+        "workbook was written but a sheet could not hold every result.\n");
 }
 
 namespace {
@@ -50,6 +60,7 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error,
         {"-o", "--xlsx", &o->xlsx},
         {nullptr, "--json", &o->json},
         {"-j", "--jobs", &jobs},
+        {nullptr, "--outline", &o->outline},
     };
     bool only_inputs = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -81,6 +92,10 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error,
         }
         if (arg == QLatin1String("--preview")) {
             o->preview = true;
+            continue;
+        }
+        if (arg == QLatin1String("--text")) {
+            o->text = true;
             continue;
         }
         // "--name=value" or "--name value" / "-n value".
@@ -130,6 +145,21 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error,
         }
     }
     if (o->help || o->version) {
+        return true;
+    }
+    if (o->text && o->outline.isEmpty()) {
+        *error = QStringLiteral("--text goes with --outline");
+        return false;
+    }
+    if (!o->outline.isEmpty()) {
+        // One document's structure: nothing to evaluate, nothing else to write.
+        const bool alone = o->inputs.isEmpty() && o->rules.isEmpty() &&
+                           o->template_path.isEmpty() && o->dump_rules.isEmpty() &&
+                           o->xlsx.isEmpty() && o->json.isEmpty() && !o->preview;
+        if (!alone) {
+            *error = QStringLiteral("--outline FILE takes no INPUT and no other rules or output");
+            return false;
+        }
         return true;
     }
     if (!o->rules.isEmpty() && !o->template_path.isEmpty()) {

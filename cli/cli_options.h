@@ -18,6 +18,8 @@ struct CliOptions {
     QString xlsx;
     QString json;
     int jobs = 0; // 0 = one per processor
+    QString outline;   // print this document's structure and do nothing else
+    bool text = false; // the outline as text instead of JSON
     bool preview = false;
     bool quiet = false;
     bool times = false;

@@ -8,6 +8,8 @@
 namespace velmora::cli {
 namespace {
 
+using io::JsonWriter;
+
 void string_array(JsonWriter& w, const QStringList& items) {
     w.raw("[");
     for (int i = 0; i < items.size(); ++i) {

@@ -10,7 +10,9 @@
 #endif
 
 #include "cli_options.h"
+#include "outline_report.h"
 #include "run.h"
+#include "temporaries.h"
 
 namespace {
 
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     const Utf8Console console;
 #endif
+    // An interrupted run leaves no temporary file behind.
+    velmora::io::remove_on_signals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
@@ -89,6 +93,9 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::printf("velmora-cli %s\n", VELMORA_VERSION);
         return velmora::cli::kExitOk;
+    }
+    if (!options.outline.isEmpty()) {
+        return velmora::cli::print_outline(options.outline, options.text);
     }
     return velmora::cli::run(options);
 }

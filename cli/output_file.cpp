@@ -3,27 +3,22 @@
 #include <cstdio>
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "atomic_save.h"
 
 namespace velmora::cli {
 
 bool write_output(const QString& path, const std::function<bool(QIODevice&)>& produce,
                   QString* error) {
-    if (path == QLatin1String("-")) {
-        QFile out;
-        std::fflush(stdout);
-        if (!out.open(stdout, QIODevice::WriteOnly) || !produce(out) || !out.flush()) {
-            *error = QStringLiteral("无法写入标准输出");
-            return false;
-        }
-        return true;
+    if (path != QLatin1String("-")) {
+        return io::save_file(path, {QStringLiteral("无法写入 %1: %2"), QStringLiteral("输出")},
+                             produce, error);
     }
-    QSaveFile file(path);
-    // The flush must be checked here: QSaveFile commits a file whose buffered tail could not be
-    // written (a full disk) and reports success.
-    if (!file.open(QIODevice::WriteOnly) || !produce(file) || !file.flush() || !file.commit()) {
-        *error = QStringLiteral("无法写入 %1: %2").arg(path, file.errorString());
-        return false; // QSaveFile removes its temporary file when it is not committed
+    QFile out;
+    std::fflush(stdout);
+    if (!out.open(stdout, QIODevice::WriteOnly) || !produce(out) || !out.flush()) {
+        *error = QStringLiteral("无法写入标准输出");
+        return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "excel_exporter.h"
 #include "json_report.h"
 #include "output_file.h"
+#include "output_paths.h"
 #include "progress.h"
 #include "rules_file.h"
 #include "template_extractor.h"
@@ -54,6 +55,10 @@ public:
 
 private:
     int run_phases() {
+        if (const QString clash = output_clash(options_); !clash.isEmpty()) {
+            fail(clash);
+            return kExitUsage;
+        }
         bool ok = true;
         timed("rules", [&] { ok = load_rules(); });
         if (!ok) {
@@ -95,6 +100,9 @@ private:
             if (!ok) {
                 return kExitWriteFailed;
             }
+        }
+        if (workbook_full_) {
+            return kExitSheetFull;
         }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
     }
@@ -218,6 +226,10 @@ private:
             fail(outcome.error);
             return false;
         }
+        if (outcome.unwritten > 0) {
+            fail(workbook_full_message(outcome.unwritten));
+            workbook_full_ = true;
+        }
         return true;
     }
 
@@ -229,6 +241,7 @@ private:
     QStringList load_errors_;
     QList<ExtractResult> results_;
     int evaluated_ = 0;
+    bool workbook_full_ = false;
     double evaluate_wall_ = 0;
     double evaluate_cpu_ = 0;
     struct PhaseTime {

@@ -12,9 +12,11 @@ struct CliOptions;
 enum ExitStatus {
     kExitOk = 0,
     kExitLoadErrors = 1,  // some input could not be loaded; the rest was still evaluated
-    kExitUsage = 2,       // bad usage, rules or a template that could not be read, or a
+    kExitUsage = 2,       // bad usage (an output path naming an input or another output
+                          // among it), rules or a template that could not be read, or a
                           // workbook asked for with no results to put in it
     kExitWriteFailed = 3, // an output could not be written
+    kExitSheetFull = 4,   // the workbook was written, but a sheet could not hold every result
     kExitCancelled = 130, // stopped by a cancel before its outputs were written, as a shell
                           // reports a command stopped by Ctrl-C
 };

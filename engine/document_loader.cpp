@@ -63,11 +63,14 @@ public:
     AddOutcome run() {
         // A path already in the set is skipped unread. One that comes twice in this call is
         // opened twice and added once, as adding its paths one by one would.
+        AddOutcome outcome;
         std::vector<LoadEntry> entries;
         entries.reserve(entries_.size());
         for (LoadEntry& entry : entries_) {
             if (!entry.error.isEmpty() || !processor_.has_document(entry.path.native())) {
                 entries.push_back(std::move(entry));
+            } else {
+                ++outcome.skipped;
             }
         }
         entries_.clear();
@@ -81,7 +84,6 @@ public:
         legacy.convert_noted();
 
         const LoadOptions& options = processor_.loading;
-        AddOutcome outcome;
         const int total = static_cast<int>(entries.size());
         const auto open = [&](std::size_t i) {
             Opened opened;
@@ -103,6 +105,8 @@ public:
                 if (processor_.on_document_added) {
                     processor_.on_document_added(processor_.documents.back());
                 }
+            } else {
+                ++outcome.skipped;
             }
             opened.document.reset();
             if (options.on_progress) {

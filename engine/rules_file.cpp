@@ -3,13 +3,17 @@
 #include <cmath>
 #include <limits>
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
+
+#include "atomic_save.h"
+#include "duplicate_keys.h"
+#include "json_writer.h"
+#include "read_file.h"
 
 namespace velmora {
 namespace {
@@ -71,6 +75,7 @@ const Field kFields[] = {
     {"row", Kind::Integer},
     {"column", Kind::OptionalInteger},
     {"image_index", Kind::OptionalInteger},
+    {"search_in", Kind::String},
 };
 
 const char* expected_text(Kind kind) {
@@ -136,6 +141,14 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
             rule->type = *type;
         } else if (key == QLatin1String("name")) {
             rule->name = s;
+        } else if (key == QLatin1String("search_in")) {
+            const std::optional<SearchIn> where = search_in_from_key(s);
+            if (!where) {
+                return QStringLiteral(
+                           "字段 search_in 的值 \"%1\" 应为 body、headers_footers、text_boxes 或 all")
+                    .arg(s);
+            }
+            rule->search_in = *where;
         } else if (key == QLatin1String("keyword")) {
             rule->keyword = s;
         } else {
@@ -206,46 +219,6 @@ QString read_rule(const QJsonObject& object, ExtractRule* rule) {
     return {};
 }
 
-// A JSON string literal. Text outside ASCII stays readable as UTF-8; a lone surrogate, which
-// UTF-8 cannot carry, is written as an escape so that it reads back unchanged, and so is U+FEFF,
-// which Qt's JSON reader drops from the start of a string as if it were a byte-order mark.
-void append_string(QByteArray& out, const QString& s) {
-    out += '"';
-    const int n = s.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = s.at(i);
-        const ushort u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
-            out += QString(s.constData() + i, 2).toUtf8();
-            ++i;
-        } else if (c.isSurrogate() || u < 0x20 || u == 0xFEFF) {
-            switch (u) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-            }
-        } else if (u == '"' || u == '\\') {
-            out += '\\';
-            out += static_cast<char>(u);
-        } else {
-            out += QString(c).toUtf8();
-        }
-    }
-    out += '"';
-}
-
-void append_optional(QByteArray& out, const std::optional<int>& v) {
-    out += v ? QByteArray::number(*v) : QByteArray("null");
-}
-
 } // namespace
 
 RulesReadResult read_rules(const QByteArray& raw) {
@@ -271,6 +244,11 @@ RulesReadResult read_rules(const QByteArray& raw) {
     }
     if (!json.isObject()) {
         return fail(QStringLiteral("应为 JSON 对象 {\"version\": 1, \"rules\": [...]}"));
+    }
+    if (const std::optional<DuplicateKey> twice = find_duplicate_key(bytes)) {
+        const QString error = QStringLiteral("字段 %1 重复").arg(twice->key);
+        return fail(twice->rule >= 0 ? QStringLiteral("规则 %1: ").arg(twice->rule + 1) + error
+                                     : error);
     }
     const QJsonObject root = json.object();
     for (auto it = root.begin(); it != root.end(); ++it) {
@@ -316,75 +294,86 @@ RulesReadResult read_rules_file(const QString& path) {
         result.error = QStringLiteral("规则文件不存在: %1").arg(path);
         return result;
     }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        result.error =
-            QStringLiteral("无法读取规则文件 %1: %2")
-                .arg(path, info.isDir() ? QStringLiteral("这是一个文件夹") : file.errorString());
+    if (info.isDir()) {
+        result.error = QStringLiteral("无法读取规则文件 %1: 这是一个文件夹").arg(path);
         return result;
     }
-    if (file.size() > kMaxFileSize) {
+    const io::FileBytes file = io::read_file(path, kMaxFileSize);
+    if (file.too_large) {
         result.error = QStringLiteral("规则文件 %1: 文件过大").arg(path);
         return result;
     }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.errorString());
+    if (!file) {
+        result.error = QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.error);
         return result;
     }
-    result = read_rules(bytes);
+    result = read_rules(file.bytes);
     if (!result) {
         result.error = QStringLiteral("规则文件 %1: %2").arg(path, result.error);
     }
     return result;
 }
 
-QByteArray write_rules(const QList<ExtractRule>& rules) {
-    QByteArray out = "{\n  \"version\": " + QByteArray::number(kVersion) + ",\n  \"rules\": [";
-    for (int i = 0; i < rules.size(); ++i) {
-        const ExtractRule& r = rules.at(i);
-        out += i == 0 ? "\n    {" : ",\n    {";
-        out += "\"name\": ";
-        append_string(out, r.name);
-        out += ", \"type\": ";
-        append_string(out, rule_type_key(r.type));
-        out += ", \"keyword\": ";
-        append_string(out, r.keyword);
-        out += ", \"keyword2\": ";
-        append_string(out, r.keyword2);
-        out += ", \"table_index\": " + QByteArray::number(r.table_index);
-        out += ", \"table_indices\": ";
-        if (r.table_indices) {
-            out += '[';
-            for (int k = 0; k < r.table_indices->size(); ++k) {
-                out += (k ? ", " : "") + QByteArray::number(r.table_indices->at(k));
-            }
-            out += ']';
+namespace {
+
+// One rule a line, the fields in the order of kFields.
+void write_rule(io::JsonWriter& w, const ExtractRule& r) {
+    const auto optional = [&](const std::optional<int>& v) {
+        if (v) {
+            w.number(*v);
         } else {
-            out += "null";
+            w.raw("null");
         }
-        out += ", \"row\": " + QByteArray::number(r.row);
-        out += ", \"column\": ";
-        append_optional(out, r.column);
-        out += ", \"image_index\": ";
-        append_optional(out, r.image_index);
-        out += '}';
+    };
+    w.raw("{\"name\": ").string(r.name);
+    w.raw(", \"type\": ").string(rule_type_key(r.type));
+    w.raw(", \"keyword\": ").string(r.keyword);
+    w.raw(", \"keyword2\": ").string(r.keyword2);
+    w.raw(", \"table_index\": ").number(r.table_index);
+    w.raw(", \"table_indices\": ");
+    if (r.table_indices) {
+        w.raw("[");
+        for (int k = 0; k < r.table_indices->size(); ++k) {
+            w.raw(k ? ", " : "").number(r.table_indices->at(k));
+        }
+        w.raw("]");
+    } else {
+        w.raw("null");
     }
-    out += rules.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    w.raw(", \"row\": ").number(r.row);
+    w.raw(", \"column\": ");
+    optional(r.column);
+    w.raw(", \"image_index\": ");
+    optional(r.image_index);
+    w.raw(", \"search_in\": ").string(search_in_key(r.search_in));
+    w.raw("}");
+}
+
+bool write_rules_to(QIODevice& out, const QList<ExtractRule>& rules) {
+    io::JsonWriter w(out);
+    w.raw("{\n  \"version\": ").number(kVersion).raw(",\n  \"rules\": [");
+    for (int i = 0; i < rules.size(); ++i) {
+        w.raw(i == 0 ? "\n    " : ",\n    ");
+        write_rule(w, rules.at(i));
+    }
+    w.raw(rules.isEmpty() ? "]\n}\n" : "\n  ]\n}\n");
+    return w.finish();
+}
+
+} // namespace
+
+QByteArray write_rules(const QList<ExtractRule>& rules) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write_rules_to(buffer, rules);
+    return bytes;
 }
 
 bool write_rules_file(const QString& path, const QList<ExtractRule>& rules, QString* error) {
-    const QByteArray bytes = write_rules(rules);
-    QSaveFile file(path);
-    // QSaveFile commits a file whose buffered tail could not be written (a full disk) and
-    // reports success: the flush must be checked before.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit()) {
-        *error = QStringLiteral("无法写入规则文件 %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return io::save_file(
+        path, {QStringLiteral("无法写入规则文件 %1: %2"), QStringLiteral("规则文件")},
+        [&](QIODevice& out) { return write_rules_to(out, rules); }, error);
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "word_processor.h"
 
 #include "docx_reader.h"
+#include "folder_walk.h"
 #include "image_record.h"
 #include "native_file.h"
 
@@ -125,15 +126,8 @@ QList<ImageRecord> WordDocument::get_all_images() const {
     if (!doc) {
         return images;
     }
-    for (const docx::Relationship& rel : doc->relationships) {
-        if (!is_image_relationship(rel)) {
-            continue;
-        }
-        const docx::Part* part = doc->target_part(rel);
-        if (!part) {
-            continue; // an external or missing target has no bytes to show
-        }
-        images.append(image_record(rel, *part));
+    for (const docx::Relationship* rel : picture_relationships(*doc)) {
+        images.append(image_record(*rel, *doc->target_part(*rel)));
     }
     return images;
 }
@@ -154,6 +148,10 @@ void WordProcessor::add_loaded(WordDocument&& document) {
     indexed_paths_.insert(document.native_path);
     documents.push_back(std::move(document));
     ++indexed_count_;
+}
+
+bool WordProcessor::is_document_name(const QString& file_name) {
+    return has_word_suffix(file_name) && !is_lock_file(file_name);
 }
 
 } // namespace velmora

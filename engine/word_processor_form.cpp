@@ -1,42 +1,57 @@
-// Form fields named by a rule: content controls by tag or title, then legacy form fields by name.
-// The reader has gathered them at load; this only looks them up.
+// Form fields named by a rule: content controls by tag or title, then legacy form fields by name,
+// in the body or in the places the rule names. The reader has gathered them at load; this only
+// looks them up.
 
 #include <string_view>
 
 #include "docx_reader.h"
+#include "field_text.h"
+#include "search_places.h"
 #include "text_util.h"
 #include "word_processor.h"
 
 namespace velmora {
-namespace {
 
-QString shown(const docx::FieldValue& value) {
+QString shown_field_text(const docx::FieldValue& value) {
     if (value.checkbox) {
         return value.checked ? QStringLiteral("☑") : QStringLiteral("☐");
     }
     return text::to_qstring(text::trim(value.text));
 }
 
+namespace {
+
+// The first control whose tag or title is `key`, else the first legacy field of that name.
+QString control_in(const std::vector<docx::ContentControl>& controls,
+                   const std::vector<docx::LegacyFormField>& fields, std::u16string_view key) {
+    for (const docx::ContentControl& control : controls) {
+        if (control.tag == key || control.title == key) {
+            return shown_field_text(control.value);
+        }
+    }
+    for (const docx::LegacyFormField& field : fields) {
+        if (field.name == key) {
+            return shown_field_text(field.value);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-QString WordProcessor::_extract_content_control(const WordDocument& doc,
-                                                const QString& name) const {
+QString WordProcessor::_extract_content_control(const WordDocument& doc, const QString& name,
+                                                SearchIn where) const {
     // Controls without a tag or title are not kept, so an empty name matches nothing.
     if (!doc.doc || name.isEmpty()) {
         return {};
     }
     const std::u16string_view key = text::view(name);
-    for (const docx::ContentControl& control : doc.doc->content_controls) {
-        if (control.tag == key || control.title == key) {
-            return shown(control.value);
-        }
-    }
-    for (const docx::LegacyFormField& field : doc.doc->form_fields) {
-        if (field.name == key) {
-            return shown(field.value);
-        }
-    }
-    return {};
+    return search_places(
+        *doc.doc, where,
+        [&] { return control_in(doc.doc->content_controls, doc.doc->form_fields, key); },
+        [&](const docx::Story& story) {
+            return control_in(story.content_controls, story.form_fields, key);
+        });
 }
 
 } // namespace velmora

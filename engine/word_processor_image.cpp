@@ -19,21 +19,12 @@ std::optional<ImageRecord> WordProcessor::_extract_image(const WordDocument& doc
     if (!rule.image_index || *rule.image_index < 0) {
         return std::nullopt;
     }
-    // The same numbering as get_all_images, without copying the pictures before the one asked.
-    int ordinal = 0;
-    for (const docx::Relationship& rel : doc.doc->relationships) {
-        if (!is_image_relationship(rel)) {
-            continue;
-        }
-        const docx::Part* part = doc.doc->target_part(rel);
-        if (!part) {
-            continue;
-        }
-        if (ordinal++ == *rule.image_index) {
-            return image_record(rel, *part);
-        }
+    const std::vector<const docx::Relationship*> pictures = picture_relationships(*doc.doc);
+    if (static_cast<std::size_t>(*rule.image_index) >= pictures.size()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const docx::Relationship& rel = *pictures[static_cast<std::size_t>(*rule.image_index)];
+    return image_record(rel, *doc.doc->target_part(rel));
 }
 
 std::optional<ImageRecord> WordProcessor::_extract_image_by_position(const WordDocument& doc,
@@ -65,21 +56,15 @@ std::optional<ImageRecord> WordProcessor::_get_cell_image_data(const docx::Cell&
     if (!doc.doc) {
         return std::nullopt;
     }
-    for (const std::string& embed : cell.drawings) {
-        if (embed.empty()) {
-            continue; // a chart or a shape: a drawing without a picture
-        }
-        const docx::Relationship* rel = doc.doc->relationship(embed);
-        if (!rel || !is_image_relationship(*rel)) {
-            continue;
-        }
-        const docx::Part* part = doc.doc->target_part(*rel);
-        if (!part) {
-            return std::nullopt; // an unreadable picture ends the lookup
-        }
-        return image_record(*rel, *part);
+    const docx::Relationship* rel = cell_picture_relationship(cell, *doc.doc);
+    if (!rel) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const docx::Part* part = doc.doc->target_part(*rel);
+    if (!part) {
+        return std::nullopt; // an unreadable picture ends the lookup
+    }
+    return image_record(*rel, *part);
 }
 
 } // namespace velmora

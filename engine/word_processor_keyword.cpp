@@ -1,12 +1,16 @@
 // Keyword extraction: the text after a keyword, between two keywords, and under a heading.
-// All three search body paragraphs first, then the cells of the body tables. The texts are
-// read as views into the loaded document; only a result becomes a QString.
+// In the body all three search the paragraphs first, then the cells of the tables; a place
+// outside the body (text boxes, headers and footers) is one flow of paragraphs, searched as
+// the body's paragraphs are. The texts are read as views into the loaded document; only a
+// result becomes a QString.
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "docx_reader.h"
+#include "heading.h"
+#include "search_places.h"
 #include "text_util.h"
 #include "word_processor.h"
 
@@ -133,87 +137,28 @@ struct BetweenSearch {
     }
 };
 
-constexpr int kHeadingMaxLength = 20; // a heading is shorter than this, in code points
-
-const Text kHeadingPrefixes[] = {u"一、", u"二、", u"三、", u"四、", u"五、",
-                                 u"1.",   u"2.",   u"3.",   u"（"};
-
-bool starts_with(Text t, Text prefix) {
-    return t.substr(0, prefix.size()) == prefix;
-}
-
-// A short line that opens a new section ends the paragraphs under a heading keyword.
-bool is_heading(Text trimmed) {
-    if (text::code_point_count(trimmed) >= kHeadingMaxLength) {
-        return false;
-    }
-    for (const Text prefix : kHeadingPrefixes) {
-        if (starts_with(trimmed, prefix)) {
-            return true;
-        }
-    }
-    return !trimmed.empty() && trimmed.back() == u'\uFF1A';
-}
-
-} // namespace
-
-QString WordProcessor::_extract_keyword_after(const WordDocument& doc,
-                                              const QString& keyword) const {
-    if (keyword.isEmpty() || !doc.doc) {
-        return {};
-    }
-    AfterSearch search{text::view(keyword)};
-    for (const docx::Paragraph& p : doc.doc->paragraphs) {
+// The paragraph passes: a unit step over each paragraph in turn until one gives a result.
+std::optional<Text> after_in(const std::vector<docx::Paragraph>& paragraphs, AfterSearch& search) {
+    for (const docx::Paragraph& p : paragraphs) {
         if (const std::optional<Text> found = search.step(p.text)) {
-            return text::to_qstring(*found);
+            return found;
         }
     }
-    std::vector<char> seen;
-    for (const docx::Table& table : doc.doc->tables) {
-        search.armed = false; // a keyword left armed never reaches into another table
-        std::optional<Text> found;
-        if (walk_cells_once(table, seen,
-                            [&](Text t) { return (found = search.step(t)).has_value(); })) {
-            return text::to_qstring(*found);
-        }
-    }
-    return {};
+    return std::nullopt;
 }
 
-QString WordProcessor::_extract_keyword_between(const WordDocument& doc, const QString& start_kw,
-                                                const QString& end_kw) const {
-    if (start_kw.isEmpty() || !doc.doc) {
-        return {};
-    }
-    if (end_kw.isEmpty()) {
-        return _extract_keyword_after(doc, start_kw);
-    }
-    BetweenSearch search{text::view(start_kw), text::view(end_kw), false, {}};
-    for (const docx::Paragraph& p : doc.doc->paragraphs) {
+std::optional<QString> between_in(const std::vector<docx::Paragraph>& paragraphs,
+                                  BetweenSearch& search) {
+    for (const docx::Paragraph& p : paragraphs) {
         if (std::optional<QString> found = search.step(p.text)) {
-            return *found;
+            return found;
         }
     }
-    std::vector<char> seen;
-    for (const docx::Table& table : doc.doc->tables) {
-        search.reset(); // what the paragraphs or an earlier table collected is dropped
-        std::optional<QString> found;
-        if (walk_cells_once(table, seen,
-                            [&](Text t) { return (found = search.step(t)).has_value(); })) {
-            return *found;
-        }
-    }
-    // An end keyword never found: what the last place searched collected stands as the result.
-    return join_with_spaces(search.parts);
+    return std::nullopt;
 }
 
-QString WordProcessor::_extract_paragraph_containing(const WordDocument& doc,
-                                                     const QString& keyword) const {
-    if (keyword.isEmpty() || !doc.doc) {
-        return {};
-    }
-    const Text kw = text::view(keyword);
-    const std::vector<docx::Paragraph>& paragraphs = doc.doc->paragraphs;
+// The text under the first paragraph that holds the keyword, or nothing when none does.
+std::optional<QString> paragraph_in(const std::vector<docx::Paragraph>& paragraphs, Text kw) {
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         const std::optional<Text> rest = remainder_after(paragraphs[i].text, kw);
         if (!rest) {
@@ -230,8 +175,51 @@ QString WordProcessor::_extract_paragraph_containing(const WordDocument& doc,
         }
         return out;
     }
+    return std::nullopt;
+}
+
+// The body: its paragraphs, then the cells of its tables, table by table.
+QString after_in_body(const docx::Document& d, Text keyword) {
+    AfterSearch search{keyword};
+    if (const std::optional<Text> found = after_in(d.paragraphs, search)) {
+        return text::to_qstring(*found);
+    }
     std::vector<char> seen;
-    for (const docx::Table& table : doc.doc->tables) {
+    for (const docx::Table& table : d.tables) {
+        search.armed = false; // a keyword left armed never reaches into another table
+        std::optional<Text> found;
+        if (walk_cells_once(table, seen,
+                            [&](Text t) { return (found = search.step(t)).has_value(); })) {
+            return text::to_qstring(*found);
+        }
+    }
+    return {};
+}
+
+QString between_in_body(const docx::Document& d, Text start_kw, Text end_kw) {
+    BetweenSearch search{start_kw, end_kw, false, {}};
+    if (std::optional<QString> found = between_in(d.paragraphs, search)) {
+        return *found;
+    }
+    std::vector<char> seen;
+    for (const docx::Table& table : d.tables) {
+        search.reset(); // what the paragraphs or an earlier table collected is dropped
+        std::optional<QString> found;
+        if (walk_cells_once(table, seen,
+                            [&](Text t) { return (found = search.step(t)).has_value(); })) {
+            return *found;
+        }
+    }
+    // An end keyword never found: what the last place searched collected stands as the result.
+    return join_with_spaces(search.parts);
+}
+
+QString paragraph_in_body(const docx::Document& d, Text kw) {
+    if (std::optional<QString> found = paragraph_in(d.paragraphs, kw)) {
+        return *found; // the table pass is not tried, whatever the paragraphs gave
+    }
+    std::vector<char> seen;
+    for (const docx::Table& table : d.tables) {
         std::optional<Text> rest;
         if (walk_cells_once(table, seen,
                             [&](Text t) { return (rest = remainder_after(t, kw)).has_value(); })) {
@@ -239,6 +227,55 @@ QString WordProcessor::_extract_paragraph_containing(const WordDocument& doc,
         }
     }
     return {};
+}
+
+} // namespace
+
+QString WordProcessor::_extract_keyword_after(const WordDocument& doc, const QString& keyword,
+                                              SearchIn where) const {
+    if (keyword.isEmpty() || !doc.doc) {
+        return {};
+    }
+    const Text kw = text::view(keyword);
+    return search_places(
+        *doc.doc, where, [&] { return after_in_body(*doc.doc, kw); },
+        [&](const docx::Story& story) {
+            AfterSearch search{kw};
+            const std::optional<Text> found = after_in(story.paragraphs, search);
+            return found ? text::to_qstring(*found) : QString();
+        });
+}
+
+QString WordProcessor::_extract_keyword_between(const WordDocument& doc, const QString& start_kw,
+                                                const QString& end_kw, SearchIn where) const {
+    if (start_kw.isEmpty() || !doc.doc) {
+        return {};
+    }
+    if (end_kw.isEmpty()) {
+        return _extract_keyword_after(doc, start_kw, where);
+    }
+    const Text start = text::view(start_kw);
+    const Text end = text::view(end_kw);
+    return search_places(
+        *doc.doc, where, [&] { return between_in_body(*doc.doc, start, end); },
+        [&](const docx::Story& story) {
+            BetweenSearch search{start, end, false, {}};
+            std::optional<QString> found = between_in(story.paragraphs, search);
+            return found ? *found : join_with_spaces(search.parts);
+        });
+}
+
+QString WordProcessor::_extract_paragraph_containing(const WordDocument& doc,
+                                                     const QString& keyword, SearchIn where) const {
+    if (keyword.isEmpty() || !doc.doc) {
+        return {};
+    }
+    const Text kw = text::view(keyword);
+    return search_places(
+        *doc.doc, where, [&] { return paragraph_in_body(*doc.doc, kw); },
+        [&](const docx::Story& story) {
+            return paragraph_in(story.paragraphs, kw).value_or(QString());
+        });
 }
 
 } // namespace velmora

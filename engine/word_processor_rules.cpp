@@ -8,14 +8,14 @@ ExtractContent WordProcessor::extract_by_rule(const WordDocument& doc,
                                               const ExtractRule& rule) const {
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
-        return _extract_keyword_after(doc, rule.keyword);
+        return _extract_keyword_after(doc, rule.keyword, rule.search_in);
     case RuleType::KEYWORD_BETWEEN:
         if (rule.keyword2.isEmpty()) {
-            return _extract_keyword_after(doc, rule.keyword);
+            return _extract_keyword_after(doc, rule.keyword, rule.search_in);
         }
-        return _extract_keyword_between(doc, rule.keyword, rule.keyword2);
+        return _extract_keyword_between(doc, rule.keyword, rule.keyword2, rule.search_in);
     case RuleType::PARAGRAPH:
-        return _extract_paragraph_containing(doc, rule.keyword);
+        return _extract_paragraph_containing(doc, rule.keyword, rule.search_in);
     case RuleType::CELL:
         return _extract_cell(doc, rule.table_index, rule.row, rule.column);
     case RuleType::ROW:
@@ -38,7 +38,7 @@ ExtractContent WordProcessor::extract_by_rule(const WordDocument& doc,
         }
         return std::monostate{};
     case RuleType::CONTENT_CONTROL:
-        return _extract_content_control(doc, rule.keyword);
+        return _extract_content_control(doc, rule.keyword, rule.search_in);
     }
     return QString(); // a type none of the nine
 }

@@ -58,6 +58,17 @@ std::optional<int> paragraph_number(const QString& keyword) {
     return static_cast<int>(n);
 }
 
+// The last cell of a cut record ends with the marker the workbook uses for its own cuts.
+void mark_cut(QList<QStringList>& rows) {
+    for (int r = rows.size() - 1; r >= 0; --r) {
+        if (!rows[r].isEmpty()) {
+            rows[r].last() += text::cut_marker();
+            return;
+        }
+    }
+    rows << QStringList{text::cut_marker()};
+}
+
 } // namespace
 
 QString WordProcessor::_extract_cell(const WordDocument& doc, int table_index, int row,
@@ -97,9 +108,22 @@ QList<QStringList> WordProcessor::_extract_table(const WordDocument& doc, int ta
 QList<QStringList> WordProcessor::_extract_merged_tables(const WordDocument& doc,
                                                          const QList<int>& table_indices) const {
     QList<QStringList> merged;
+    int cells = 0;
+    // Adds a row as far as the bound allows; false once the record is full.
+    const auto add = [&](QStringList row) {
+        if (row.size() <= kMaxMergedCells - cells) {
+            cells += row.size();
+            merged << std::move(row);
+            return true;
+        }
+        row.erase(row.begin() + (kMaxMergedCells - cells), row.end());
+        merged << std::move(row);
+        mark_cut(merged);
+        return false;
+    };
     int pad_width = 0; // cells of the first row of the first table that contributes rows
     for (const int n : table_indices) {
-        const QList<QStringList> rows = _extract_table(doc, n);
+        QList<QStringList> rows = _extract_table(doc, n);
         if (rows.isEmpty()) {
             continue; // a missing or empty table leaves no trace, not even a separator
         }
@@ -111,9 +135,15 @@ QList<QStringList> WordProcessor::_extract_merged_tables(const WordDocument& doc
             for (int i = 1; i < pad_width; ++i) {
                 separator << QString();
             }
-            merged << separator;
+            if (!add(std::move(separator))) {
+                return merged;
+            }
         }
-        merged += rows;
+        for (QStringList& row : rows) {
+            if (!add(std::move(row))) {
+                return merged;
+            }
+        }
     }
     return merged;
 }

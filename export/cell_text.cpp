@@ -74,10 +74,6 @@ QString escape_prefix(const QString& s, int end) {
 
 } // namespace
 
-QString cut_marker() {
-    return QStringLiteral("…[已截断]");
-}
-
 QByteArray cell_xml_text(const QString& text) {
     // Escaped length in characters, counted as libxlsxwriter counts them; a surrogate pair is
     // one character. Plain texts skip all of this and are written as they are.
@@ -93,7 +89,7 @@ QByteArray cell_xml_text(const QString& text) {
         return any_escape ? escape_prefix(text, text.size()).toUtf8() : text.toUtf8();
     }
 
-    const QString marker = cut_marker();
+    const QString marker = text::cut_marker();
     const int budget =
         kMaxCellUnits - static_cast<int>(marker.size()); // the marker is plain BMP text
     int end = 0;

@@ -5,20 +5,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include "text_util.h"
+
 namespace velmora::xlsx {
 
 // The most a cell holds, in UTF-16 code units, as spreadsheet programs count.
 inline constexpr int kMaxCellUnits = 32767;
-
-// "…[已截断]": ends a text that was cut to fit, and notes a table cut at the sheet's edge.
-QString cut_marker();
 
 // The UTF-8 text to store for `text`:
 // - U+0000..U+0008, U+000B..U+001F (so also a carriage return, which XML would turn into a
 //   line feed), U+FFFE, U+FFFF and unpaired surrogates are written as _xHHHH_;
 // - a literal "_x" followed by one to four hexadecimal digits and "_" stays literal: its
 //   underscore is written as _x005F_;
-// - a text that does not fit is cut at a character boundary and ends with cut_marker(). It
+// - a text that does not fit is cut at a character boundary and ends with text::cut_marker(). It
 //   must fit twice: in 32,767 UTF-16 units as read back, and in 32,767 characters as
 //   written, escapes included, which libxlsxwriter checks.
 QByteArray cell_xml_text(const QString& text);

@@ -22,10 +22,15 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
     CellStyle content = plain;
     content.alignment = Alignment::WrapOnly;
 
+    // Results that do not fit leave the last row to say how many they are.
+    const int last = last_result_row(ws, static_cast<qint64>(results.size()) + 1);
     for (int n = 0; n < results.size(); ++n) {
         const int row = n + 2;
-        if (row > ws.max_rows()) {
-            ws.note_cut(ws.max_rows(), 4, content);
+        if (row > last) {
+            for (int m = n; m < results.size(); ++m) {
+                wb.note_unwritten(m);
+            }
+            note_sheet_full(ws, results.size() - n, plain);
             break;
         }
         const ExtractResult& r = results.at(n);

@@ -1,8 +1,9 @@
 #include "excel_exporter.h"
 
+#include "atomic_save.h"
 #include "package_finish.h"
 #include "pictures/pictures.h"
-#include "safe_save.h"
+#include "temporaries.h"
 #include "workbook_layout.h"
 #include "workbook_model.h"
 #include "xlsx_writer.h"
@@ -23,14 +24,27 @@ xlsx::WorkbookStyles workbook_styles() {
 
 } // namespace
 
+QString workbook_full_message(int unwritten) {
+    return QStringLiteral("工作簿已满：%1 条结果未写入").arg(unwritten);
+}
+
 ExportOutcome ExcelExporter::export_results(const QString& file_path,
                                             const QList<ExtractResult>& results,
                                             bool include_detail) {
-    ExportOutcome out{file_path, {}};
+    ExportOutcome out{file_path, {}, 0};
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
-    xlsx::SafeSave save(file_path);
-    out.error = save.begin();
+    io::AtomicSave save(file_path,
+                        {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")});
+    out.error = save.begin(io::AtomicSave::Writer::ByName);
     if (!out.error.isEmpty()) {
+        return out;
+    }
+    // libxlsxwriter's temporary files and the rewritten drawings go to a folder of this
+    // export's own, which goes with them.
+    int error_number = 0;
+    const std::unique_ptr<io::TempFolder> scratch = io::TempFolder::create(&error_number);
+    if (!scratch) {
+        out.error = save.write_failure(error_number, QStringLiteral("无法创建临时文件夹"));
         return out;
     }
 
@@ -42,14 +56,19 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         xlsx::create_detail_sheet(wb, results, pictures);
     }
 
-    const xlsx::WriteOutcome written = xlsx::write_xlsx(wb, workbook_styles(), save.temp_path());
+    const xlsx::WriteOutcome written =
+        xlsx::write_xlsx(wb, workbook_styles(), save.temp_path(), scratch->path());
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
     }
-    const xlsx::FinishOutcome finished = xlsx::finish_package(save.temp_path(), written.drawings);
+    const xlsx::FinishOutcome finished =
+        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path());
     if (!finished.incomplete_part.isEmpty()) {
-        out.error = save.incomplete_write(finished.incomplete_part);
+        // libxlsxwriter builds its parts in the system's temporary folder; a part cut short
+        // there means that a disk ran out of space or a size limit was hit.
+        out.error = save.failure(
+            QStringLiteral("写入不完整（%1），磁盘空间可能不足").arg(finished.incomplete_part));
         return out;
     }
     if (!finished.error.isEmpty()) {
@@ -57,6 +76,9 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
     out.error = save.commit();
+    if (out.error.isEmpty()) {
+        out.unwritten = wb.unwritten_count();
+    }
     return out;
 }
 

@@ -8,12 +8,14 @@
 
 #include <zip.h>
 
-#include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
 
+#include "content_types.h"
 #include "native_path.h"
-#include "package_relationships.h"
+#include "package_source.h"
+#include "part_names.h"
 #include "pictures/drawing_anchors.h"
+#include "temporaries.h"
 
 namespace velmora::xlsx {
 namespace {
@@ -69,9 +71,10 @@ FinishOutcome unexpected(const std::string& what) {
 
 class Finisher {
 public:
-    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings)
+    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings, QString scratch_folder)
         : za_(za)
-        , plan_(drawings) {}
+        , plan_(drawings)
+        , scratch_folder_(std::move(scratch_folder)) {}
 
     FinishOutcome run();
 
@@ -79,13 +82,15 @@ private:
     FinishOutcome check_and_rewrite();
     FinishOutcome rewrite_drawing(zip_uint64_t index, const std::string& name, XmlEnds& ends);
     FinishOutcome add_pictures();
+    FinishOutcome declare_content_types();
     bool replace(zip_uint64_t index, zip_source_t* src);
 
     zip_t* za_;
     PicturePlan plan_;
+    QString scratch_folder_;
     std::set<std::string> drawings_rewritten_;
-    std::vector<std::unique_ptr<QTemporaryFile>> rewritten_; // until the archive is written
-    std::vector<std::unique_ptr<std::string>> generated_;    // likewise
+    std::vector<std::unique_ptr<io::TempFile>> rewritten_; // until the archive is written
+    std::vector<std::unique_ptr<std::string>> generated_;  // likewise
 };
 
 FinishOutcome Finisher::run() {
@@ -130,9 +135,13 @@ FinishOutcome Finisher::check_and_rewrite() {
 
 FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& name,
                                         XmlEnds& ends) {
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                 QStringLiteral("/velmora-drawing-XXXXXX.xml"));
-    if (!file->open()) {
+    int error_number = 0;
+    auto temp = io::TempFile::create(scratch_folder_, QStringLiteral("drawing.xml"), &error_number);
+    if (!temp) {
+        return FinishOutcome{QStringLiteral("temporary file"), error_number, {}};
+    }
+    auto file = std::make_unique<QFile>(temp->path());
+    if (!file->open(QIODevice::WriteOnly)) {
         return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
     }
     bool written = true;
@@ -164,7 +173,7 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
     if (!replace(index, zip_source_file(za_, native_path(file->fileName()).constData(), 0, -1))) {
         return zip_failure(za_);
     }
-    rewritten_.push_back(std::move(file));
+    rewritten_.push_back(std::move(temp));
     drawings_rewritten_.insert(name);
     return {};
 }
@@ -176,13 +185,17 @@ FinishOutcome Finisher::add_pictures() {
         if (drawings_rewritten_.count(drawing) == 0) {
             return unexpected(drawing);
         }
-        const zip_int64_t index = zip_name_locate(za_, rels_of(drawing).c_str(), 0);
+        const zip_int64_t index = zip_name_locate(za_, opc::rels_of(drawing).c_str(), 0);
         generated_.push_back(std::make_unique<std::string>(plan_.drawing_relationships(drawing)));
         const std::string& xml = *generated_.back();
         if (index < 0 || !replace(static_cast<zip_uint64_t>(index),
                                   zip_source_buffer(za_, xml.data(), xml.size(), 0))) {
-            return unexpected(rels_of(drawing));
+            return unexpected(opc::rels_of(drawing));
         }
+    }
+    FinishOutcome declared = declare_content_types();
+    if (!declared.error.isEmpty()) {
+        return declared;
     }
     const zip_int64_t written = zip_get_num_entries(za_, 0);
     for (zip_int64_t i = 0; i < written; ++i) {
@@ -205,6 +218,35 @@ FinishOutcome Finisher::add_pictures() {
         if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
+    }
+    return {};
+}
+
+// Image parts of a format libxlsxwriter was given no stand-in of (EMF, WMF) need their content
+// type declared.
+FinishOutcome Finisher::declare_content_types() {
+    const std::string name = opc::kContentTypesPart;
+    const zip_int64_t index = zip_name_locate(za_, name.c_str(), 0);
+    std::string xml;
+    if (index < 0 ||
+        read_in_pieces(za_, static_cast<zip_uint64_t>(index), [&](std::string_view piece) {
+            xml.append(piece);
+            return true;
+        }) != ReadResult::Done) {
+        return unexpected(name);
+    }
+    const auto declared = plan_.with_content_types(xml);
+    if (!declared) {
+        return unexpected(name);
+    }
+    if (*declared == xml) {
+        return {};
+    }
+    generated_.push_back(std::make_unique<std::string>(*declared));
+    const std::string& out = *generated_.back();
+    if (!replace(static_cast<zip_uint64_t>(index),
+                 zip_source_buffer(za_, out.data(), out.size(), 0))) {
+        return zip_failure(za_);
     }
     return {};
 }
@@ -286,17 +328,20 @@ bool xml_part_complete(std::string_view xml) {
     return ends.complete();
 }
 
-FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings) {
-    int zerr = 0;
-    zip_t* za = zip_open(native_path(path).constData(), 0, &zerr);
+FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
+                             const QString& scratch_folder) {
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* source = rewritable_package(path, &e);
+    zip_t* za = source ? zip_open_from_source(source, 0, &e) : nullptr;
     if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
+        zip_source_free(source);
         FinishOutcome out{QString::fromUtf8(zip_error_strerror(&e)), zip_error_code_system(&e), {}};
         zip_error_fini(&e);
         return out;
     }
-    Finisher finisher(za, drawings);
+    zip_error_fini(&e);
+    Finisher finisher(za, drawings, scratch_folder);
     const FinishOutcome out = finisher.run();
     if (!out.error.isEmpty()) {
         zip_discard(za);

@@ -27,7 +27,9 @@ struct FinishOutcome {
 };
 
 // `drawings` are the drawing parts the writer gave the sheets' pictures, which give the bytes.
-FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings);
+// Rewritten parts wait in `scratch_folder` until the archive is written.
+FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
+                             const QString& scratch_folder);
 
 // The first and last bytes of an XML part as it streams by: enough to tell whether it ends
 // with the close of its root element.

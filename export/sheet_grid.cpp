@@ -56,7 +56,7 @@ void SheetGrid::note_cut(int row, int col, CellStyle style_if_new) {
     if (!existed) {
         c->style = style_if_new;
     }
-    c->text += cut_marker();
+    c->text += text::cut_marker();
     c->cut_noted = true;
 }
 

@@ -1,6 +1,7 @@
 // The summary sheet: one block of rows per document, one column per rule name, whole tables
 // spilled into the cells below and to the right of their rule's cell.
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -23,8 +24,15 @@ CellStyle content_style() {
     return s;
 }
 
-// Documents in order of their first result, rule names in order of first appearance, and the
-// first result of each pair: one pass over the results, one lookup per summary cell.
+// The rows a whole table spills over in the summary; none for a content that is no table.
+int spilled_rows(const ExtractContent& content) {
+    const TableRecord* table = is_empty_content(content) ? nullptr : as_table(content);
+    return table ? static_cast<int>(table->data.size()) : 0;
+}
+
+// Documents in order of their first result, rule names in order of first appearance, the
+// first result of each pair, and the rows each document's block takes: one pass over the
+// results, one lookup per summary cell.
 class SummaryIndex {
 public:
     explicit SummaryIndex(const QList<ExtractResult>& results) {
@@ -40,13 +48,17 @@ public:
                 d = documents.insert(key, file_names.size());
                 file_names << r.file;
                 paths << r.path;
+                rows_needed += 1;
             }
             auto k = rules.find(r.rule_name);
             if (k == rules.end()) {
                 k = rules.insert(r.rule_name, rule_names.size());
                 rule_names << r.rule_name;
             }
-            first_.try_emplace(pair_key(d.value(), k.value()), i);
+            if (first_.try_emplace(pair_key(d.value(), k.value()), i).second) {
+                // Each table moves the document's later rules, and the next document, down.
+                rows_needed += spilled_rows(r.content);
+            }
         }
     }
 
@@ -59,6 +71,7 @@ public:
     QStringList file_names; // one per document, in order
     QStringList paths;      // likewise; empty for results that carry none
     QStringList rule_names;
+    qint64 rows_needed = 1; // the header's, and every document's block
 
 private:
     static std::uint64_t pair_key(int document, int rule) {
@@ -68,20 +81,31 @@ private:
 };
 
 // Table row i, cell j goes to (start_row + i, col + j); rows stay as ragged as they are. What
-// would fall past the sheet's last column or row is left out, and the cell at the edge says so.
-void spill_table(SheetGrid& ws, int start_row, int col, const TableRecord& table) {
+// would fall past the sheet's last column or past `last_row` is left out, and the cells at the
+// edge say so: past the last row, every column the rest of the table would have filled.
+void spill_table(SheetGrid& ws, int start_row, int col, const TableRecord& table, int last_row) {
     const CellStyle style = content_style();
     for (int i = 0; i < table.data.size(); ++i) {
-        const int row = start_row + i;
-        if (row > ws.max_rows()) {
-            ws.note_cut(ws.max_rows(), col, style);
+        const qint64 row = static_cast<qint64>(start_row) + i;
+        if (row > last_row) {
+            int widest = 0;
+            for (int rest = i; rest < table.data.size(); ++rest) {
+                widest = std::max(widest, static_cast<int>(table.data.at(rest).size()));
+            }
+            for (int j = 0; j < widest; ++j) {
+                if (col + j > ws.max_columns()) {
+                    ws.note_cut(last_row, ws.max_columns(), style);
+                    break;
+                }
+                ws.note_cut(last_row, col + j, style);
+            }
             return;
         }
         const QStringList& cells = table.data.at(i);
         for (int j = 0; j < cells.size(); ++j) {
-            GridCell* c = ws.cell(row, col + j);
+            GridCell* c = ws.cell(static_cast<int>(row), col + j);
             if (!c) {
-                ws.note_cut(row, ws.max_columns(), style);
+                ws.note_cut(static_cast<int>(row), ws.max_columns(), style);
                 break;
             }
             c->text = cells.at(j);
@@ -106,40 +130,61 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
     file_style.alignment = Alignment::FileName;
     file_style.border = true;
 
-    int row = 2;
+    // Results that do not fit leave the last row to say how many they are.
+    const int last = last_result_row(ws, index.rows_needed);
+    int unwritten = 0;
+    const auto leave_out = [&](int result) {
+        if (result >= 0) {
+            wb.note_unwritten(result);
+            ++unwritten;
+        }
+    };
+    // Past the last row only counts: a table of a million rows moves it that far.
+    qint64 row = 2;
     for (int d = 0; d < index.file_names.size(); ++d, ++row) {
-        if (row > ws.max_rows()) {
-            // Documents that no longer fit: say so in the last row's file-name cell.
-            ws.note_cut(ws.max_rows(), 1, file_style);
+        if (row > last) {
+            for (int rest = d; rest < index.file_names.size(); ++rest) {
+                for (int k = 0; k < index.rule_names.size(); ++k) {
+                    leave_out(index.first(rest, k));
+                }
+            }
             break;
         }
-        if (GridCell* c = ws.cell(row, 1)) {
+        if (GridCell* c = ws.cell(static_cast<int>(row), 1)) {
             c->text = index.file_names.at(d);
             c->style = file_style;
-            link_file_name(ws, row, index.paths.at(d));
+            link_file_name(ws, static_cast<int>(row), index.paths.at(d));
         }
         for (int k = 0; k < index.rule_names.size(); ++k) {
             const int col = k + 2;
             const int i = index.first(d, k);
             const ExtractContent* content = i < 0 ? nullptr : &results.at(i).content;
+            if (row > last) { // below a table that reached the last row
+                leave_out(i);
+                continue;
+            }
+            const int r = static_cast<int>(row);
             if (content && !is_empty_content(*content)) {
                 if (const TableRecord* table = as_table(*content)) {
                     if (!table->data.isEmpty()) {
-                        spill_table(ws, row, col, *table);
-                        row += static_cast<int>(table->data.size());
+                        spill_table(ws, r, col, *table, last);
+                        row += table->data.size();
                     }
                     continue;
                 }
                 if (const ImageRecord* image = as_image(*content)) {
-                    write_image_to_cell(ws, row, col, *image, pictures);
+                    write_image_to_cell(ws, r, col, *image, pictures);
                     continue;
                 }
             }
-            if (GridCell* c = ws.cell(row, col)) {
+            if (GridCell* c = ws.cell(r, col)) {
                 c->text = content ? display_text(*content) : QString();
                 c->style = content_style();
             }
         }
+    }
+    if (last < ws.max_rows()) {
+        note_sheet_full(ws, unwritten, file_style);
     }
 
     ws.set_column_width(1, 40);

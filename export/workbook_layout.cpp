@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "excel_exporter.h"
+#include "file_link.h"
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
@@ -23,9 +25,24 @@ void write_header(SheetGrid& ws, const QStringList& titles) {
     }
 }
 
+int last_result_row(const SheetGrid& ws, qint64 rows_needed) {
+    return rows_needed > ws.max_rows() ? ws.max_rows() - 1 : ws.max_rows();
+}
+
+void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style) {
+    if (GridCell* c = ws.cell(ws.max_rows(), 1)) {
+        c->text = workbook_full_message(unwritten);
+        c->style = style;
+    }
+}
+
 void link_file_name(SheetGrid& ws, int row, const QString& path) {
-    if (!path.isEmpty() && ws.file_links().size() < static_cast<std::size_t>(kMaxLinks)) {
-        ws.link_to_file(row, 1, QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty() || ws.file_links().size() >= static_cast<std::size_t>(kMaxLinks)) {
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (can_link(absolute)) {
+        ws.link_to_file(row, 1, absolute);
     }
 }
 

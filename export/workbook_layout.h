@@ -10,6 +10,7 @@
 
 namespace velmora::xlsx {
 
+struct CellStyle;
 class PictureStore;
 class SheetGrid;
 class WorkbookModel;
@@ -25,9 +26,16 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
 // Row 1 of a sheet: the titles from column 1 on, in the header style; cut at the last column.
 void write_header(SheetGrid& ws, const QStringList& titles);
 
+// The last row a sheet gives to results: its last row, unless `rows_needed` do not fit; then
+// the row before, the last one saying how many results were left out (note_sheet_full).
+int last_result_row(const SheetGrid& ws, qint64 rows_needed);
+// Writes "工作簿已满：N 条结果未写入" into column A of the sheet's last row.
+void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style);
+
 // The file name in column A of `row` links to the document at `path`, made absolute against
-// the working folder; nothing for an empty path, and nothing once the sheet holds as many
-// links as spreadsheet programs allow (the name stays plain text).
+// the working folder; nothing for an empty path or one no link can hold (file_link.h), and
+// nothing once the sheet holds as many links as spreadsheet programs allow (the name stays
+// plain text).
 void link_file_name(SheetGrid& ws, int row, const QString& path);
 
 } // namespace velmora::xlsx

@@ -17,4 +17,18 @@ SheetGrid& WorkbookModel::create_sheet(const QString& title, int position) {
     return **it;
 }
 
+void WorkbookModel::note_unwritten(int index) {
+    if (index < 0) {
+        return;
+    }
+    const auto at = static_cast<std::size_t>(index);
+    if (unwritten_.size() <= at) {
+        unwritten_.resize(at + 1, false);
+    }
+    if (!unwritten_[at]) {
+        unwritten_[at] = true;
+        ++unwritten_count_;
+    }
+}
+
 } // namespace velmora::xlsx

@@ -21,8 +21,16 @@ public:
 
     const std::vector<std::unique_ptr<SheetGrid>>& sheets() const { return sheets_; }
 
+    // Notes that a sheet could not hold the result at `index` of the result list. A result
+    // left out of both sheets counts once.
+    void note_unwritten(int index);
+    // The results some sheet could not hold.
+    int unwritten_count() const { return unwritten_count_; }
+
 private:
     std::vector<std::unique_ptr<SheetGrid>> sheets_;
+    std::vector<bool> unwritten_;
+    int unwritten_count_ = 0;
     int max_rows_ = kMaxRows;
     int max_columns_ = kMaxColumns;
 };

@@ -6,10 +6,8 @@
 
 #include <xlsxwriter.h>
 
-#include <QDir>
-#include <QUrl>
-
 #include "cell_text.h"
+#include "file_link.h"
 #include "native_path.h"
 #include "pictures/pictures.h"
 #include "quiet_stderr.h"
@@ -134,6 +132,22 @@ WriteOutcome failure(lxw_error e) {
     return WriteOutcome{describe(e), saved, {}};
 }
 
+// A cell's text, or nothing but its format; a file name that links to its document keeps its
+// own format.
+lxw_error write_cell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const GridCell& c,
+                     lxw_format* format, const QString* linked_path) {
+    if (c.text.isEmpty()) {
+        return format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
+    }
+    const QByteArray text = cell_xml_text(c.text);
+    if (linked_path) {
+        return worksheet_write_url_opt(ws, row, col, file_url(*linked_path).constData(), format,
+                                       text.constData(),
+                                       link_tip(*linked_path).toUtf8().constData());
+    }
+    return worksheet_write_string(ws, row, col, text.constData(), format);
+}
+
 // Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
 // cells are written. Any other refusal is the machine's (no temporary file, no memory), not
 // the picture's: the export fails rather than lose pictures silently.
@@ -171,27 +185,14 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
             }
         }
         for (const GridCell& c : std::exchange(rows[r], {})) {
-            lxw_format* format = formats.get(c.style);
             const auto col = static_cast<lxw_col_t>(c.col - 1);
-            while (link != links.end() && link->first < std::make_pair(int(r) + 1, c.col)) {
+            const std::pair<int, int> at(static_cast<int>(r) + 1, c.col);
+            while (link != links.end() && link->first < at) {
                 ++link; // a link to a cell that holds nothing
             }
-            const bool linked =
-                link != links.end() && link->first == std::make_pair(int(r) + 1, c.col);
-            lxw_error e = LXW_NO_ERROR;
-            const QByteArray url =
-                linked && !c.text.isEmpty() ? file_url(link->second) : QByteArray();
-            if (!url.isEmpty() && url.size() <= kMaxUrlLength) {
-                e = worksheet_write_url_opt(ws, row, col, url.constData(), format,
-                                            cell_xml_text(c.text).constData(),
-                                            link_tip(link->second).toUtf8().constData());
-            } else if (c.text.isEmpty()) {
-                if (format) {
-                    e = worksheet_write_blank(ws, row, col, format);
-                }
-            } else {
-                e = worksheet_write_string(ws, row, col, cell_xml_text(c.text).constData(), format);
-            }
+            const QString* linked_path =
+                link != links.end() && link->first == at ? &link->second : nullptr;
+            const lxw_error e = write_cell(ws, row, col, c, formats.get(c.style), linked_path);
             if (e != LXW_NO_ERROR) {
                 return failure(e);
             }
@@ -213,29 +214,6 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
 
 } // namespace
 
-QByteArray file_url(const QString& path) {
-    return QUrl::fromLocalFile(path).toEncoded();
-}
-
-QString link_tip(const QString& path) {
-    constexpr int kMaxTip = 255;
-    QString tip = QDir::toNativeSeparators(path);
-    // An attribute cannot carry control characters; a file name can.
-    for (QChar& c : tip) {
-        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
-            c = QChar(QChar::ReplacementCharacter);
-        }
-    }
-    if (tip.size() <= kMaxTip) {
-        return tip;
-    }
-    int keep = kMaxTip - 1;
-    if (tip.at(keep - 1).isHighSurrogate()) {
-        --keep;
-    }
-    return tip.left(keep) + QChar(0x2026);
-}
-
 double writer_column_width(double width) {
     if (width < 1) {
         return width;
@@ -243,12 +221,15 @@ double writer_column_width(double width) {
     return (width * kDigitPixels - kPaddingPixels) / kDigitPixels;
 }
 
-WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path) {
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path,
+                        const QString& scratch_folder) {
     const QuietStderr quiet; // a failure comes back as a value and a text
     // Each row goes to a temporary file as soon as the next one starts, instead of the whole
     // sheet staying in memory; texts are then stored in their cells, not in a shared table.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    QByteArray tmpdir = native_path(scratch_folder);
+    options.tmpdir = tmpdir.data();
     const QByteArray file = native_path(path);
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {

@@ -21,15 +21,9 @@ struct WriteOutcome {
 };
 
 // The sheets' cells are handed over and freed as they are written; their pictures stay.
-WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path);
-
-// A file's link as stored: a file: URL of the absolute `path`, every byte outside the
-// unreserved set percent-encoded (UTF-8); and its tip, the path as the system writes it, cut
-// to the 255 characters a tip holds.
-QByteArray file_url(const QString& path);
-QString link_tip(const QString& path);
-// The longest link URL spreadsheet programs take; a longer one leaves its cell plain text.
-inline constexpr int kMaxUrlLength = 2079;
+// libxlsxwriter keeps its temporary files in `scratch_folder`.
+WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, const QString& path,
+                        const QString& scratch_folder);
 
 // The width to ask libxlsxwriter for so that the file stores `width` exactly: it adds the
 // padding Excel adds to a width typed by hand.

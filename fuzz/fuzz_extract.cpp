@@ -1,5 +1,6 @@
 // Rules of every type on whatever document the reader makes of arbitrary bytes (a package, or
-// a part list as in fuzz_open_docx): keywords taken from the document's own texts, positions
+// a part list as in fuzz_open_docx): keywords taken from the document's own texts (its text
+// boxes and headers included) and searched in every place, positions
 // inside and just outside its tables, pictures by ordinal and by cell. Every result must have
 // its type's shape, be well-formed text, and agree with the document's list of pictures.
 
@@ -41,6 +42,14 @@ QStringList keywords(const docx::Document& d, std::string_view input) {
             take(d.tables[i].cells.front().text);
         }
     }
+    for (const docx::Story* story : {&d.text_boxes, &d.headers_footers}) {
+        if (!story->paragraphs.empty()) {
+            take(story->paragraphs.front().text);
+        }
+        if (!story->content_controls.empty()) {
+            out << text::to_qstring(story->content_controls.front().tag);
+        }
+    }
     for (const docx::ContentControl& c : d.content_controls) {
         out << text::to_qstring(c.tag);
     }
@@ -59,17 +68,24 @@ QList<ExtractRule> rules_for(const WordDocument& doc, std::string_view input) {
     QList<ExtractRule> rules;
     const QStringList words = keywords(*doc.doc, input);
     for (const QString& k : words) {
-        for (const RuleType type :
-             {RuleType::KEYWORD_AFTER, RuleType::PARAGRAPH, RuleType::CONTENT_CONTROL}) {
-            ExtractRule r = rule(type);
-            r.keyword = k;
-            rules << r;
+        for (const SearchIn where :
+             {SearchIn::BODY, SearchIn::HEADERS_FOOTERS, SearchIn::TEXT_BOXES, SearchIn::ALL}) {
+            for (const RuleType type :
+                 {RuleType::KEYWORD_AFTER, RuleType::PARAGRAPH, RuleType::CONTENT_CONTROL}) {
+                ExtractRule r = rule(type);
+                r.keyword = k;
+                r.search_in = where;
+                rules << r;
+            }
         }
         for (const QString& end : words) {
-            ExtractRule r = rule(RuleType::KEYWORD_BETWEEN);
-            r.keyword = k;
-            r.keyword2 = end;
-            rules << r;
+            for (const SearchIn where : {SearchIn::BODY, SearchIn::ALL}) {
+                ExtractRule r = rule(RuleType::KEYWORD_BETWEEN);
+                r.keyword = k;
+                r.keyword2 = end;
+                r.search_in = where;
+                rules << r;
+            }
         }
     }
     const int tables = std::min(doc.get_table_count(), 4);

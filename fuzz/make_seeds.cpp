@@ -12,6 +12,7 @@
 
 #include "docx_builder.h"
 #include "part_list.h"
+#include "relationship_types.h"
 #include "rules_file.h"
 
 using namespace velmora;
@@ -20,10 +21,8 @@ using testkit::DocxBuilder;
 
 namespace {
 
-const char* const kImage =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-const char* const kHyperlink =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+const char* const kImage = opc::kImageRelationship;
+const char* const kHyperlink = opc::kHyperlinkRelationship;
 
 bool write(const QString& path, const std::string& bytes) {
     QFile f(path);
@@ -107,6 +106,17 @@ std::vector<std::pair<std::string, DocxBuilder>> documents() {
                           "</ns0:t></ns0:r></ns0:p><p xmlns=\"http://purl.oclc.org/ooxml/"
                           "wordprocessingml/main\"><r><t>严格</t></r></p></ns0:body>"
                           "</ns0:document>"));
+    out.emplace_back("stories",
+                     DocxBuilder()
+                         .header_footer("header", "rIdH",
+                                        p(r("页眉：编号")) + "<w:tbl><w:tr>" + tc("单位") +
+                                            tc("甲") + "</w:tr></w:tbl>")
+                         .header_footer("footer", "rIdF", p(testkit::text_box_run(p(r("页脚框")))))
+                         .xml(testkit::section_break(testkit::header_reference("first", "rIdH")))
+                         .xml(p(r("正文") + testkit::alternate_text_box_run(p(r("框：值")))))
+                         .xml(p(testkit::vml_text_box_run(p(r("旧框")))))
+                         .last_section(testkit::header_reference("default", "rIdH") +
+                                       testkit::footer_reference("default", "rIdF")));
     out.emplace_back("other_main_part",
                      DocxBuilder().main_part_name("word/document2.xml").paragraph("二号"));
     return out;
@@ -131,6 +141,7 @@ QList<ExtractRule> sample_rules() {
         if (t % 4 == 0) {
             rule.image_index = 0;
         }
+        rule.search_in = static_cast<SearchIn>(t % 4);
         rules << rule;
     }
     rules.last().name = QString(QChar(0xD800)) + QStringLiteral("\u0000\u2028");

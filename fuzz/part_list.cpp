@@ -1,6 +1,11 @@
 #include "part_list.h"
 
 #include <algorithm>
+#include <string>
+
+#include "content_types.h"
+#include "part_names.h"
+#include "relationship_types.h"
 
 namespace velmora::fuzz {
 namespace {
@@ -8,20 +13,18 @@ namespace {
 constexpr std::string_view kMarker = "#part ";
 const char* const kMainPart = "word/document.xml";
 
-const char* const kContentTypes =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" "
-    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+const std::string kContentTypes =
+    std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
+    opc::kContentTypesNamespace + "\"><Default Extension=\"rels\" ContentType=\"" +
+    opc::kRelationshipsContentType + "\"/><Default Extension=\"xml\" ContentType=\"" +
+    opc::kXmlContentType +
+    "\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
     "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/></Types>";
 
-const char* const kPackageRels =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-    "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+const std::string kPackageRels =
+    std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
+    opc::kRelationshipsNamespace + "\"><Relationship Id=\"rId1\" Type=\"" +
+    opc::kOfficeDocumentRelationship + "\" Target=\"" + kMainPart + "\"/></Relationships>";
 
 } // namespace
 
@@ -63,15 +66,15 @@ std::string package_from_part_list(std::string_view text) {
         pos = newline + 1;
     }
     flush();
-    const auto has = [&](const char* part) {
+    const auto has = [&](const std::string& part) {
         return std::any_of(entries.begin(), entries.end(),
                            [&](const testkit::ZipEntry& e) { return e.name == part; });
     };
-    if (!has("[Content_Types].xml")) {
-        entries.push_back({"[Content_Types].xml", kContentTypes, false});
+    if (!has(opc::kContentTypesPart)) {
+        entries.push_back({opc::kContentTypesPart, kContentTypes, false});
     }
-    if (!has("_rels/.rels")) {
-        entries.push_back({"_rels/.rels", kPackageRels, false});
+    if (!has(opc::rels_of(""))) {
+        entries.push_back({opc::rels_of(""), kPackageRels, false});
     }
     return testkit::raw_zip(entries);
 }

@@ -5,8 +5,9 @@ set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
             libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev)
-# Chinese glyphs for the window; the image plugins let pictures in TIFF or WebP reach the workbook.
-run_pkgs=(fonts-noto-cjk qt5-image-formats-plugins)
+# Chinese glyphs for the window and Qt's own words in Chinese (qtbase_zh_CN.qm); the image
+# plugins let pictures in TIFF or WebP reach the workbook.
+run_pkgs=(fonts-noto-cjk qttranslations5-l10n qt5-image-formats-plugins)
 # LibreOffice Writer converts old .doc files and Calc opens the written workbooks; the tests
 # do both for real, and look at Calc's printed pages (poppler-utils' pdftoppm, python3-pil).
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets that

@@ -1,6 +1,7 @@
 // The body: paragraphs and tables that are children of w:body, also inside body-level content
 // controls and custom XML, in document order. Tables nested in cells are not body tables.
-// Form fields come from a second walk, only for documents that have any.
+// Form fields come from a second walk, only for documents that have any; the text boxes the
+// walk met are read after it, and the sections' header and footer references noted for later.
 
 #include <cstring>
 
@@ -11,9 +12,21 @@ namespace {
 
 constexpr int kMaxWrapperDepth = 64;
 
+// The header and footer references of a section, in the order they stand.
+void note_references(pugi::xml_node sect_pr, std::vector<std::string>* ids) {
+    for (pugi::xml_node ref = sect_pr.first_child(); ref; ref = ref.next_sibling()) {
+        const char* name = ref.name();
+        if (std::strcmp(name, "w:headerReference") == 0 ||
+            std::strcmp(name, "w:footerReference") == 0) {
+            ids->emplace_back(ref.attribute("r:id").value());
+        }
+    }
+}
+
 struct BodyWalk {
     Document* out;
     BodyNotes* notes;
+    std::vector<std::string>* section_references;
     std::uint64_t positions_left;
     bool exceeded = false;
 
@@ -28,6 +41,10 @@ struct BodyWalk {
                 Paragraph p;
                 append_paragraph_text(child, p.text, nullptr, notes);
                 out->paragraphs.push_back(std::move(p));
+                // A section ends with the paragraph that holds its properties.
+                if (const pugi::xml_node sect_pr = child.child("w:pPr").child("w:sectPr")) {
+                    note_references(sect_pr, section_references);
+                }
             } else if (std::strcmp(name, "w:tbl") == 0) {
                 out->tables.push_back(read_table(child, &positions_left, &exceeded, notes));
             } else if (std::strcmp(name, "w:sdt") == 0) {
@@ -35,6 +52,8 @@ struct BodyWalk {
                 blocks(child.child("w:sdtContent"), depth + 1);
             } else if (std::strcmp(name, "w:customXml") == 0) {
                 blocks(child, depth + 1);
+            } else if (depth == 0 && std::strcmp(name, "w:sectPr") == 0) {
+                note_references(child, section_references); // the last section
             }
         }
     }
@@ -42,13 +61,16 @@ struct BodyWalk {
 
 } // namespace
 
-bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out, Error* error) {
+bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
+               std::vector<std::string>* header_footer_ids, Error* error) {
     const pugi::xml_node body = doc.document_element().child("w:body");
     if (!body) {
         return refuse(error, OpenStatus::NotWord, "不是 Word 文档（主部件中没有正文）");
     }
+    std::vector<pugi::xml_node> text_boxes;
     BodyNotes notes;
-    BodyWalk walk{out, &notes, limits.max_table_positions};
+    notes.text_boxes = &text_boxes;
+    BodyWalk walk{out, &notes, header_footer_ids, limits.max_table_positions};
     walk.blocks(body, 0);
     if (walk.exceeded) {
         return refuse(error, OpenStatus::TooComplex,
@@ -58,8 +80,9 @@ bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* ou
     // Controls and form fields are looked for only where the walk met one: most documents
     // have none and pay nothing for them.
     if (notes.form_fields) {
-        read_form_fields(body, out);
+        read_form_fields(body, &out->content_controls, &out->form_fields);
     }
+    read_text_boxes(text_boxes, &out->text_boxes);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "content_types.h"
 #include "docx_reader.h"
 
 namespace velmora::docx::detail {
@@ -103,14 +104,8 @@ private:
     // Entry names lower-cased, built at the first lookup that needs to ignore case.
     mutable bool names_indexed_ = false;
     mutable std::unordered_map<std::string, std::int64_t> lower_names_;
-    // Lower-cased part name or extension -> content type; the first of equal keys wins.
-    std::unordered_map<std::string, std::string> overrides_;
-    std::unordered_map<std::string, std::string> defaults_;
+    opc::ContentTypes content_types_;
 };
-
-// Resolves a relationship target against the folder of its source part. Gives the empty string
-// for a target outside the package.
-std::string resolve_target(std::string_view source_part, std::string_view target);
 
 struct RawRelationship {
     std::string id, type, target, target_mode;
@@ -121,11 +116,26 @@ bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* o
 // only for those.
 struct BodyNotes {
     bool form_fields = false; // a content control or a legacy form field may be in the body
+    // When set, the text boxes met in runs (w:txbxContent, outermost ones) are added here.
+    std::vector<pugi::xml_node>* text_boxes = nullptr;
 };
 
-// Fills paragraphs, tables and form fields from the parsed main part. Fails when it has no
-// w:body, and when its tables list more positions than the limit allows.
-bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out, Error* error);
+// Fills paragraphs, tables, form fields and text boxes from the parsed main part, and gives
+// the relationship ids of the headers and footers its sections reference, in section order.
+// Fails when it has no w:body, and when its tables list more positions than the limit allows.
+bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* out,
+               std::vector<std::string>* header_footer_ids, Error* error);
+
+// Adds the outermost text boxes below one child of a run (a drawing, a VML picture or an
+// alternate content, of which only the DrawingML choice) to `boxes`.
+void note_text_boxes(pugi::xml_node run_child, std::vector<pugi::xml_node>& boxes);
+// Reads text boxes into `out`: each box's paragraphs, its nested boxes after the paragraph that
+// holds them, and their form fields.
+void read_text_boxes(const std::vector<pugi::xml_node>& boxes, Story* out);
+// Reads the header and footer parts the ids name into doc->headers_footers, each part once.
+// A part that cannot be read is passed over; a part over the size limits refuses the package.
+bool read_headers_footers(Package& package, const std::string& main_part,
+                          const std::vector<std::string>& ids, Document* doc, Error* error);
 
 // A paragraph's text and runs: the text of every run reached through the run wrappers.
 void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
@@ -140,7 +150,13 @@ Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceed
 
 // Whether anything below `node` is a content control or a legacy form field.
 bool contains_form_fields(pugi::xml_node node);
-// Fills the content controls and legacy form fields of the body.
-void read_form_fields(pugi::xml_node body, Document* out);
+// Adds the content controls and legacy form fields below `container` (the body, a text box, a
+// header) to the lists, passing over text boxes within it.
+void read_form_fields(pugi::xml_node container, std::vector<ContentControl>* controls,
+                      std::vector<LegacyFormField>* fields);
+// Parses a part's XML in place (names rewritten to the canonical prefixes where needed), after
+// checking that its tree fits the limits.
+bool parse_part(std::string& xml, const Limits& limits, const std::string& name,
+                pugi::xml_document* doc, Error* error);
 
 } // namespace velmora::docx::detail

@@ -4,19 +4,22 @@
 
 #include "docx_reader.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <unordered_map>
 
 #include "compound_file.h"
 #include "detail.h"
+#include "part_names.h"
+#include "relationship_types.h"
 
 namespace velmora::docx {
 
 const Relationship* Document::relationship(std::string_view id) const {
     const auto it = relationship_index.find(std::string(id));
     return it == relationship_index.end() ? nullptr : &relationships[it->second];
+}
+
+bool Relationship::points_at_picture() const {
+    return opc::is_picture_relationship(type);
 }
 
 const Part* Document::target_part(const Relationship& rel) const {
@@ -29,10 +32,6 @@ const Part* Document::target_part(const Relationship& rel) const {
 namespace {
 
 using namespace detail;
-
-bool contains(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string_view::npos;
-}
 
 Error compound_file_error(CompoundKind kind) {
     switch (kind) {
@@ -48,18 +47,18 @@ Error compound_file_error(CompoundKind kind) {
 }
 
 std::string main_part_name(Package& package, Error* error) {
+    const std::string package_rels = opc::rels_of("");
     std::string rels;
-    if (package.has("_rels/.rels")) {
+    if (package.has(package_rels)) {
         std::vector<RawRelationship> raw;
-        if (!package.read("_rels/.rels", &rels, error) ||
-            !xml_tree_fits(rels, package.limits(), "_rels/.rels", error)) {
+        if (!package.read(package_rels, &rels, error) ||
+            !xml_tree_fits(rels, package.limits(), package_rels, error)) {
             return {};
         }
         if (parse_relationships(rels, &raw)) {
             for (const RawRelationship& r : raw) {
-                const std::string_view type = r.type;
-                if (type.size() >= 15 && type.substr(type.size() - 15) == "/officeDocument") {
-                    return resolve_target("", r.target);
+                if (opc::is_main_document_relationship(r.type)) {
+                    return opc::resolve_target("", r.target);
                 }
             }
         }
@@ -72,15 +71,8 @@ std::string main_part_name(Package& package, Error* error) {
     return {};
 }
 
-std::string rels_name_for(const std::string& part) {
-    const std::size_t slash = part.rfind('/');
-    if (slash == std::string::npos) {
-        return "_rels/" + part + ".rels";
-    }
-    return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
-}
-
-bool read_main_part(Package& package, const std::string& name, Document* out, Error* error) {
+bool read_main_part(Package& package, const std::string& name, Document* out,
+                    std::vector<std::string>* header_footer_ids, Error* error) {
     // One buffer per thread, kept between documents: loading a folder then reuses the same
     // memory instead of asking the system for fresh pages for every main part.
     thread_local std::string xml;
@@ -92,36 +84,42 @@ bool read_main_part(Package& package, const std::string& name, Document* out, Er
             }
         }
     } release{xml};
-    if (!package.read(name, &xml, error) || !xml_tree_fits(xml, package.limits(), name, error)) {
+    pugi::xml_document doc;
+    if (!package.read(name, &xml, error) || !parse_part(xml, package.limits(), name, &doc, error)) {
+        return false;
+    }
+    return read_body(doc, package.limits(), out, header_footer_ids, error);
+}
+
+} // namespace
+
+bool detail::parse_part(std::string& xml, const Limits& limits, const std::string& name,
+                        pugi::xml_document* doc, Error* error) {
+    if (!xml_tree_fits(xml, limits, name, error)) {
         return false;
     }
     const bool rewrite = names_need_rewriting(xml);
-    pugi::xml_document doc;
     // A run's text may be a single space, which pugixml drops unless asked to keep it.
     const unsigned options =
         pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
+        doc->load_buffer_inplace(xml.data(), xml.size(), options, pugi::encoding_auto);
     if (!parsed) {
         return refuse(error, OpenStatus::BadXml,
                       std::string("文档内容已损坏（XML 错误：") + parsed.description() + "，位置 " +
                           std::to_string(parsed.offset) + "）");
     }
     if (rewrite) {
-        rewrite_names(doc);
+        rewrite_names(*doc);
     }
-    return read_body(doc, package.limits(), out, error);
+    return true;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+namespace {
 
 bool read_relationships(Package& package, const std::string& main_part, Document* out,
                         Error* error) {
-    const std::string rels_name = rels_name_for(main_part);
+    const std::string rels_name = opc::rels_of(main_part);
     if (!package.has(rels_name)) {
         return true;
     }
@@ -144,10 +142,10 @@ bool read_relationships(Package& package, const std::string& main_part, Document
     for (RawRelationship& r : raw) {
         Relationship rel{std::move(r.id), std::move(r.type), std::move(r.target), -1};
         const bool external = r.target_mode == "External";
-        if (!external && contains(rel.type, "image")) {
-            const std::string name = resolve_target(main_part, rel.target);
+        if (!external && opc::is_picture_relationship(rel.type)) {
+            const std::string name = opc::resolve_target(main_part, rel.target);
             if (!name.empty()) {
-                const std::string key = lower(name);
+                const std::string key = opc::ascii_lower(name);
                 const auto known = parts_by_name.find(key);
                 if (known != parts_by_name.end()) {
                     rel.part = known->second;
@@ -175,10 +173,6 @@ bool read_relationships(Package& package, const std::string& main_part, Document
     return true;
 }
 
-} // namespace
-
-namespace {
-
 std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& limits, Error* error) {
     if (bytes.empty()) {
         refuse(error, OpenStatus::Empty, "文件为空");
@@ -204,8 +198,10 @@ std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& lim
         return nullptr;
     }
     auto doc = std::make_shared<Document>();
-    if (!read_main_part(package, main_part, doc.get(), error) ||
-        !read_relationships(package, main_part, doc.get(), error)) {
+    std::vector<std::string> header_footer_ids;
+    if (!read_main_part(package, main_part, doc.get(), &header_footer_ids, error) ||
+        !read_relationships(package, main_part, doc.get(), error) ||
+        !read_headers_footers(package, main_part, header_footer_ids, doc.get(), error)) {
         return nullptr;
     }
     doc->paragraphs.shrink_to_fit();

@@ -1,7 +1,8 @@
-// Form fields of the body: content controls at block, row, cell and inline level, and legacy
-// form fields (FORMTEXT, FORMCHECKBOX, FORMDROPDOWN), through tables and nested tables. A walk
-// of its own, run only for documents whose body walk met a control or a form field. Text boxes,
-// deleted text and alternate content are not searched: they are not the document's own text.
+// Form fields of the body, a text box or a header: content controls at block, row, cell and
+// inline level, and legacy form fields (FORMTEXT, FORMCHECKBOX, FORMDROPDOWN), through tables
+// and nested tables. A walk of its own, run only where a control or a form field was seen.
+// Text boxes within, deleted text and alternate content are passed over: a text box is walked
+// on its own, and deleted text is not the document's text.
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,10 +67,24 @@ pugi::xml_node shown_entry(pugi::xml_node list) {
     return list.child("w:listEntry");
 }
 
+ControlKind control_kind(pugi::xml_node sdt_pr) {
+    if (sdt_pr.child("w14:checkbox")) {
+        return ControlKind::Checkbox;
+    }
+    if (sdt_pr.child("w:dropDownList") || sdt_pr.child("w:comboBox")) {
+        return ControlKind::DropDown;
+    }
+    if (sdt_pr.child("w:date")) {
+        return ControlKind::Date;
+    }
+    return ControlKind::Text;
+}
+
 class FormWalker {
 public:
-    explicit FormWalker(Document* out)
-        : out_(out) {}
+    FormWalker(std::vector<ContentControl>* controls, std::vector<LegacyFormField>* fields)
+        : controls_out_(controls)
+        , fields_out_(fields) {}
 
     void run(pugi::xml_node body) {
         // Iterative, so that deeply nested hostile XML cannot exhaust the stack; leave() is
@@ -158,7 +173,7 @@ private:
                 append_paragraph_text(p, text, nullptr);
                 gathered = true;
             }
-            std::u16string& to = out_->content_controls[c.index].value.text;
+            std::u16string& to = (*controls_out_)[c.index].value.text;
             if (!c.first) {
                 add(to, u"\n");
             }
@@ -168,7 +183,7 @@ private:
         // A text field whose result goes on into this paragraph.
         for (const OpenField& f : fields_) {
             if (f.gathers && f.result) {
-                add(out_->form_fields[f.index].value.text, u"\n");
+                add((*fields_out_)[f.index].value.text, u"\n");
             }
         }
     }
@@ -183,6 +198,7 @@ private:
         control.title = utf16_value(pr.child("w:alias"));
         OpenControl open{sdt, kNone, false};
         if (!control.tag.empty() || !control.title.empty()) {
+            control.kind = control_kind(pr);
             const pugi::xml_node checkbox = pr.child("w14:checkbox");
             if (checkbox) {
                 control.value.checkbox = true;
@@ -196,8 +212,8 @@ private:
             } else {
                 open.gathers = true;
             }
-            open.index = out_->content_controls.size();
-            out_->content_controls.push_back(std::move(control));
+            open.index = controls_out_->size();
+            controls_out_->push_back(std::move(control));
         }
         controls_.push_back(open);
         return true;
@@ -212,7 +228,7 @@ private:
                 if (append_run_item(child, text)) {
                     for (const OpenField& f : fields_) {
                         if (f.gathers && f.result) {
-                            add(out_->form_fields[f.index].value.text, text);
+                            add((*fields_out_)[f.index].value.text, text);
                         }
                     }
                 }
@@ -269,8 +285,8 @@ private:
         } else {
             open.gathers = true;
         }
-        open.index = out_->form_fields.size();
-        out_->form_fields.push_back(std::move(field));
+        open.index = fields_out_->size();
+        fields_out_->push_back(std::move(field));
         return open;
     }
 
@@ -280,7 +296,8 @@ private:
         budget_ -= n;
     }
 
-    Document* out_;
+    std::vector<ContentControl>* controls_out_;
+    std::vector<LegacyFormField>* fields_out_;
     std::vector<OpenControl> controls_;
     std::vector<OpenField> fields_;
     std::size_t gathering_fields_ = 0; // open text fields past their separator
@@ -304,10 +321,11 @@ bool contains_form_fields(pugi::xml_node node) {
     return found;
 }
 
-void read_form_fields(pugi::xml_node body, Document* out) {
-    FormWalker(out).run(body);
-    out->content_controls.shrink_to_fit();
-    out->form_fields.shrink_to_fit();
+void read_form_fields(pugi::xml_node container, std::vector<ContentControl>* controls,
+                      std::vector<LegacyFormField>* fields) {
+    FormWalker(controls, fields).run(container);
+    controls->shrink_to_fit();
+    fields->shrink_to_fit();
 }
 
 } // namespace velmora::docx::detail

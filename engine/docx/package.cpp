@@ -2,34 +2,22 @@
 // relationship parts.
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include <zip.h>
 
 #include "detail.h"
+#include "part_names.h"
 
 namespace velmora::docx::detail {
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
+using opc::ascii_lower;
+using opc::local_name;
 
 std::string mib(std::uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
-}
-
-// Local name of an element or attribute, whatever its prefix: package parts are flat and
-// always use their own fixed namespaces.
-std::string_view local_name(const char* name) {
-    std::string_view n(name);
-    const std::size_t colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
 pugi::xml_attribute attribute(pugi::xml_node node, std::string_view local) {
@@ -43,22 +31,6 @@ pugi::xml_attribute attribute(pugi::xml_node node, std::string_view local) {
 
 bool parse_flat(const std::string& xml, pugi::xml_document* doc) {
     return static_cast<bool>(doc->load_buffer(xml.data(), xml.size(), pugi::parse_default));
-}
-
-std::string percent_decode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -123,11 +95,11 @@ std::int64_t Package::locate(const std::string& name) const {
         lower_names_.reserve(static_cast<std::size_t>(n));
         for (zip_int64_t i = 0; i < n; ++i) {
             if (const char* entry = zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0)) {
-                lower_names_.emplace(lower(entry), i); // the first of equal names wins
+                lower_names_.emplace(ascii_lower(entry), i); // the first of equal names wins
             }
         }
     }
-    const auto it = lower_names_.find(lower(name));
+    const auto it = lower_names_.find(ascii_lower(name));
     return it == lower_names_.end() ? -1 : it->second;
 }
 
@@ -278,12 +250,12 @@ bool Package::read(const std::string& name, std::string* out, Error* error) {
 }
 
 bool Package::load_content_types(Error* error) {
+    const std::string name = opc::kContentTypesPart;
     std::string xml;
-    if (!has("[Content_Types].xml")) {
+    if (!has(name)) {
         return true; // content types stay empty; pictures still load
     }
-    if (!read("[Content_Types].xml", &xml, error) ||
-        !xml_tree_fits(xml, limits_, "[Content_Types].xml", error)) {
+    if (!read(name, &xml, error) || !xml_tree_fits(xml, limits_, name, error)) {
         return false;
     }
     pugi::xml_document doc;
@@ -293,77 +265,18 @@ bool Package::load_content_types(Error* error) {
     for (pugi::xml_node node : doc.document_element().children()) {
         const std::string_view local = local_name(node.name());
         if (local == "Override") {
-            std::string part = attribute(node, "PartName").value();
-            if (!part.empty() && part[0] == '/') {
-                part.erase(0, 1);
-            }
-            overrides_.emplace(lower(part), attribute(node, "ContentType").value());
+            content_types_.add_override(attribute(node, "PartName").value(),
+                                        attribute(node, "ContentType").value());
         } else if (local == "Default") {
-            defaults_.emplace(lower(attribute(node, "Extension").value()),
-                              attribute(node, "ContentType").value());
+            content_types_.add_default(attribute(node, "Extension").value(),
+                                       attribute(node, "ContentType").value());
         }
     }
     return true;
 }
 
 std::string Package::content_type(const std::string& name) const {
-    const std::string key = lower(name);
-    if (const auto it = overrides_.find(key); it != overrides_.end()) {
-        return it->second;
-    }
-    const std::size_t slash = key.rfind('/');
-    const std::size_t dot = key.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        if (const auto it = defaults_.find(key.substr(dot + 1)); it != defaults_.end()) {
-            return it->second;
-        }
-    }
-    return {};
-}
-
-std::string resolve_target(std::string_view source_part, std::string_view target) {
-    std::string decoded = percent_decode(target);
-    std::replace(decoded.begin(), decoded.end(), '\\', '/');
-    if (decoded.find("://") != std::string::npos) {
-        return {};
-    }
-    std::string path;
-    if (!decoded.empty() && decoded[0] == '/') {
-        path = decoded.substr(1);
-    } else {
-        const std::size_t slash = source_part.rfind('/');
-        if (slash != std::string_view::npos) {
-            path.assign(source_part.substr(0, slash + 1));
-        }
-        path += decoded;
-    }
-    // Normalise "." and ".."; a target that climbs above the package root has no part.
-    std::vector<std::string> segments;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string seg = path.substr(start, end - start);
-        if (seg == "..") {
-            if (segments.empty()) {
-                return {};
-            }
-            segments.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            segments.push_back(seg);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const std::string& seg : segments) {
-        if (!out.empty()) {
-            out += '/';
-        }
-        out += seg;
-    }
-    return out;
+    return content_types_.of(name);
 }
 
 bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* out) {

@@ -22,9 +22,16 @@ bool is_run_wrapper(const char* name) {
 
 void append_run_text(pugi::xml_node run, std::u16string& text, BodyNotes* notes) {
     for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
-        if (!append_run_item(child, text) && notes && std::strcmp(child.name(), "w:fldChar") == 0 &&
-            child.child("w:ffData")) {
-            notes->form_fields = true;
+        if (append_run_item(child, text) || !notes) {
+            continue;
+        }
+        const char* name = child.name();
+        if (std::strcmp(name, "w:fldChar") == 0) {
+            notes->form_fields = notes->form_fields || child.child("w:ffData");
+        } else if (notes->text_boxes &&
+                   (std::strcmp(name, "w:drawing") == 0 || std::strcmp(name, "w:pict") == 0 ||
+                    std::strcmp(name, "mc:AlternateContent") == 0)) {
+            note_text_boxes(child, *notes->text_boxes);
         }
     }
 }

@@ -23,6 +23,18 @@ const TypeNames kTypes[] = {
     {RuleType::CONTENT_CONTROL, u"内容控件", "CONTENT_CONTROL"},
 };
 
+struct PlaceNames {
+    SearchIn place;
+    const char* key;
+};
+
+const PlaceNames kPlaces[] = {
+    {SearchIn::BODY, "body"},
+    {SearchIn::HEADERS_FOOTERS, "headers_footers"},
+    {SearchIn::TEXT_BOXES, "text_boxes"},
+    {SearchIn::ALL, "all"},
+};
+
 void append_hex(QString& out, char prefix, char32_t c, int digits) {
     out += QLatin1Char('\\');
     out += QLatin1Char(prefix);
@@ -99,10 +111,33 @@ std::optional<RuleType> rule_type_from_key(const QString& key) {
     return std::nullopt;
 }
 
+QString search_in_key(SearchIn where) {
+    for (const PlaceNames& p : kPlaces) {
+        if (p.place == where) {
+            return QLatin1String(p.key);
+        }
+    }
+    return QStringLiteral("body");
+}
+
+std::optional<SearchIn> search_in_from_key(const QString& key) {
+    for (const PlaceNames& p : kPlaces) {
+        if (key == QLatin1String(p.key)) {
+            return p.place;
+        }
+    }
+    return std::nullopt;
+}
+
+bool reads_search_in(RuleType type) {
+    return type == RuleType::KEYWORD_AFTER || type == RuleType::KEYWORD_BETWEEN ||
+           type == RuleType::PARAGRAPH || type == RuleType::CONTENT_CONTROL;
+}
+
 bool ExtractRule::operator==(const ExtractRule& o) const {
     return name == o.name && type == o.type && keyword == o.keyword && keyword2 == o.keyword2 &&
            table_index == o.table_index && table_indices == o.table_indices && row == o.row &&
-           column == o.column && image_index == o.image_index;
+           column == o.column && image_index == o.image_index && search_in == o.search_in;
 }
 
 bool is_empty_content(const ExtractContent& c) {

@@ -44,6 +44,10 @@ std::u16string_view drop_leading_separators(std::u16string_view s) {
     return s.substr(b);
 }
 
+QString cut_marker() {
+    return QStringLiteral("…[已截断]");
+}
+
 int code_point_count(std::u16string_view s) {
     int n = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -54,6 +58,20 @@ int code_point_count(std::u16string_view s) {
         ++n;
     }
     return n;
+}
+
+QString shortened(const QString& s, int max) {
+    const std::u16string_view v = view(s);
+    if (code_point_count(v) <= max) {
+        return s;
+    }
+    std::size_t end = 0;
+    for (int kept = 0; kept < max - 1 && end < v.size(); ++kept) {
+        const bool pair = v[end] >= 0xD800 && v[end] <= 0xDBFF && end + 1 < v.size() &&
+                          v[end + 1] >= 0xDC00 && v[end + 1] <= 0xDFFF;
+        end += pair ? 2 : 1;
+    }
+    return to_qstring(v.substr(0, end)) + QStringLiteral("…");
 }
 
 bool is_printable(char32_t c) {

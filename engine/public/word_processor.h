@@ -56,6 +56,16 @@ struct AddOutcome {
     int count = 0;
     QStringList errors;
     bool cancelled = false; // stopped by LoadOptions::cancel; what was added before stays
+    // Paths passed over because the set already holds a document at exactly that path.
+    int skipped = 0;
+
+    AddOutcome& operator+=(const AddOutcome& other) {
+        count += other.count;
+        errors += other.errors;
+        skipped += other.skipped;
+        cancelled = cancelled || other.cancelled;
+        return *this;
+    }
 };
 
 // How a call that adds documents runs. The documents are read and parsed on `jobs` threads;
@@ -95,15 +105,20 @@ public:
     // Each path in the order given: an existing folder as add_documents_from_folder, anything
     // else as add_document; all of them loaded as one batch.
     AddOutcome add_paths(const QList<FilePath>& paths);
+    // Whether the folder walk adds a file of this name: a .docx or .doc that is not an
+    // editor's lock file ("~$…").
+    static bool is_document_name(const QString& file_name);
 
     // The single entry into extraction: routes the rule by its type.
     ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule) const;
 
-    // Keyword extraction.
-    QString _extract_keyword_after(const WordDocument& doc, const QString& keyword) const;
+    // Keyword extraction, in the body unless `where` names other places.
+    QString _extract_keyword_after(const WordDocument& doc, const QString& keyword,
+                                   SearchIn where = SearchIn::BODY) const;
     QString _extract_keyword_between(const WordDocument& doc, const QString& start_kw,
-                                     const QString& end_kw) const;
-    QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword) const;
+                                     const QString& end_kw, SearchIn where = SearchIn::BODY) const;
+    QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword,
+                                          SearchIn where = SearchIn::BODY) const;
 
     // Table and placeholder extraction; numbers count from 1.
     // An absent column points nowhere, like a number out of range.
@@ -111,8 +126,13 @@ public:
                           std::optional<int> col) const;
     QStringList _extract_row(const WordDocument& doc, int table_index, int row) const;
     QList<QStringList> _extract_table(const WordDocument& doc, int table_index) const;
+    // Tables may repeat in the list; the record holds at most kMaxMergedCells cells (separator
+    // rows included), and one cut there ends its last cell with text::cut_marker().
     QList<QStringList> _extract_merged_tables(const WordDocument& doc,
                                               const QList<int>& table_indices) const;
+    // Some 10,000 rows of a ten-column table: far beyond a form's tables, and a bound on what a
+    // list that repeats one table a hundred thousand times costs each document.
+    static constexpr int kMaxMergedCells = 100000;
     QString _extract_placeholder(const WordDocument& doc, const ExtractRule& rule) const;
 
     // Image extraction.
@@ -126,7 +146,8 @@ public:
 
     // Form fields: the first content control whose tag or title is `name`, else the first legacy
     // form field of that name; its shown text trimmed, "☑" or "☐" for a checkbox.
-    QString _extract_content_control(const WordDocument& doc, const QString& name) const;
+    QString _extract_content_control(const WordDocument& doc, const QString& name,
+                                     SearchIn where = SearchIn::BODY) const;
 
 private:
     friend class DocumentLoader;

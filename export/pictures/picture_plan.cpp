@@ -3,6 +3,7 @@
 
 #include "pictures.h"
 
+#include "relationship_types.h"
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
@@ -26,7 +27,7 @@ PicturePlan::PicturePlan(const std::vector<SheetDrawing>& drawings) {
             if (added) {
                 it->second = std::string(kMedia) + "picture" + std::to_string(parts_.size()) + "." +
                              picture_extension(p.picture->format);
-                named_.push_back(p.picture.get());
+                in_order_.push_back(p.picture.get());
             }
         }
     }
@@ -61,27 +62,48 @@ std::optional<std::string> PicturePlan::embed_for(const std::string& drawing, lo
 
 std::string PicturePlan::drawing_relationships(const std::string& drawing) const {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                      "relationships\">";
+                      "<Relationships xmlns=\"";
+    xml += opc::kRelationshipsNamespace;
+    xml += "\">";
     const auto d = drawings_.find(drawing);
     const std::vector<std::string> none;
     const std::vector<std::string>& targets = d == drawings_.end() ? none : d->second.targets;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) +
-               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-               "image\" Target=\"" +
-               targets[i] + "\"/>";
+        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" +
+               opc::kImageRelationship + "\" Target=\"" + targets[i] + "\"/>";
     }
     return xml + "</Relationships>";
 }
 
 std::vector<ImagePart> PicturePlan::image_parts() const {
     std::vector<ImagePart> out;
-    for (const PreparedPicture* picture : named_) {
-        out.push_back(
-            ImagePart{parts_.at(picture), picture, picture->format == PictureFormat::Bmp});
+    for (const PreparedPicture* picture : in_order_) {
+        const PictureFormat f = picture->format;
+        out.push_back(ImagePart{parts_.at(picture), picture,
+                                f == PictureFormat::Bmp || f == PictureFormat::Emf ||
+                                    f == PictureFormat::Wmf});
     }
     return out;
+}
+
+std::optional<std::string> PicturePlan::with_content_types(std::string_view xml) const {
+    constexpr std::string_view kClose = "</Types>";
+    const auto close = xml.rfind(kClose);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string defaults;
+    for (const PreparedPicture* picture : in_order_) {
+        const std::string extension = picture_extension(picture->format);
+        const std::string declared = "Extension=\"" + extension + "\"";
+        if (xml.find(declared) == std::string_view::npos &&
+            defaults.find(declared) == std::string::npos) {
+            defaults += "<Default " + declared + " ContentType=\"" +
+                        picture_content_type(picture->format) + "\"/>";
+        }
+    }
+    std::string out(xml.substr(0, close));
+    return out + defaults + std::string(xml.substr(close));
 }
 
 bool PicturePlan::is_stand_in(const std::string& part) {

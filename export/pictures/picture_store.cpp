@@ -76,7 +76,55 @@ QString picture_error_marker() {
     return QStringLiteral("[图片错误]");
 }
 
+namespace {
+
+quint32 le32(const QByteArray& b, int at) {
+    return static_cast<quint32>(static_cast<unsigned char>(b[at])) |
+           static_cast<quint32>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<quint32>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<quint32>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+quint16 le16(const QByteArray& b, int at) {
+    return static_cast<quint16>(static_cast<unsigned char>(b[at]) |
+                                static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// A WMF's standard header (METAHEADER) at `at`: 18 bytes.
+bool wmf_header_at(const QByteArray& b, int at) {
+    if (b.size() < at + 18) {
+        return false;
+    }
+    const quint16 type = le16(b, at);
+    const quint16 version = le16(b, at + 4);
+    return (type == 1 || type == 2) && le16(b, at + 2) == 9 &&
+           (version == 0x0100 || version == 0x0300);
+}
+
+} // namespace
+
+std::optional<PictureFormat> metafile_format(const QByteArray& bytes) {
+    constexpr int kEmfHeader = 88;
+    if (bytes.size() >= kEmfHeader && le32(bytes, 0) == 1 && le32(bytes, 40) == 0x464D4520 &&
+        le32(bytes, 4) >= static_cast<quint32>(kEmfHeader) &&
+        le32(bytes, 4) <= static_cast<quint32>(bytes.size())) {
+        return PictureFormat::Emf;
+    }
+    constexpr int kPlaceableHeader = 22;
+    if ((bytes.size() >= 4 && le32(bytes, 0) == 0x9AC6CDD7u &&
+         wmf_header_at(bytes, kPlaceableHeader)) ||
+        wmf_header_at(bytes, 0)) {
+        return PictureFormat::Wmf;
+    }
+    return std::nullopt;
+}
+
 bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format) {
+    // Qt reads no metafile: its header is what can be checked. A spreadsheet program draws it.
+    if (const auto metafile = metafile_format(bytes)) {
+        *out = bytes;
+        *format = *metafile;
+        return true;
+    }
     // A PNG is checked chunk by chunk, its data inflated but never made into pixels.
     QSize png_size;
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
@@ -141,8 +189,30 @@ const char* picture_extension(PictureFormat format) {
         return "gif";
     case PictureFormat::Bmp:
         return "bmp";
+    case PictureFormat::Emf:
+        return "emf";
+    case PictureFormat::Wmf:
+        return "wmf";
     }
     return "png";
+}
+
+const char* picture_content_type(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png:
+        return "image/png";
+    case PictureFormat::Jpeg:
+        return "image/jpeg";
+    case PictureFormat::Gif:
+        return "image/gif";
+    case PictureFormat::Bmp:
+        return "image/bmp";
+    case PictureFormat::Emf:
+        return "image/x-emf";
+    case PictureFormat::Wmf:
+        return "image/x-wmf";
+    }
+    return "image/png";
 }
 
 PictureStore::PictureStore() = default;

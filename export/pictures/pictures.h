@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,7 +44,10 @@ class SheetGrid;
 
 // ---- Stage 1: checked pictures, placed on the grid -------------------------------------------
 
-enum class PictureFormat { Png, Jpeg, Gif, Bmp };
+// PNG, JPEG, GIF and BMP are checked by decoding them, and libxlsxwriter takes stand-ins of
+// their own format. EMF and WMF (pasted diagrams and charts), which Qt does not decode, are
+// checked by their headers and stand in as PNG.
+enum class PictureFormat { Png, Jpeg, Gif, Bmp, Emf, Wmf };
 
 struct PreparedPicture {
     QByteArray data; // the bytes to store: the document's own, or their conversion to PNG
@@ -51,8 +55,8 @@ struct PreparedPicture {
 };
 
 // Each picture is checked (picture_bytes_to_store) and kept as it is when it is a PNG, JPEG,
-// GIF or BMP, or converted to PNG when it is another format Qt reads. The same bytes (the same
-// picture in both sheets) are prepared once.
+// GIF, BMP, EMF or WMF, or converted to PNG when it is another format Qt reads. The same bytes
+// (the same picture in both sheets) are prepared once.
 class PictureStore {
 public:
     PictureStore();
@@ -82,6 +86,7 @@ inline constexpr qint64 kMaxDecodedBytes = 512ll << 20;
 // - PNG, kept as it is: png_is_whole;
 // - JPEG, kept as it is: decoded at an eighth of its size, which still decodes all its data;
 //   refused when the decoder gives up (no image data, broken headers or tables);
+// - EMF and WMF, kept as they are: their header (metafile_format), as Qt reads no metafile;
 // - GIF and BMP, kept as they are, and any other format Qt reads, stored as PNG: decoded whole;
 //   refused when Qt cannot decode them or their pixels are beyond kMaxDecodedBytes.
 bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
@@ -93,6 +98,11 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
 // one run of IDAT chunks, that inflates without error to every row the header promises, each
 // row with a filter PNG has (0 to 4). Sets *size to the picture's size when it is whole.
 bool png_is_whole(const QByteArray& bytes, QSize* size);
+
+// EMF or WMF by the header: an EMF's header record (type 1, at least 88 bytes, " EMF" at
+// offset 40), or a WMF's placeable header (key 0x9AC6CDD7) before a standard one, or a standard
+// header alone (type 1 or 2, 9 words, version 0x0100 or 0x0300); nothing for other bytes.
+std::optional<PictureFormat> metafile_format(const QByteArray& bytes);
 
 // Lays the picture of an ImageRecord over the cell (row, col), counted from 1, and leaves the
 // cell empty and centred; or writes "[无图片]" / "[图片错误]" into the cell. Never fails.
@@ -133,7 +143,7 @@ struct SheetDrawing {
 struct ImagePart {
     std::string name;
     const PreparedPicture* picture = nullptr;
-    bool deflate = false; // a bitmap is uncompressed and worth deflating
+    bool deflate = false; // bitmaps and metafiles are uncompressed and worth deflating
 };
 
 // What the pictures of the written package become: the relationship each anchor points to,
@@ -153,6 +163,10 @@ public:
     std::string drawing_relationships(const std::string& drawing) const;
     // In the order the plan first met each picture (the drawings in the order given).
     std::vector<ImagePart> image_parts() const;
+    // [Content_Types].xml with a default content type for every image extension the plan's
+    // parts use and it lacks (libxlsxwriter names those of its stand-ins only); nothing when
+    // the part is not shaped as expected.
+    std::optional<std::string> with_content_types(std::string_view content_types_xml) const;
     // The image parts libxlsxwriter wrote: its stand-ins, the only pictures it was given.
     static bool is_stand_in(const std::string& part);
 
@@ -166,10 +180,12 @@ private:
     std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
     // The pictures in the order their parts were named, which the package keeps: the order of
     // their addresses would change from one run to the next.
-    std::vector<const PreparedPicture*> named_;
+    std::vector<const PreparedPicture*> in_order_;
 };
 
-// The file extension of a format's image parts: png, jpeg, gif, bmp.
+// The file extension and content type of a format's image parts: png, image/png and so on;
+// EMF and WMF are emf, image/x-emf and wmf, image/x-wmf.
 const char* picture_extension(PictureFormat format);
+const char* picture_content_type(PictureFormat format);
 
 } // namespace velmora::xlsx

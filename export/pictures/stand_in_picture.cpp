@@ -100,7 +100,19 @@ QByteArray bmp() {
 
 const QByteArray& stand_in_picture(PictureFormat format) {
     static const QByteArray stand_ins[] = {png(), jpeg(), gif(), bmp()};
-    return stand_ins[static_cast<int>(format)];
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return stand_ins[1];
+    case PictureFormat::Gif:
+        return stand_ins[2];
+    case PictureFormat::Bmp:
+        return stand_ins[3];
+    case PictureFormat::Png:
+    case PictureFormat::Emf: // libxlsxwriter reads no metafile
+    case PictureFormat::Wmf:
+        break;
+    }
+    return stand_ins[0];
 }
 
 // The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display

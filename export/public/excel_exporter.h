@@ -14,9 +14,15 @@ namespace velmora {
 struct ExportOutcome {
     QString file_path;
     QString error; // empty on success
+    // Results a sheet of the written workbook could not hold; its last row says how many.
+    int unwritten = 0;
 
     bool ok() const { return error.isEmpty(); }
 };
+
+// "工作簿已满：N 条结果未写入": the last row of a sheet that could not hold every result, and
+// what the callers tell the user after such a workbook was written.
+QString workbook_full_message(int unwritten);
 
 // Each export lays its workbook out in memory, writes it and drops it.
 class ExcelExporter {

@@ -47,14 +47,16 @@ inline QStringList document_paths(const MainWindow& w) {
     return out;
 }
 
-// Row i of the file list shows the file name of document i, nothing else is listed, and the
-// count under the list says so.
+// Row i of the file list shows the file name of document i (with its folder where the name
+// stands more than once), nothing else is listed, and the count under the list says so.
 inline bool file_list_paired(const MainWindow& w) {
     if (static_cast<std::size_t>(w.file_list->count()) != w.processor.documents.size()) {
         return false;
     }
     for (int i = 0; i < w.file_list->count(); ++i) {
-        if (w.file_list->item(i)->text() != file_name_of(w.processor.documents[i].file_path)) {
+        const QString row = w.file_list->item(i)->text();
+        const QString name = file_name_of(w.processor.documents[i].file_path);
+        if (row != name && !row.startsWith(name + QStringLiteral("（"))) {
             return false;
         }
     }

@@ -6,8 +6,8 @@ style, width and picture with what the session's documents hold (tests/app/app_d
     check_window_workbook.py rules|template WORKBOOK PICTURES_FOLDER DOCUMENTS
 
 PICTURES_FOLDER holds the documents' pictures: cell_0.png ... (one per document number) and
-body.png. DOCUMENTS lists the file names in the window's order, comma-separated; a.docx is
-document number 0, b.docx number 1 and so on.
+body.png. DOCUMENTS lists the documents' absolute paths in the window's order, comma-separated;
+a.docx is document number 0, b.docx number 1 and so on. Each file name links to its path.
 """
 
 import os
@@ -18,7 +18,8 @@ import check_workbook as cw  # noqa: E402
 
 import openpyxl  # noqa: E402
 
-DOCUMENTS = []
+DOCUMENTS = []  # file names
+PATHS = {}  # file name -> absolute path
 DETAIL_HEADER = ["文件名", "规则名称", "规则类型", "提取内容"]
 
 
@@ -74,10 +75,19 @@ def check_rules(path, pictures):
         cw.check_picture(detail_pictures, f"D{2 + 7 * p + 6}", pictures["body"])
     cw.check(len(summary_pictures) == 6, f"six pictures in the summary: {len(summary_pictures)}")
     cw.check(len(detail_pictures) == 6, f"six pictures in the detail: {len(detail_pictures)}")
-    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)))
+    # The header row's quoted list wraps to two lines; the pictures' row is as tall as a picture.
+    heights = {}
+    for p in range(len(DOCUMENTS)):
+        heights.update({2 + 3 * p: 30, 2 + 3 * p + 2: 72})
+    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)), heights=heights,
+                   links={f"A{2 + 3 * p}": PATHS[n] for p, n in enumerate(DOCUMENTS)})
     expected = cw.header(DETAIL_HEADER)
     expected.update(cw.detail_rows(detail))
-    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS)
+    heights = {}
+    for p in range(len(DOCUMENTS)):
+        heights.update({2 + 7 * p + 4: 30, 2 + 7 * p + 5: 72, 2 + 7 * p + 6: 72})
+    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS, heights=heights,
+                   links=cw.column_a_links([PATHS[n] for n in DOCUMENTS for _ in rules]))
 
 
 def check_template(path, pictures):
@@ -106,15 +116,21 @@ def check_template(path, pictures):
         cw.check_picture(detail_pictures, f"D{2 + 4 * p + 3}", pictures[f"cell_{i}"])
     cw.check(len(summary_pictures) == 3, f"three pictures in the summary: {len(summary_pictures)}")
     cw.check(len(detail_pictures) == 3, f"three pictures in the detail: {len(detail_pictures)}")
-    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)))
+    cw.check_sheet(wb[cw.SUMMARY], expected, cw.summary_widths(len(rules)),
+                   heights={2 + p: 72 for p in range(len(DOCUMENTS))},
+                   links=cw.column_a_links([PATHS[n] for n in DOCUMENTS]))
     expected = cw.header(DETAIL_HEADER)
     expected.update(cw.detail_rows(detail))
-    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS)
+    cw.check_sheet(wb[cw.DETAIL], expected, cw.DETAIL_WIDTHS,
+                   heights={2 + 4 * p + 3: 72 for p in range(len(DOCUMENTS))},
+                   links=cw.column_a_links([PATHS[n] for n in DOCUMENTS for _ in rules]))
 
 
 def main():
     scenario, workbook, folder, documents = sys.argv[1:5]
-    DOCUMENTS.extend(documents.split(","))
+    for path in documents.split(","):
+        DOCUMENTS.append(os.path.basename(path))
+        PATHS[os.path.basename(path)] = path
     pictures = {n[:-4]: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
     {"rules": check_rules, "template": check_template}[scenario](workbook, pictures)
     for f in cw.FAILURES[:40]:

@@ -15,6 +15,14 @@ namespace velmora::testing {
 struct Message {
     QString title;
     QString text;
+    QString details; // the list beneath a warning, when it has one
+};
+
+struct Question {
+    QString title;
+    QString text;
+    QString accept_text;
+    QString reject_text;
 };
 
 struct PromptLog {
@@ -22,6 +30,9 @@ struct PromptLog {
     QList<QStringList> file_lists;
     QStringList directories;
     QStringList files;
+    // Answers to questions, taken from the front: true chooses the accepting button. An empty
+    // queue answers as a box closed with Escape.
+    QList<bool> answers;
     // What the desktop answers when asked to open a file or an address.
     bool open_url_answer = true;
 
@@ -30,9 +41,10 @@ struct PromptLog {
     QStringList dialogs;
     QList<Message> warnings;
     QList<Message> informations;
+    QList<Question> questions;
     QList<QUrl> urls;
     // Every message box and desktop request in the order asked: "warning:TITLE",
-    // "information:TITLE", "url".
+    // "information:TITLE", "question:TITLE", "url".
     QStringList sequence;
 };
 
@@ -62,12 +74,23 @@ public:
         return log_->files.isEmpty() ? QString() : log_->files.takeFirst();
     }
     void warning(const QString& title, const QString& text) override {
-        log_->warnings.append({title, text});
+        log_->warnings.append({title, text, {}});
         log_->sequence.append(QStringLiteral("warning:") + title);
     }
     void information(const QString& title, const QString& text) override {
-        log_->informations.append({title, text});
+        log_->informations.append({title, text, {}});
         log_->sequence.append(QStringLiteral("information:") + title);
+    }
+    void warning_with_details(const QString& title, const QString& text,
+                              const QString& details) override {
+        log_->warnings.append({title, text, details});
+        log_->sequence.append(QStringLiteral("warning:") + title);
+    }
+    bool question(const QString& title, const QString& text, const QString& accept_text,
+                  const QString& reject_text) override {
+        log_->questions.append({title, text, accept_text, reject_text});
+        log_->sequence.append(QStringLiteral("question:") + title);
+        return !log_->answers.isEmpty() && log_->answers.takeFirst();
     }
     bool open_url(const QUrl& url) override {
         log_->urls.append(url);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "qt_translation.h"
 #include "suites.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // As the program does: Qt's own words in Chinese.
+    velmora::install_qt_translation(app);
 
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QObject>()>>> suites = {
         {"MainWindowShell", velmora::testing::make_shell_tests},
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
         {"ResultsPanel", velmora::testing::make_results_panel_tests},
         {"ExportPanel", velmora::testing::make_export_panel_tests},
         {"EndToEnd", velmora::testing::make_end_to_end_tests},
+        {"Outline", velmora::testing::make_outline_tests},
+        {"SearchRange", velmora::testing::make_search_range_tests},
     };
 
     const char* only = nullptr;

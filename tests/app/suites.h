@@ -17,5 +17,7 @@ std::unique_ptr<QObject> make_template_mode_tests();
 std::unique_ptr<QObject> make_results_panel_tests();
 std::unique_ptr<QObject> make_export_panel_tests();
 std::unique_ptr<QObject> make_end_to_end_tests();
+std::unique_ptr<QObject> make_outline_tests();
+std::unique_ptr<QObject> make_search_range_tests();
 
 } // namespace velmora::testing

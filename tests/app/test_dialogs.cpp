@@ -180,6 +180,28 @@ private slots:
             at = found;
         }
         QVERIFY(!text.contains(QStringLiteral("序号从1开始，如第1张图片序号为0")));
+        // It knows what the window offers, and says nothing the workbook contradicts.
+        for (const QString& piece :
+             {QStringLiteral("「保存规则」"), QStringLiteral("「加载规则」"),
+              QStringLiteral("拖到窗口中"), QStringLiteral("拖到「模板文件」一栏"),
+              QStringLiteral("拖到「输出目录」一栏"), QStringLiteral(".doc 文件"),
+              QStringLiteral("LibreOffice"), QStringLiteral("文件名_模板.docx"),
+              QStringLiteral("结果已过期，请重新提取"), QStringLiteral("是否替换"),
+              QStringLiteral("控件标签/标题"), QStringLiteral("「查看文档结构」"),
+              QStringLiteral("双击")}) {
+            QVERIFY2(text.contains(piece), qPrintable(piece));
+        }
+        QVERIFY(!text.contains(QStringLiteral("每行对应一个Word文档")));
+        // Every rule type and picture setting by the name the editor gives it.
+        for (const RuleTypeChoice& choice : rule_type_choices()) {
+            QVERIFY2(text.contains(choice.combo_text), qPrintable(choice.combo_text));
+        }
+        for (const PictureModeChoice& choice : picture_mode_choices()) {
+            QVERIFY2(text.contains(QStringLiteral("「%1」").arg(choice.combo_text)) &&
+                         text.contains(QStringLiteral("图片位置：%1").arg(choice.combo_text)),
+                     qPrintable(choice.combo_text));
+        }
+        QVERIFY(!text.contains(QStringLiteral("图片模式")));
         QVERIFY(text.contains(QStringLiteral("（如&quot;工程名称：&quot;之后的内容）")));
         QVERIFY(text.contains(QStringLiteral("color: #F39C12;\">七、示例")));
         QCOMPARE(text.count(QStringLiteral("<h3 style=\"color: #27AE60;\">")), 6);

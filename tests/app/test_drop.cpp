@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QMimeData>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include "app_documents.h"
 #include "app_test_util.h"
 #include "docx_builder.h"
 #include "suites.h"
@@ -118,29 +120,31 @@ private slots:
         QVERIFY(w.processor.documents.empty());
         QVERIFY(h.log->warnings.isEmpty());
 
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{4});
+        QTRY_COMPARE(w.processor.documents.size(), std::size_t{5});
         const QStringList paths = document_paths(w);
         QCOMPARE(paths.first(), first);
         QCOMPARE((QSet<QString>{paths[1], paths[2]}), (QSet<QString>{in_folder, in_subfolder}));
-        QCOMPARE(paths.last(), capitals);
+        QCOMPARE(paths.mid(3), (QStringList{same_name, capitals}));
         QVERIFY(file_list_paired(w));
         QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(capitals));
         // One box for the whole drop: the folder's broken file and the single one.
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:部分文件加载失败")});
-        QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 4 个文件\n2 个文件加载失败"));
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 5 个文件\n2 个文件加载失败"));
+        QCOMPARE(h.log->warnings[0].details.count(QLatin1Char('\n')), 1);
     }
 
-    void dropAfterTheFileDialogKeepsItsNameCheck() {
+    void dropAfterTheFileDialogSkipsListedPaths() {
         Harness h;
         MainWindow& w = *h.window;
         const QString chosen = docx(QStringLiteral("甲/报告.docx"));
         h.log->file_lists = {{chosen}};
         w.add_files();
-        w.add_dropped_paths(
-            {docx(QStringLiteral("乙/报告.docx")), chosen, docx(QStringLiteral("乙/其他.docx"))});
-        QCOMPARE(document_paths(w),
-                 (QStringList{chosen, dir->filePath(QStringLiteral("乙/其他.docx"))}));
+        const QString same_name = docx(QStringLiteral("乙/报告.docx"));
+        const QString other = docx(QStringLiteral("乙/其他.docx"));
+        w.add_dropped_paths({same_name, chosen, other});
+        QCOMPARE(document_paths(w), (QStringList{chosen, same_name, other}));
         QVERIFY(file_list_paired(w));
+        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 1 个已在列表中的文件"));
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -225,9 +229,11 @@ private slots:
         const Answer on_name = drag(w.rule_name, *first, kCopyOrMove, true, Qt::ShiftModifier);
         QVERIFY(on_name.accepted);
         QCOMPARE(on_name.action, Qt::CopyAction);
-        const auto second = carrying(local({b}));
-        QVERIFY(drag(w.template_path, *second, kCopyOrMove, true).accepted); // read-only
-        QTRY_COMPARE(document_paths(w), (QStringList{a, b}));
+        // Two documents are not a template: the read-only template field passes them on.
+        const auto second = carrying(local({b, docx(QStringLiteral("c.docx"))}));
+        QVERIFY(drag(w.template_path, *second, kCopyOrMove, true).accepted);
+        QTRY_COMPARE(w.processor.documents.size(), std::size_t{3});
+        QCOMPARE(document_paths(w).mid(0, 2), (QStringList{a, b}));
         QVERIFY(w.rule_name->text().isEmpty());
         QVERIFY(w.template_path->text().isEmpty());
 
@@ -235,7 +241,43 @@ private slots:
         words.setText(QStringLiteral("工程名称"));
         QVERIFY(drag(w.rule_name, words, kCopyOrMove, true).accepted);
         QCOMPARE(w.rule_name->text(), QStringLiteral("工程名称"));
-        QCOMPARE(w.processor.documents.size(), std::size_t{2});
+        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+    }
+
+    // The template field takes one Word file as choosing it would; the output folder field
+    // takes one folder. Neither goes to the file list.
+    void fieldsTakeTheFileOrFolderTheyName() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.radio_template->click();
+        const QString template_file =
+            write_form_template(dir->filePath(QStringLiteral("模板.docx")));
+        const auto one_template = carrying(local({template_file}));
+        const Answer on_template = drag(w.template_path, *one_template, kCopyOrMove, true);
+        QVERIFY(on_template.accepted);
+        QCOMPARE(on_template.action, Qt::CopyAction);
+        QTRY_COMPARE(w.template_file, template_file);
+        QCOMPARE(w.template_path->text(), template_file);
+        QCOMPARE(w.rules.size(), 4);
+        QCOMPARE(h.log->informations.last().title, QStringLiteral("模板加载成功"));
+
+        const QString folder = dir->filePath(QStringLiteral("输出"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto one_folder = carrying(local({folder}));
+        QVERIFY(drag(w.output_path, *one_folder, kCopyOrMove, true).accepted);
+        QCOMPARE(w.output_path->text(), QDir::toNativeSeparators(folder));
+
+        // A folder on the template field, and a document on the output field, are files to add.
+        docx(QStringLiteral("输出/甲.docx"));
+        QVERIFY(drag(w.template_path, *one_folder, kCopyOrMove, true).accepted);
+        const QString loose = docx(QStringLiteral("乙.docx"));
+        const auto one_document = carrying(local({loose}));
+        QVERIFY(drag(w.output_path, *one_document, kCopyOrMove, true).accepted);
+        QTRY_COMPARE(w.processor.documents.size(), std::size_t{2});
+        QCOMPARE(w.output_path->text(), QDir::toNativeSeparators(folder));
+        QCOMPARE(w.template_file, template_file);
+        QCOMPARE(document_paths(w),
+                 (QStringList{dir->filePath(QStringLiteral("输出/甲.docx")), loose}));
     }
 
     // Qt hands a drag to the widget under the cursor or, when that one takes no drops, to

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +29,7 @@ class EndToEnd : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     QStringList order; // file names in the document set's order
+    QStringList paths; // their paths, which the workbook's file names link to
 
     // Three form documents a, b and c (numbers 0, 1 and 2) in one folder, added with
     // "添加文件夹", which lists them in the file system's order.
@@ -40,8 +42,10 @@ class EndToEnd : public QObject {
         h.window->btn_add_folder->click();
         QCOMPARE(h.window->file_list->count(), 3);
         order.clear();
+        paths.clear();
         for (const WordDocument& doc : h.window->processor.documents) {
             order << doc.file_name;
+            paths << QFileInfo(doc.file_path).absoluteFilePath();
         }
     }
     // The number of the document at position p of the set.
@@ -100,7 +104,7 @@ class EndToEnd : public QObject {
         reader.setProcessChannelMode(QProcess::MergedChannels);
         reader.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral(VELMORA_APP_TEST_DIR "/check_window_workbook.py"), scenario,
-                      written, write_pictures(), order.join(QLatin1Char(','))});
+                      written, write_pictures(), paths.join(QLatin1Char(','))});
         QVERIFY(reader.waitForFinished(120000));
         const QByteArray said = reader.readAll();
         QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,

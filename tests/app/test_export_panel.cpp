@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,12 +41,62 @@ private slots:
     void init() { dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { dir.reset(); }
 
+    // The desktop folder the system reports, wherever it lives, where it exists; the home
+    // folder otherwise.
+    void defaultFolderIsTheDesktopThatExists_data() {
+        QTest::addColumn<QString>("desktop");   // a folder made under home, empty: none
+        QTest::addColumn<QString>("user_dirs"); // the desktop named in user-dirs.dirs
+        QTest::addColumn<QString>("expected");  // under home
+        QTest::newRow("Desktop under home") << "Desktop"
+                                            << ""
+                                            << "Desktop";
+        QTest::newRow("no desktop folder") << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("a desktop named in Chinese") << "桌面"
+                                                    << "$HOME/桌面"
+                                                    << "桌面";
+        QTest::newRow("named but missing") << "Desktop"
+                                           << "$HOME/桌面"
+                                           << "";
+    }
+    void defaultFolderIsTheDesktopThatExists() {
+        QFETCH(QString, desktop);
+        QFETCH(QString, user_dirs);
+        QFETCH(QString, expected);
+        const QString home = dir->filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+        if (!desktop.isEmpty()) {
+            QVERIFY(QDir(home).mkpath(desktop));
+        }
+        if (!user_dirs.isEmpty()) {
+            QFile dirs(home + QStringLiteral("/.config/user-dirs.dirs"));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(user_dirs).toUtf8());
+        }
+        const QByteArray saved_home = qgetenv("HOME");
+        const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        QString shown;
+        {
+            Harness h;
+            shown = h.window->output_path->text();
+        }
+        qputenv("HOME", saved_home);
+        if (saved_config.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", saved_config);
+        }
+        QCOMPARE(shown, QDir::toNativeSeparators(
+                            expected.isEmpty() ? home : home + QLatin1Char('/') + expected));
+    }
+
     void fieldsAtStart() {
         Harness h;
         MainWindow& w = *h.window;
-        // The Desktop under the home folder, formed as a text with the platform's separator.
-        QCOMPARE(w.output_path->text(),
-                 QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Desktop")));
+        QVERIFY(QFileInfo(w.output_path->text()).isDir());
         QCOMPARE(w.output_name->text(), QStringLiteral("提取结果"));
         QCOMPARE(w.btn_browse->text(), QStringLiteral("浏览"));
         QCOMPARE(w.btn_export->text(), QStringLiteral("导出Excel"));
@@ -74,8 +125,13 @@ private slots:
             << true << QString() << QStringLiteral("请选择有效的输出目录");
         QTest::newRow("blank folder")
             << true << QStringLiteral(" \u3000 ") << QStringLiteral("请选择有效的输出目录");
-        QTest::newRow("missing folder") << true << QStringLiteral("{tmp}/没有这个目录")
-                                        << QStringLiteral("请选择有效的输出目录");
+        // The folder is named, and what is wrong with it.
+        QTest::newRow("missing folder")
+            << true << QStringLiteral("{tmp}/没有这个目录")
+            << QStringLiteral("输出目录不存在：\n{tmp}/没有这个目录\n\n请选择有效的输出目录");
+        QTest::newRow("folder text names a file")
+            << true << QStringLiteral("{tmp}/docs/a.docx")
+            << QStringLiteral("输出目录不是文件夹：\n{tmp}/docs/a.docx\n\n请选择有效的输出目录");
     }
     void refusedBeforeWriting() {
         QFETCH(bool, with_results);
@@ -96,29 +152,20 @@ private slots:
         w.btn_export->click();
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
-        QCOMPARE(h.log->warnings[0].text, text);
+        QCOMPARE(h.log->warnings[0].text, text.replace(QStringLiteral("{tmp}"), dir->path()));
         QCOMPARE(w.status_label->text(), QStringLiteral("earlier"));
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.xlsx")}), QStringList());
     }
 
-    void writerFailuresAreShownInTheirOwnWords_data() {
-        QTest::addColumn<QString>("case_name");
-        QTest::newRow("folder text names a file") << QStringLiteral("file");
-        QTest::newRow("workbook path is a folder") << QStringLiteral("folder");
-    }
+    // A folder where the workbook would go is nothing to replace: the writer says why it fails.
     void writerFailuresAreShownInTheirOwnWords() {
-        QFETCH(QString, case_name);
         Harness h;
         MainWindow& w = *h.window;
         previewed(h);
-        if (case_name == QLatin1String("file")) {
-            const QString file = write_form(dir->filePath(QStringLiteral("不是目录.docx")), 0);
-            w.output_path->setText(file);
-        } else {
-            QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("提取结果.xlsx")));
-            w.output_path->setText(dir->path());
-        }
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("提取结果.xlsx")));
+        w.output_path->setText(dir->path());
         w.btn_export->click();
+        QVERIFY(h.log->questions.isEmpty());
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出失败"));
         // The exporter's own words, unchanged.
@@ -130,6 +177,41 @@ private slots:
         QCOMPARE(w.status_label->text(), QStringLiteral("导出失败"));
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #E74C3C;"));
         QCOMPARE(w.results.size(), 1);
+    }
+
+    // A table longer than a sheet: the workbook is written, its last row and a warning say that
+    // the rule after the table did not fit.
+    void aFullSheetIsWrittenAndWarnedAbout() {
+        Harness h;
+        MainWindow& w = *h.window;
+        TableRecord table;
+        table.data.reserve(1048576);
+        table.data << QStringList{QStringLiteral("首行")};
+        for (int i = 2; i < 1048576; ++i) {
+            table.data << QStringList{};
+        }
+        table.data << QStringList{QStringLiteral("末行")};
+        ExtractRule whole;
+        whole.name = QStringLiteral("整表");
+        whole.type = RuleType::TABLE;
+        ExtractRule name;
+        name.name = QStringLiteral("工程名称");
+        const QString doc = dir->filePath(QStringLiteral("a.docx"));
+        w.results = {make_result(doc, QStringLiteral("a.docx"), whole, table),
+                     make_result(doc, QStringLiteral("a.docx"), name, QStringLiteral("一号楼"))};
+        w.output_path->setText(dir->path());
+        w.btn_export->click();
+
+        const QString written = dir->filePath(QStringLiteral("提取结果.xlsx"));
+        const QString full = QStringLiteral("工作簿已满：1 条结果未写入");
+        QCOMPARE(head(written), QByteArray("PK"));
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出成功"));
+        QCOMPARE(h.log->warnings[0].text,
+                 QStringLiteral("文件已保存到:\n") + written + QStringLiteral("\n\n") + full);
+        QVERIFY(h.log->informations.isEmpty());
+        QCOMPARE(w.status_label->text(), full);
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #F39C12;"));
     }
 
     void writesWhereTheFieldsSay_data() {
@@ -166,19 +248,74 @@ private slots:
 
         w.output_path->setText(folder_text.replace(QStringLiteral("{tmp}"), dir->path()));
         w.output_name->setText(name);
+        h.log->answers = {true, true};
         w.btn_export->click();
         QVERIFY2(h.log->warnings.isEmpty(),
                  qPrintable(h.log->warnings.value(0).title + h.log->warnings.value(0).text));
         QCOMPARE(h.log->informations.size(), 1);
         QCOMPARE(h.log->informations[0].title, QStringLiteral("导出成功"));
         QCOMPARE(h.log->informations[0].text, QStringLiteral("文件已保存到:\n") + written);
-        QCOMPARE(head(written), QByteArray("PK")); // replaced without a question
+        QCOMPARE(head(written), QByteArray("PK")); // replaced once the user agreed
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].title, QStringLiteral("文件已存在"));
+        QCOMPARE(h.log->questions[0].text,
+                 QFileInfo(written).fileName() + QStringLiteral(" 已存在，是否替换？"));
+        QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("替换"));
+        QCOMPARE(h.log->questions[0].reject_text, QStringLiteral("取消"));
         QCOMPARE(w.status_label->text(), QStringLiteral("导出成功"));
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
         // The same results can be written again, and the fields stay as typed.
         QCOMPARE(w.output_name->text(), name);
         w.btn_export->click();
         QCOMPARE(h.log->informations.size(), 2);
+        QCOMPARE(h.log->questions.size(), 2);
+    }
+
+    // Declining the replacement writes nothing: the earlier workbook stays as it was.
+    void declinedReplacementKeepsTheEarlierFile() {
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        const QString target = dir->filePath(QStringLiteral("提取结果.xlsx"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("last week's workbook");
+        old.close();
+        w.output_path->setText(dir->path());
+        h.log->answers = {false};
+        w.btn_export->click();
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(head(target, 100), QByteArray("last week's workbook"));
+        QVERIFY(h.log->informations.isEmpty() && h.log->warnings.isEmpty());
+        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("提取结果.xlsx")});
+    }
+
+    // Results that the documents or rules have left behind are exported only when the user
+    // says so.
+    void outOfDateResultsAreExportedOnlyWhenWanted_data() {
+        QTest::addColumn<bool>("export_anyway");
+        QTest::newRow("export anyway") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void outOfDateResultsAreExportedOnlyWhenWanted() {
+        QFETCH(bool, export_anyway);
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        w.rule_name->setText(QStringLiteral("后加的规则"));
+        w.add_rule();
+        w.output_path->setText(dir->path());
+        h.log->answers = {export_anyway};
+        w.btn_export->click();
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].title, QStringLiteral("结果已过期"));
+        QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("仍然导出"));
+        QCOMPARE(h.log->questions[0].reject_text, QStringLiteral("取消"));
+        const QString target = dir->filePath(QStringLiteral("提取结果.xlsx"));
+        QCOMPARE(QFileInfo::exists(target), export_anyway);
+        QCOMPARE(h.log->informations.size(), export_anyway ? 1 : 0);
     }
 };
 

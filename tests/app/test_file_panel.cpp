@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app_test_util.h"
+#include "document_paths.h"
 #include "docx_builder.h"
 #include "suites.h"
 
@@ -69,14 +70,16 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         QCOMPARE(w.file_list->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(w.file_list->minimumHeight(), 400);
+        QCOMPARE(w.file_list->minimumHeight(), 280);
         QCOMPARE(w.btn_add_file->text(), QStringLiteral("添加文件"));
         QCOMPARE(w.btn_add_folder->text(), QStringLiteral("添加文件夹"));
         QCOMPARE(w.btn_remove->text(), QStringLiteral("删除选中"));
         QCOMPARE(w.btn_clear->text(), QStringLiteral("清空列表"));
     }
 
-    void addFilesSkipsListedNamesSilently() {
+    // A path already listed is skipped, and the status line counts it; another folder's file of
+    // the same name is a report of its own, listed with its folder.
+    void addFilesSkipsListedPathsAndKeepsSameNames() {
         Harness h;
         MainWindow& w = *h.window;
         const QString first = docx(QStringLiteral("甲/报告.docx"));
@@ -90,11 +93,71 @@ private slots:
         QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx"), QStringLiteral("乙.docx")}));
         QCOMPARE(document_paths(w), (QStringList{first, second}));
         QVERIFY(file_list_paired(w));
+        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
 
-        w.add_files(); // the same file again, and another folder's file of the same name
-        QCOMPARE(document_paths(w), (QStringList{first, second}));
+        w.add_files();
+        QCOMPARE(document_paths(w), (QStringList{first, second, same_name}));
+        QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx（甲）"), QStringLiteral("乙.docx"),
+                                       QStringLiteral("报告.docx（丙）")}));
+        QCOMPARE(w.file_list->item(2)->toolTip(), same_name);
         QVERIFY(file_list_paired(w));
+        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 2 个已在列表中的文件"));
         QVERIFY(h.log->warnings.isEmpty());
+
+        // Once one of them is gone, the other needs no folder.
+        w.file_list->item(0)->setSelected(true);
+        w.remove_selected();
+        QCOMPARE(rows(w), (QStringList{QStringLiteral("乙.docx"), QStringLiteral("报告.docx")}));
+    }
+
+    // One file reached by the dialog, a drop and its folder, written in different forms, is one
+    // document.
+    void oneFileIsOneDocumentHoweverItIsNamed() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString file = docx(QStringLiteral("甲/报告.docx"));
+        h.log->file_lists = {{dir->filePath(QStringLiteral("甲/./乙/../报告.docx"))}};
+        w.add_files();
+        QCOMPARE(document_paths(w), QStringList{file});
+        w.add_dropped_paths({file});
+        h.log->directories = QStringList{dir->filePath(QStringLiteral("甲/"))};
+        w.add_folder();
+        QCOMPARE(document_paths(w), QStringList{file});
+        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 1 个已在列表中的文件"));
+        const QString relative = QDir::current().relativeFilePath(file);
+        QCOMPARE(document_path(relative), file);
+    }
+
+    void labelsTellSameNamesApart_data() {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("different names")
+            << QStringList{QStringLiteral("/a/甲.docx"), QStringLiteral("/a/乙.docx")}
+            << QStringList{QStringLiteral("甲.docx"), QStringLiteral("乙.docx")};
+        QTest::newRow("folders differ")
+            << QStringList{QStringLiteral("/p/项目A/报告.docx"),
+                           QStringLiteral("/p/项目B/报告.docx"), QStringLiteral("/p/其他.docx")}
+            << QStringList{QStringLiteral("报告.docx（项目A）"),
+                           QStringLiteral("报告.docx（项目B）"), QStringLiteral("其他.docx")};
+        QTest::newRow("folders of one name, in different places")
+            << QStringList{QStringLiteral("/2023/验收/报告.docx"),
+                           QStringLiteral("/2024/验收/报告.docx"),
+                           QStringLiteral("/2024/整改/报告.docx")}
+            << QStringList{QStringLiteral("报告.docx（2023/验收）"),
+                           QStringLiteral("报告.docx（2024/验收）"),
+                           QStringLiteral("报告.docx（2024/整改）")};
+        QTest::newRow("Windows paths")
+            << QStringList{QStringLiteral("C:\\报告\\a.docx"), QStringLiteral("D:\\报告\\a.docx")}
+            << QStringList{QStringLiteral("a.docx（C:\\报告）"),
+                           QStringLiteral("a.docx（D:\\报告）")};
+        QTest::newRow("one at the top")
+            << QStringList{QStringLiteral("/a.docx"), QStringLiteral("/x/a.docx")}
+            << QStringList{QStringLiteral("a.docx（/）"), QStringLiteral("a.docx（x）")};
+    }
+    void labelsTellSameNamesApart() {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, labels);
+        QCOMPARE(file_list_labels(paths), labels);
     }
 
     void addFilesReportsFilesThatCannotBeOpened() {
@@ -110,6 +173,14 @@ private slots:
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 1 个文件\n2 个文件加载失败"));
+        // Each failed file, named with its reason, one a line.
+        const QStringList failed = h.log->warnings[0].details.split(QLatin1Char('\n'));
+        QCOMPARE(failed.size(), 2);
+        QVERIFY2(
+            failed[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")) &&
+                failed[0].size() > bad.size() + 10,
+            qPrintable(failed[0]));
+        QCOMPARE(failed[1], QStringLiteral("文件不存在: ") + missing);
 
         h.log->file_lists = {{bad}}; // only failures: the count says 0
         w.add_files();
@@ -148,17 +219,19 @@ private slots:
 
         QCOMPARE(w.file_list->count(), 4);
         QCOMPARE(w.file_list->item(0)->text(), QStringLiteral("单个.docx"));
-        QCOMPARE(rows(w).count(QStringLiteral("报告.docx")), 2);
+        QCOMPARE(rows(w).filter(QStringLiteral("报告.docx（")).size(), 2);
         QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 3 个文件\n1 个文件加载失败"));
+        QVERIFY(h.log->warnings[0].details.contains(QStringLiteral("坏.docx")));
 
-        // Again: the loaded ones are skipped without a word, the broken one fails again.
+        // Again: the loaded ones are skipped and counted, the broken one fails again.
         w.add_folder();
         QCOMPARE(w.file_list->count(), 4);
         QCOMPARE(h.log->warnings.last().text,
                  QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
+        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 3 个已在列表中的文件"));
         QVERIFY(file_list_paired(w));
     }
 

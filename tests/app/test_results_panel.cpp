@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 
 #include "app_documents.h"
 #include "app_test_util.h"
+#include "rules_file.h"
 #include "suites.h"
 
 namespace velmora::testing {
@@ -106,6 +108,7 @@ class ResultsPanel : public QObject {
         h.window->add_files();
         h.window->rules = {keyword_rule(QStringLiteral("工程名称"), QStringLiteral("工程名称")),
                            cell_rule(QStringLiteral("施工单位"), 2, 2)};
+        h.window->update_rule_list();
     }
     static QStringList column(const QTableWidget* t, int c) {
         QStringList out;
@@ -123,7 +126,9 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         QTableWidget* t = w.result_table;
-        QCOMPARE(t->minimumHeight(), 350);
+        QCOMPARE(t->minimumHeight(), 250);
+        QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(t->horizontalHeader()->stretchLastSection());
         QCOMPARE(t->columnCount(), 4);
         QStringList headers;
         for (int c = 0; c < 4; ++c) {
@@ -142,7 +147,8 @@ private slots:
         QCOMPARE(w.btn_extract->styleSheet(), QStringLiteral("background-color: #27AE60;"));
         QVERIFY(w.btn_extract->isEnabled());
 
-        // Table, then the two buttons side by side, then the export group, in one group box.
+        // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
+        // export group, in one group box.
         auto* panel = qobject_cast<QGroupBox*>(t->parentWidget());
         QVERIFY(panel);
         QCOMPARE(panel->title(), QStringLiteral("提取结果"));
@@ -153,7 +159,8 @@ private slots:
         QLayout* buttons = layout->itemAt(1)->layout();
         QVERIFY(qobject_cast<QHBoxLayout*>(buttons));
         QCOMPARE(buttons->itemAt(0)->widget(), w.btn_preview);
-        QCOMPARE(buttons->itemAt(1)->widget(), w.btn_extract);
+        QCOMPARE(buttons->itemAt(1)->widget(), w.btn_outline);
+        QCOMPARE(buttons->itemAt(2)->widget(), w.btn_extract);
         auto* export_group = qobject_cast<QGroupBox*>(layout->itemAt(2)->widget());
         QVERIFY(export_group);
         QCOMPARE(export_group->title(), QStringLiteral("导出设置"));
@@ -178,12 +185,12 @@ private slots:
         MainWindow& w = *h.window;
         load_three(h);
         w.btn_extract->click(); // results of an earlier run, which a refused run keeps
-        w.status_label->setText(QStringLiteral("earlier"));
         if (with_documents) {
             w.rules.clear();
         } else {
             w.btn_clear->click();
         }
+        w.status_label->setText(QStringLiteral("earlier"));
         (extract ? w.btn_extract : w.btn_preview)->click();
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
@@ -284,17 +291,170 @@ private slots:
         QCOMPARE(w.result_table->rowCount(), 2);
     }
 
-    void resultsOutliveTheDocumentsAndTableEdits() {
+    // The results stay until the next run, and the table cannot be edited: an edit would never
+    // reach the workbook.
+    void resultsOutliveTheDocumentsAndCannotBeEdited() {
+        Harness h;
+        MainWindow& w = *h.window;
+        load_three(h);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.btn_extract->click();
+        QTableWidget* t = w.result_table;
+        const QRect cell = t->visualItemRect(t->item(0, 3));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClick(t, Qt::Key_F2);
+        QTest::keyClicks(t, QStringLiteral("x"));
+        QVERIFY(!t->findChild<QLineEdit*>());
+        QCOMPARE(t->item(0, 3)->text(), QStringLiteral("一号楼0"));
+        w.btn_clear->click();
+        w.rules.clear();
+        QCOMPARE(t->rowCount(), 6);
+        QCOMPARE(w.results.size(), 6);
+        QCOMPARE(display_text(w.results[0].content), QStringLiteral("一号楼0"));
+    }
+
+    // After a run, every change of the documents or the rules leaves the results out of date,
+    // and the status line says so in the warning colour; what changes neither does not.
+    void changesLeaveResultsOutOfDate_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stale");
+        const char* stale[] = {"add a file",  "remove a file", "clear the files",
+                               "add a rule",  "delete a rule", "clear the rules",
+                               "move a rule", "load rules",    "choose a template"};
+        for (const char* change : stale) {
+            QTest::newRow(change) << QString::fromUtf8(change) << true;
+        }
+        const char* kept[] = {"switch the mode",        "add a file already listed",
+                              "cancel dialogs",         "delete without a selection",
+                              "move the first rule up", "decline a template"};
+        for (const char* change : kept) {
+            QTest::newRow(change) << QString::fromUtf8(change) << false;
+        }
+    }
+    void changesLeaveResultsOutOfDate() {
+        QFETCH(QString, change);
+        QFETCH(bool, stale);
         Harness h;
         MainWindow& w = *h.window;
         load_three(h);
         w.btn_extract->click();
-        w.result_table->item(0, 3)->setText(QStringLiteral("改过"));
-        w.btn_clear->click();
-        w.rules.clear();
-        QCOMPARE(w.result_table->rowCount(), 6);
+        const QString templ = write_form_template(dir->filePath(QStringLiteral("模板.docx")));
+        const QString rules_file = dir->filePath(QStringLiteral("规则.json"));
+        QString error;
+        QVERIFY(write_rules_file(rules_file, w.rules, &error));
+
+        if (change == QLatin1String("add a file")) {
+            h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("d.docx")), 3)}};
+            w.add_files();
+        } else if (change == QLatin1String("remove a file")) {
+            w.file_list->item(1)->setSelected(true);
+            w.remove_selected();
+        } else if (change == QLatin1String("clear the files")) {
+            w.clear_files();
+        } else if (change == QLatin1String("add a rule")) {
+            w.rule_name->setText(QStringLiteral("新规则"));
+            w.add_rule();
+        } else if (change == QLatin1String("delete a rule")) {
+            w.rule_list->setCurrentRow(0);
+            w.delete_rule();
+        } else if (change == QLatin1String("clear the rules")) {
+            w.clear_rules();
+        } else if (change == QLatin1String("move a rule")) {
+            w.rule_list->setCurrentRow(0);
+            w.move_rule_down();
+        } else if (change == QLatin1String("load rules")) {
+            h.log->files = QStringList{rules_file};
+            h.log->answers = {true};
+            w.load_rules();
+        } else if (change == QLatin1String("choose a template")) {
+            h.log->answers = {true};
+            w.choose_template(templ);
+        } else if (change == QLatin1String("switch the mode")) {
+            w.radio_template->click();
+            w.radio_custom->click();
+        } else if (change == QLatin1String("add a file already listed")) {
+            h.log->file_lists = {{document_paths(w).first()}};
+            w.add_files();
+        } else if (change == QLatin1String("cancel dialogs")) {
+            w.add_files();
+            w.add_folder();
+            w.load_rules();
+            w.select_template();
+        } else if (change == QLatin1String("delete without a selection")) {
+            w.remove_selected();
+            w.delete_rule();
+        } else if (change == QLatin1String("move the first rule up")) {
+            w.rule_list->setCurrentRow(0);
+            w.move_rule_up();
+        } else if (change == QLatin1String("decline a template")) {
+            h.log->answers = {false};
+            w.choose_template(templ);
+        }
+
+        QCOMPARE(w.results_stale, stale);
         QCOMPARE(w.results.size(), 6);
-        QCOMPARE(display_text(w.results[0].content), QStringLiteral("一号楼0"));
+        if (stale) {
+            QVERIFY2(w.status_label->text().endsWith(QStringLiteral("结果已过期，请重新提取")),
+                     qPrintable(w.status_label->text()));
+            QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #F39C12;"));
+        } else {
+            QVERIFY(!w.status_label->text().contains(QStringLiteral("过期")));
+        }
+        if (w.processor.documents.empty() || w.rules.isEmpty()) {
+            return;
+        }
+        // A new run brings the results up to date.
+        w.btn_preview->click();
+        QVERIFY(!w.results_stale);
+        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
+        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+    }
+
+    // Names as wide as they are (within a limit), the content taking the rest; a row as high as
+    // the lines its content shows, and back to one line when the next run has no such content.
+    void columnsAndRowsFitTheirContent() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(1400, 900); // the test screen is small; the window on a 1920 x 1080 one
+        QCoreApplication::processEvents();
+        QTableWidget* t = w.result_table;
+        const TableRecord table{{{QStringLiteral("项目"), QStringLiteral("内容")},
+                                 {QStringLiteral("施工单位"), QStringLiteral("甲公司")},
+                                 {QStringLiteral("监理单位"), QStringLiteral("乙公司\n二部")}},
+                                QStringLiteral("table")};
+        ExtractRule rule = keyword_rule(QStringLiteral("第155号工程的验收结论"), QString());
+        w.results = {make_result(QStringLiteral("/x/form_00155.docx"),
+                                 QStringLiteral("form_00155.docx"), rule, QStringLiteral("合格")),
+                     make_result(QStringLiteral("/x/form_00155.docx"),
+                                 QStringLiteral("form_00155.docx"), rule, table)};
+        w.update_result_table();
+        const QFontMetrics fm = t->fontMetrics();
+        for (int c = 0; c < 2; ++c) {
+            const QString text = t->item(0, c)->text();
+            QVERIFY2(t->columnWidth(c) >= fm.horizontalAdvance(text), qPrintable(text));
+        }
+        const int one_line = t->rowHeight(0);
+        QCOMPARE(t->item(1, 3)->text().count(QLatin1Char('\n')), 3);
+        QVERIFY(t->rowHeight(1) >= 4 * fm.lineSpacing());
+        // The content column reaches the table's right edge.
+        const int right = t->columnViewportPosition(3) + t->columnWidth(3);
+        QCOMPARE(right, t->viewport()->width());
+
+        // A very long file name is held to a limit.
+        w.results = {make_result(QStringLiteral("/x/y.docx"), QString(200, QChar(0x6587)), rule,
+                                 QStringLiteral("合格"))};
+        w.update_result_table();
+        QVERIFY(t->columnWidth(0) <= std::max(120, t->viewport()->width() * 3 / 10));
+        QCOMPARE(t->item(0, 0)->toolTip(), QStringLiteral("/x/y.docx"));
+        QCOMPARE(t->rowHeight(0), one_line);
+        // Its whole text is in the tooltip of a long content.
+        w.results = {result_with(QString(300, QChar(0x5B57)))};
+        w.update_result_table();
+        QVERIFY(t->item(0, 3)->toolTip().contains(QString(300, QChar(0x5B57))));
     }
 
     void tableShowsEachKindOfContent() {

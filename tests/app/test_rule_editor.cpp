@@ -1,6 +1,8 @@
 // The rule editor: its fields and their visibility, adding every type, the list and its buttons.
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,9 +169,9 @@ private slots:
         }
         QCOMPARE(w.btn_add_rule->text(), QStringLiteral("+ 新建规则"));
         QCOMPARE(w.rule_list->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(w.rule_list->minimumHeight(), 200);
+        QCOMPARE(w.rule_list->minimumHeight(), 120);
 
-        // Rows 0 to 6 and the picture-number label show; nothing of rows 8 to 11.
+        // Rows 0 to 6 show; nothing of rows 7 to 11, not even a label.
         for (QWidget* shown :
              {static_cast<QWidget*>(w.rule_type_combo), static_cast<QWidget*>(w.rule_name),
               static_cast<QWidget*>(w.keyword1), static_cast<QWidget*>(w.keyword2),
@@ -177,7 +179,7 @@ private slots:
               static_cast<QWidget*>(w.col_index)}) {
             QVERIFY(h.shown(shown));
         }
-        QVERIFY(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
+        QVERIFY(!h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
         for (QWidget* hidden :
              {static_cast<QWidget*>(w.image_index), static_cast<QWidget*>(w.image_mode_label),
               static_cast<QWidget*>(w.image_mode), static_cast<QWidget*>(w.image_table_label),
@@ -235,7 +237,7 @@ private slots:
         // A form-field rule names its control in keyword 1, under a label that says so.
         const QString keyword_label =
             form_field ? QStringLiteral("控件标签/标题:") : QStringLiteral("关键词1:");
-        QVERIFY(h.shown(label_with_text(w.custom_widget, keyword_label)));
+        QCOMPARE(h.shown(label_with_text(w.custom_widget, keyword_label)), !image);
         QCOMPARE(h.shown(w.image_mode_label), image);
         QCOMPARE(h.shown(w.image_mode), image);
         QCOMPARE(h.shown(w.image_index), image && !position);
@@ -245,8 +247,58 @@ private slots:
               static_cast<QWidget*>(w.image_col_label), static_cast<QWidget*>(w.image_col)}) {
             QCOMPARE(h.shown(f), position);
         }
-        // The unstored labels stay in every type.
-        QVERIFY(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
+        QCOMPARE(h.shown(w.search_in_combo), reads_search_in(type));
+        // Every one of the thirteen labels shows exactly when its field does.
+        int labels = 0;
+        for (const QLabel* label : w.custom_widget->findChildren<QLabel*>()) {
+            if (label->buddy()) {
+                ++labels;
+                QVERIFY2(h.shown(label) == h.shown(label->buddy()), qPrintable(label->text()));
+            }
+        }
+        QCOMPARE(labels, 13);
+        QCOMPARE(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))),
+                 image && !position);
+    }
+
+    // The spin boxes and drop-downs draw their arrows, and a drop-down's highlighted entry is
+    // white on the window's blue: painted, not only written in the style sheet.
+    void arrowsAndHighlightArePainted() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.row_index->setValue(5); // at neither end: both arrows can step
+        const QImage box = w.row_index->grab().toImage();
+        // The arrows' grey in the buttons' strip at the right, above and below its middle.
+        const auto grey_in = [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                for (int x = box.width() - 18; x < box.width(); ++x) {
+                    if (box.pixelColor(x, y) == QColor(0x55, 0x55, 0x55)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QVERIFY(grey_in(0, box.height() / 2));
+        QVERIFY(grey_in(box.height() / 2, box.height()));
+
+        w.rule_type_combo->showPopup();
+        QAbstractItemView* list = w.rule_type_combo->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(1, 0));
+        const QRect entry = list->visualRect(list->currentIndex());
+        const QImage shown = list->viewport()->grab(entry).toImage();
+        QCOMPARE(shown.pixelColor(2, entry.height() / 2), QColor(0x2E, 0x86, 0xAB));
+        bool white_text = false;
+        for (int x = 0; x < shown.width() && !white_text; ++x) {
+            for (int y = 0; y < shown.height() && !white_text; ++y) {
+                white_text = shown.pixelColor(x, y) == Qt::white;
+            }
+        }
+        QVERIFY(white_text);
+        w.rule_type_combo->hidePopup();
     }
 
     void addRuleOfEveryType_data() {

@@ -186,8 +186,16 @@ private slots:
         MainWindow& w = *h.window;
         put_rules(w, {rule_of(QStringLiteral("旧规则"), RuleType::KEYWORD_AFTER)});
         h.log->files = QStringList{written};
+        h.log->answers = {true};
         w.btn_load_rules->click();
         QCOMPARE(h.log->dialogs, QStringList{QStringLiteral("加载规则||规则文件 (*.json)")});
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].title, QStringLiteral("替换规则"));
+        QCOMPARE(h.log->questions[0].text,
+                 QStringLiteral("规则列表中已有 1 个规则。\n用规则文件中的 %1 个规则替换它们吗？")
+                     .arg(rules.size()));
+        QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("替换"));
+        QCOMPARE(h.log->questions[0].reject_text, QStringLiteral("取消"));
         QCOMPARE(w.rules, rules);
         for (int i = 0; i < rules.size(); ++i) {
             // Spelled out: an absent field must not come back as a present default.
@@ -213,40 +221,112 @@ private slots:
         QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
     }
 
-    void saveNamesTheFileJson_data() {
+    // The dialog adds ".json" to a name typed without a suffix; a name typed with another one
+    // gets ".json" after it. The question is about the file written, and only about that.
+    void saveAsksAboutTheNameWritten_data() {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("suffix typed") << "a.json"
-                                      << "a.json";
-        QTest::newRow("suffix in capitals") << "b.JSON"
-                                            << "b.JSON";
-        QTest::newRow("other suffix") << "c.txt"
-                                      << "c.txt.json";
-        QTest::newRow("replaces an earlier file") << "old.json"
-                                                  << "old.json";
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("written"); // empty: nothing written
+        QTest::addColumn<QString>("asked");   // the name in the question, empty: none asked
+        QTest::newRow("suffix typed") << "a.json" << QStringList{} << false << "a.json"
+                                      << "";
+        QTest::newRow("suffix in capitals") << "b.JSON" << QStringList{} << false << "b.JSON"
+                                            << "";
+        QTest::newRow("other suffix") << "c.txt" << QStringList{} << false << "c.txt.json"
+                                      << "";
+        QTest::newRow("other suffix, its .json replaced")
+            << "c.txt" << QStringList{QStringLiteral("c.txt.json")} << true << "c.txt.json"
+            << "c.txt.json";
+        QTest::newRow("other suffix, its .json kept")
+            << "c.txt" << QStringList{QStringLiteral("c.txt.json")} << false << ""
+            << "c.txt.json";
+        QTest::newRow("the name typed exists, not the one written")
+            << "d.txt" << QStringList{QStringLiteral("d.txt")} << false << "d.txt.json"
+            << "";
+        QTest::newRow("earlier file replaced")
+            << "old.json" << QStringList{QStringLiteral("old.json")} << true << "old.json"
+            << "old.json";
+        QTest::newRow("earlier file kept")
+            << "old.json" << QStringList{QStringLiteral("old.json")} << false << ""
+            << "old.json";
     }
-    void saveNamesTheFileJson() {
+    void saveAsksAboutTheNameWritten() {
         QFETCH(QString, answer);
+        QFETCH(QStringList, existing);
+        QFETCH(bool, replace);
         QFETCH(QString, written);
+        QFETCH(QString, asked);
         Harness h;
         MainWindow& w = *h.window;
-        const QString old = dir->filePath(QStringLiteral("old.json"));
-        QFile earlier(old);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier content");
-        earlier.close();
+        for (const QString& name : existing) {
+            QFile earlier(dir->filePath(name));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier content");
+        }
         put_rules(w, {rule_of(QStringLiteral("名称"), RuleType::KEYWORD_AFTER)});
         h.log->files = QStringList{dir->filePath(answer)};
+        h.log->answers = {replace};
         w.save_rules();
-        // The file written, the earlier one, and nothing else: no temporary file, no copy
-        // under the name as typed.
-        QStringList expected{QStringLiteral("old.json"), written};
+
+        if (asked.isEmpty()) {
+            QVERIFY(h.log->questions.isEmpty());
+        } else {
+            QCOMPARE(h.log->questions.size(), 1);
+            QCOMPARE(h.log->questions[0].title, QStringLiteral("文件已存在"));
+            QCOMPARE(h.log->questions[0].text, asked + QStringLiteral(" 已存在，是否替换？"));
+            QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("替换"));
+            QCOMPARE(h.log->questions[0].reject_text, QStringLiteral("取消"));
+        }
+        // The file written and the earlier ones, and nothing else: no temporary file, no copy
+        // under the name as typed. An earlier file not written keeps its content.
+        QStringList expected = existing;
+        if (!written.isEmpty()) {
+            expected << written;
+        }
         expected.removeDuplicates();
         expected.sort();
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files, QDir::Name), expected);
+        for (const QString& name : existing) {
+            if (name != written) {
+                QCOMPARE(read_all(dir->filePath(name)), QByteArray("earlier content"));
+            }
+        }
+        if (written.isEmpty()) {
+            QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+            return;
+        }
         const RulesReadResult back = read_rules(read_all(dir->filePath(written)));
         QVERIFY2(back, qPrintable(back.error));
         QCOMPARE(back.rules, w.rules);
+        QCOMPARE(w.status_label->text(), QStringLiteral("规则已保存"));
+    }
+
+    // Loading asks before it replaces rules in the list; an empty list is filled unasked.
+    void loadAsksBeforeReplacingTheList() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString path = dir->filePath(QStringLiteral("规则.json"));
+        QString error;
+        QVERIFY(write_rules_file(path, every_kind_of_rule(), &error));
+        const QList<ExtractRule> hand_made = {rule_of(QStringLiteral("手工"), RuleType::PARAGRAPH),
+                                              rule_of(QStringLiteral("手工2"), RuleType::CELL)};
+        put_rules(w, hand_made);
+        h.log->files = QStringList{path};
+        h.log->answers = {false};
+        w.load_rules();
+        QCOMPARE(w.rules, hand_made);
+        QCOMPARE(w.rule_list->count(), 2);
+        QCOMPARE(h.log->questions.size(), 1);
+        QVERIFY(h.log->questions[0].text.startsWith(QStringLiteral("规则列表中已有 2 个规则。")));
+        QVERIFY(h.log->informations.isEmpty());
+
+        w.clear_rules();
+        h.log->files = QStringList{path};
+        w.load_rules();
+        QCOMPARE(w.rules, every_kind_of_rule());
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->informations.size(), 1);
     }
 
     void cancelledDialogsChangeNothing() {
@@ -337,6 +417,7 @@ private slots:
         f.write(R"({"version": 1, "rules": []})");
         f.close();
         h.log->files = QStringList{path};
+        h.log->answers = {true};
         w.load_rules();
         QVERIFY(w.rules.isEmpty());
         QCOMPARE(w.rule_list->count(), 0);

@@ -1,21 +1,26 @@
 // The window frame: start state, layout, look, icon and the mode switch.
 
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include "app_test_util.h"
 #include "suites.h"
+#include "window_fit.h"
 
 namespace velmora::testing {
 namespace {
@@ -42,8 +47,13 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velmora"));
-        QCOMPARE(w.geometry(), QRect(100, 100, 1400, 900));
-        QCOMPARE(w.minimumSize(), QSize(1000, 700));
+        // Placed for the screen it opens on (the test platform's is 800 x 600): all of it,
+        // with a frame, on the screen.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const WindowPlacement placement = place_window(available, typical_window_frame());
+        QCOMPARE(w.geometry(), placement.geometry);
+        QCOMPARE(w.minimumSize(), placement.minimum);
+        QVERIFY(available.contains(w.geometry().marginsAdded(typical_window_frame())));
         QCOMPARE(w.extract_mode, QStringLiteral("custom"));
         QVERIFY(w.template_file.isEmpty());
         QVERIFY(w.rules.isEmpty());
@@ -63,12 +73,47 @@ private slots:
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
         QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
 
-        QCOMPARE(w.centralWidget(), w.scroll_area);
+        QVERIFY(w.centralWidget()->isAncestorOf(w.scroll_area));
         QVERIFY(w.scroll_area->widgetResizable());
         QCOMPARE(w.scroll_area->frameShape(), QFrame::NoFrame);
         QCOMPARE(w.scroll_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(w.scroll_area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QVERIFY(h.log->dialogs.isEmpty() && h.log->warnings.isEmpty());
+    }
+
+    // Where 1400 x 900 at (100, 100) fits the screen with a frame around it, the window opens
+    // so; elsewhere as large as fits, centred, and it may be made no larger than that.
+    void placementFitsTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QSize>("minimum");
+        const QRect preferred(100, 100, 1400, 900);
+        const QSize smallest(1000, 700);
+        QTest::newRow("1920 x 1080, task bar below")
+            << QRect(0, 0, 1920, 1040) << preferred << smallest;
+        QTest::newRow("3840 x 2160") << QRect(0, 0, 3840, 2160) << preferred << smallest;
+        QTest::newRow("just room for it, frame included")
+            << QRect(0, 0, 1508, 1008) << preferred << smallest;
+        QTest::newRow("1366 x 768, task bar below")
+            << QRect(0, 0, 1366, 728) << QRect(8, 31, 1350, 689) << QSize(1000, 689);
+        QTest::newRow("1366 x 768, task bar on the left")
+            << QRect(48, 0, 1318, 768) << QRect(56, 31, 1302, 729) << QSize(1000, 700);
+        QTest::newRow("1280 x 720")
+            << QRect(0, 0, 1280, 680) << QRect(8, 31, 1264, 641) << QSize(1000, 641);
+        QTest::newRow("800 x 600")
+            << QRect(0, 0, 800, 600) << QRect(8, 31, 784, 561) << QSize(784, 561);
+        QTest::newRow("second screen, wide enough but low")
+            << QRect(1920, 0, 1920, 900) << QRect(2180, 31, 1400, 861) << QSize(1000, 700);
+    }
+    void placementFitsTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, geometry);
+        QFETCH(QSize, minimum);
+        const QMargins frame = typical_window_frame();
+        const WindowPlacement placement = place_window(available, frame);
+        QCOMPARE(placement.geometry, geometry);
+        QCOMPARE(placement.minimum, minimum);
+        QVERIFY(available.contains(placement.geometry.marginsAdded(frame)));
     }
 
     void panelsStandSideBySideWithTheirStretch() {
@@ -77,7 +122,7 @@ private slots:
         QVERIFY(content);
         QCOMPARE(content->contentsMargins(), QMargins(10, 10, 10, 10));
         QCOMPARE(content->spacing(), 8);
-        QCOMPARE(content->count(), 3);
+        QCOMPARE(content->count(), 2);
         auto* mode_group = qobject_cast<QGroupBox*>(content->itemAt(0)->widget());
         QVERIFY(mode_group);
         QCOMPARE(mode_group->title(), QStringLiteral("提取方式"));
@@ -98,11 +143,65 @@ private slots:
             QCOMPARE(panels->stretch(i), stretches[i]);
         }
 
-        auto* bottom = qobject_cast<QHBoxLayout*>(content->itemAt(2)->layout());
+        // The status row stands under the scroll area, outside it.
+        auto* frame = qobject_cast<QVBoxLayout*>(h.window->centralWidget()->layout());
+        QVERIFY(frame);
+        QCOMPARE(frame->count(), 2);
+        QCOMPARE(frame->itemAt(0)->widget(), h.window->scroll_area);
+        auto* bottom = qobject_cast<QHBoxLayout*>(frame->itemAt(1)->layout());
         QVERIFY(bottom);
         QCOMPARE(bottom->itemAt(0)->widget(), h.window->progress_bar);
         QCOMPARE(bottom->itemAt(1)->widget(), h.window->status_label);
         QVERIFY(bottom->itemAt(2)->spacerItem());
+    }
+
+    // However low the window, the progress bar and the status line are inside it, not
+    // scrolled away with the panels; the panels fit a 1366 x 768 screen unscrolled.
+    void statusRowStaysInView() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.progress_bar->setVisible(true);
+        for (const QSize size : {w.minimumSize(), QSize(w.minimumWidth(), 2000)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            for (QWidget* part :
+                 {static_cast<QWidget*>(w.progress_bar), static_cast<QWidget*>(w.status_label)}) {
+                QVERIFY(part->isVisible());
+                const QRect in_window(part->mapTo(&w, QPoint()), part->size());
+                QVERIFY2(
+                    w.rect().contains(in_window),
+                    qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+                QVERIFY(!w.scroll_area->isAncestorOf(part));
+            }
+        }
+        const WindowPlacement laptop = place_window(QRect(0, 0, 1366, 728), typical_window_frame());
+        w.setMinimumSize(laptop.minimum);
+        w.resize(laptop.geometry.size());
+        QCoreApplication::processEvents();
+        QVERIFY2(!w.scroll_area->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("content %1, room %2")
+                                .arg(w.scroll_area->widget()->minimumSizeHint().height())
+                                .arg(w.scroll_area->viewport()->height())));
+    }
+
+    // Qt's own buttons and dialogs speak Chinese like the rest of the window.
+    void qtWordsAreChinese() {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Open);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList labels;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            labels << label->text();
+        }
+        QVERIFY2(!labels.contains(QStringLiteral("Look in:")),
+                 qPrintable(labels.join(QLatin1Char('|'))));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 
     void styleSheetParsesWithRulesInOrder() {
@@ -144,8 +243,9 @@ private slots:
             }
             QVERIFY(sheet.contains(QStringLiteral("font-family: \"微软雅黑\"; font-size: 12px; "
                                                   "background-color: #F6F6F6;")));
-            QCOMPARE(sheet.count(QLatin1String("#2E86AB")), 3);
-            QCOMPARE(sheet.count(QLatin1String("1px solid #E0E0E0")), 8);
+            // The window's own rules and those of the drop-downs' lists, built from the colours.
+            QCOMPARE(sheet.count(QLatin1String("#2E86AB")), 5);
+            QCOMPARE(sheet.count(QLatin1String("1px solid #E0E0E0")), 12);
         }
         qInstallMessageHandler(previous);
         QVERIFY2(g_style_warnings.isEmpty(), qPrintable(g_style_warnings.join(QLatin1Char('\n'))));
@@ -156,9 +256,12 @@ private slots:
         MainWindow& w = *h.window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.resize(600, 400); // below the minimum: held at 1000 x 700
+        w.resize(400, 300); // below the minimum: held there
         QCoreApplication::processEvents();
-        QCOMPARE(w.size(), QSize(1000, 700));
+        QCOMPARE(w.size(), w.minimumSize());
+        // Lower than the panels need: they scroll.
+        w.resize(w.minimumWidth(), 500);
+        QCoreApplication::processEvents();
         QVERIFY(w.scroll_area->verticalScrollBar()->isVisible());
         QVERIFY(!w.scroll_area->horizontalScrollBar()->isVisible());
         w.resize(1400, 3000);

@@ -1,7 +1,10 @@
 // Template mode: choosing a template turns its placeholders into the rule list; preparing one
 // opens the first document on the desktop.
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,12 +14,17 @@
 #include "app_documents.h"
 #include "app_test_util.h"
 #include "suites.h"
+#include "template_copy.h"
 
 namespace velmora::testing {
 
 class TemplateMode : public QObject {
     Q_OBJECT
 
+    static QByteArray read_all(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     static QStringList rows(const QListWidget* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i) {
@@ -43,9 +51,15 @@ private slots:
         add_custom_rule(w);
         const QString path = write_form_template(dir->filePath(QStringLiteral("模板.docx")));
         h.log->files = QStringList{path, path};
+        h.log->answers = {true, true};
 
         w.btn_select_template->click();
-        QCOMPARE(h.log->dialogs, QStringList{QStringLiteral("选择模板文件||Word文档 (*.docx)")});
+        QCOMPARE(h.log->dialogs,
+                 QStringList{QStringLiteral("选择模板文件||Word文档 (*.docx *.doc)")});
+        // Asked first, since the list held a rule made by hand.
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].text,
+                 QStringLiteral("规则列表中已有 1 个规则。\n用模板中的 4 个规则替换它们吗？"));
         QCOMPARE(w.template_file, path);
         QCOMPARE(w.template_path->text(), path);
         QCOMPARE(
@@ -66,20 +80,46 @@ private slots:
 
         const QList<ExtractRule> first = w.rules;
         w.select_template(); // the same template again: the same rules, in the same order
+        // The dialog opens on the current template.
+        QCOMPARE(h.log->dialogs.last(),
+                 QStringLiteral("选择模板文件|%1|Word文档 (*.docx *.doc)").arg(path));
         QVERIFY(w.rules == first);
         QCOMPARE(w.rule_list->count(), 4);
         QVERIFY(h.log->warnings.isEmpty());
     }
 
-    void templateWithoutPlaceholdersEmptiesTheRules() {
+    void templateWithoutPlaceholdersKeepsTheRules() {
         Harness h;
         MainWindow& w = *h.window;
         add_custom_rule(w);
         h.log->files = QStringList{write_form(dir->filePath(QStringLiteral("无占位符.docx")), 1)};
         w.select_template();
-        QVERIFY(w.rules.isEmpty());
-        QCOMPARE(w.rule_list->count(), 0);
-        QCOMPARE(h.log->informations.last().text, QStringLiteral("已加载 0 个提取规则"));
+        QCOMPARE(w.rules.size(), 1);
+        QCOMPARE(w.rule_list->count(), 1);
+        QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:提示")});
+        QVERIFY2(h.log->warnings[0].text.startsWith(QStringLiteral("模板中没有找到占位符\n")),
+                 qPrintable(h.log->warnings[0].text));
+    }
+
+    // Declining the replacement keeps the rules, and the field names the template they came from.
+    void declinedTemplateKeepsRulesAndPath() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString first = write_form_template(dir->filePath(QStringLiteral("甲/模板.docx")));
+        const QString second = write_form_template(dir->filePath(QStringLiteral("乙/模板.docx")));
+        h.log->files = QStringList{first, second};
+        w.select_template(); // into an empty list: no question
+        QVERIFY(h.log->questions.isEmpty());
+        add_custom_rule(w);
+        h.log->answers = {false};
+        w.select_template();
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].title, QStringLiteral("替换规则"));
+        QCOMPARE(w.rules.size(), 5);
+        QCOMPARE(w.rules.last().name, QStringLiteral("自定义"));
+        QCOMPARE(w.template_file, first);
+        QCOMPARE(w.template_path->text(), first);
+        QCOMPARE(h.log->informations.size(), 1);
     }
 
     void cancelledDialogChangesNothing() {
@@ -140,36 +180,107 @@ private slots:
         QVERIFY(h.log->urls.isEmpty());
     }
 
-    void createTemplateOpensTheFirstDocument_data() {
+    // "创建模板" never edits a report: it copies the document beside itself, opens the copy and
+    // makes it the template; the message tells what to do with the copy, and where it is when
+    // the desktop could not open it.
+    void createTemplateCopiesTheDocument_data() {
         QTest::addColumn<bool>("desktop_opens");
-        QTest::newRow("desktop opens it") << true;
-        QTest::newRow("no application for .docx") << false;
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::newRow("desktop opens it") << true << -1;
+        QTest::newRow("no application for .docx") << false << -1;
+        QTest::newRow("the selected document") << true << 1;
     }
-    void createTemplateOpensTheFirstDocument() {
+    void createTemplateCopiesTheDocument() {
         QFETCH(bool, desktop_opens);
+        QFETCH(int, selected);
         Harness h;
         MainWindow& w = *h.window;
         h.log->open_url_answer = desktop_opens;
-        const QString first = write_form(dir->filePath(QStringLiteral("第一份.docx")), 1);
-        h.log->file_lists = {{first, write_form(dir->filePath(QStringLiteral("第二份.docx")), 2)}};
+        const QStringList documents = {write_form(dir->filePath(QStringLiteral("第一份.docx")), 1),
+                                       write_form(dir->filePath(QStringLiteral("第二份.docx")), 2)};
+        h.log->file_lists = {documents};
         w.add_files();
         add_custom_rule(w);
+        if (selected >= 0) {
+            w.file_list->setCurrentRow(selected);
+        }
+        const QString source = documents[std::max(selected, 0)];
+        const QByteArray original = read_all(source);
+        const QDateTime modified = QFileInfo(source).lastModified();
 
         w.btn_create_template->click();
-        QCOMPARE(w.template_file, first);
-        QCOMPARE(w.template_path->text(), first);
-        // The explanation first; the document opens once the user has closed it.
+        const QString copy = source.left(source.size() - 5) + QStringLiteral("_模板.docx");
+        QCOMPARE(w.template_file, copy);
+        QCOMPARE(w.template_path->text(), copy);
+        QCOMPARE(read_all(copy), original);
+        QCOMPARE(read_all(source), original);
+        QCOMPARE(QFileInfo(source).lastModified(), modified);
+        // The copy opens first; the message then says what to do, naming the copy.
         QCOMPARE(h.log->sequence,
-                 (QStringList{QStringLiteral("information:模板说明"), QStringLiteral("url")}));
-        QCOMPARE(h.log->informations[0].text,
-                 QStringLiteral("请在弹出的文件管理器中编辑模板：\n\n1. 打开模板文件\n"
-                                "2. 将要提取的内容用占位符替换\n3. 占位符格式：[字段名称]\n"
-                                "4. 保存后重新选择此模板"));
-        QCOMPARE(h.log->urls, QList<QUrl>{QUrl::fromLocalFile(first)});
-        // Preparing loads no rules, and whatever the desktop answered the window goes on.
+                 (QStringList{QStringLiteral("url"), QStringLiteral("information:模板说明")}));
+        QCOMPARE(h.log->urls, QList<QUrl>{QUrl::fromLocalFile(copy)});
+        const QString text = h.log->informations[0].text;
+        QVERIFY2(text.contains(copy) && text.contains(QStringLiteral("[字段名称]")) &&
+                     text.contains(QStringLiteral("原文档不会被改动")),
+                 qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("无法自动打开副本")), !desktop_opens);
+        // Preparing loads no rules and adds no document.
         QCOMPARE(w.rules.size(), 1);
+        QCOMPARE(document_paths(w), documents);
         QVERIFY(h.log->warnings.isEmpty());
-        QVERIFY(w.btn_select_template->isEnabled());
+    }
+
+    void copiesTakeFreeNamesAndCanBeEdited_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("first copy") << "报告.docx" << QStringList{} << "报告_模板.docx";
+        QTest::newRow("second copy")
+            << "报告.docx" << QStringList{QStringLiteral("报告_模板.docx")} << "报告_模板 (2).docx";
+        QTest::newRow("third copy")
+            << "报告.docx"
+            << QStringList{QStringLiteral("报告_模板.docx"), QStringLiteral("报告_模板 (2).docx")}
+            << "报告_模板 (3).docx";
+        QTest::newRow("dots and a percent sign in the name")
+            << "v1.2 %1 报告.DOCX" << QStringList{} << "v1.2 %1 报告_模板.DOCX";
+        QTest::newRow("an old .doc stays a .doc") << "旧.doc" << QStringList{} << "旧_模板.doc";
+    }
+    void copiesTakeFreeNamesAndCanBeEdited() {
+        QFETCH(QString, document);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, copy);
+        const QString source = write_form(dir->filePath(document), 0);
+        for (const QString& name : existing) {
+            QFile taken(dir->filePath(name));
+            QVERIFY(taken.open(QIODevice::WriteOnly));
+            taken.write("taken");
+        }
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        QString error;
+        QCOMPARE(copy_as_template(source, &error), dir->filePath(copy));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(read_all(dir->filePath(copy)), read_all(source));
+        QVERIFY(QFile::permissions(dir->filePath(copy)).testFlag(QFileDevice::WriteOwner));
+        for (const QString& name : existing) {
+            QCOMPARE(read_all(dir->filePath(name)), QByteArray("taken"));
+        }
+    }
+
+    void createTemplateSaysWhyNoCopyWasMade() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString gone = write_form(dir->filePath(QStringLiteral("已移走.docx")), 1);
+        h.log->file_lists = {{gone}};
+        w.add_files();
+        QVERIFY(QFile::remove(gone));
+        w.btn_create_template->click();
+        QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:创建模板失败")});
+        QVERIFY2(h.log->warnings[0].text.contains(QStringLiteral("已移走.docx")) &&
+                     h.log->warnings[0].text.contains(dir->path()),
+                 qPrintable(h.log->warnings[0].text));
+        QVERIFY(w.template_file.isEmpty());
+        QVERIFY(h.log->urls.isEmpty());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <zip.h>
 
@@ -14,7 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -54,9 +57,29 @@ private:
     rlim_t limit_;
 };
 
-inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_INFINITY) {
+// The words that run a program as an ordinary user: none for one already, setpriv's for root
+// (whom permissions do not stop); empty with `reason` set when that is impossible.
+inline QStringList as_ordinary_user(QString* reason) {
+    if (::geteuid() != 0) {
+        return {};
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        *reason = QStringLiteral("running as root without setpriv (util-linux) to drop privileges");
+        return {};
+    }
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+            QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
+}
+
+// `prefix` runs the command through another program (as_ordinary_user).
+inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_INFINITY,
+                       const QStringList& prefix = {}) {
     LimitedProcess p(file_size_limit);
-    p.start(QStringLiteral(VELMORA_CLI), args);
+    if (prefix.isEmpty()) {
+        p.start(QStringLiteral(VELMORA_CLI), args);
+    } else {
+        p.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(VELMORA_CLI)} + args);
+    }
     EXPECT_TRUE(p.waitForFinished(60000));
     Outcome o;
     o.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -64,6 +87,20 @@ inline Outcome run_cli(const QStringList& args, rlim_t file_size_limit = RLIM_IN
     o.err = QString::fromUtf8(p.readAllStandardError());
     return o;
 }
+
+// A test with a folder of its own to write its files in.
+class FolderTest : public ::testing::Test {
+protected:
+    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
+    QString write(const QString& rel, const QByteArray& bytes) const {
+        QFile f(path(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    QTemporaryDir dir;
+};
 
 inline QByteArray read_all(const QString& path) {
     QFile f(path);

@@ -27,7 +27,7 @@ const char* const kRules = R"({"version": 1, "rules": [
   {"name": "无图", "type": "IMAGE", "image_index": 5}
 ]})";
 
-class Cli : public ::testing::Test {
+class Cli : public velmora::test::FolderTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -43,15 +43,7 @@ protected:
                      .write(path(QStringLiteral("folder/sub/b.docx")));
         rules = write(QStringLiteral("rules.json"), kRules);
     }
-    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
-    QString write(const QString& rel, const QByteArray& bytes) const {
-        QFile f(path(rel));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    }
 
-    QTemporaryDir dir;
     std::string picture = velmora::testkit::png_bytes();
     QString first;
     QString second;
@@ -183,6 +175,38 @@ TEST_F(Cli, FormFieldRulesThroughTheRulesFile) {
                                {QStringLiteral("text"), QString::fromUtf8(shown[i])}}));
         EXPECT_EQ(r.value(QStringLiteral("display")).toString(), QString::fromUtf8(shown[i]));
     }
+}
+
+TEST_F(Cli, SearchRangesThroughTheRulesFile) {
+    const QString report =
+        DocxBuilder()
+            .header_footer("header", "rIdH", "<w:p><w:r><w:t>报告编号：R-7</w:t></w:r></w:p>")
+            .xml("<w:p>" +
+                 velmora::testkit::text_box_run("<w:p><w:r><w:t>编号：框7</w:t></w:r></w:p>") +
+                 "</w:p>")
+            .last_section(velmora::testkit::header_reference("default", "rIdH"))
+            .write(path(QStringLiteral("report.docx")));
+    const QString ranged = write(QStringLiteral("ranged.json"), R"({"version": 1, "rules": [
+      {"name": "正文", "keyword": "报告编号"},
+      {"name": "页眉", "keyword": "报告编号", "search_in": "headers_footers"},
+      {"name": "框", "type": "PARAGRAPH", "keyword": "编号", "search_in": "text_boxes"},
+      {"name": "全部", "keyword": "编号", "search_in": "all"}]})");
+    const Outcome o = run_cli(
+        {QStringLiteral("--rules"), ranged, QStringLiteral("--json"), QStringLiteral("-"), report});
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    QStringList shown;
+    for (const QJsonValue r : o.json().value(QStringLiteral("results")).toArray()) {
+        shown << r.toObject().value(QStringLiteral("display")).toString();
+    }
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("R-7"), QStringLiteral("框7"),
+                                  QStringLiteral("框7")}));
+
+    // The ranges in force are written back.
+    const Outcome dumped = run_cli(
+        {QStringLiteral("--rules"), ranged, QStringLiteral("--dump-rules"), QStringLiteral("-")});
+    ASSERT_EQ(dumped.exit_code, 0);
+    EXPECT_TRUE(dumped.out.contains("\"search_in\": \"body\""));
+    EXPECT_TRUE(dumped.out.contains("\"search_in\": \"text_boxes\""));
 }
 
 TEST_F(Cli, BadRulesFileExitsTwoNamingFilePositionAndField) {

@@ -99,6 +99,52 @@ TEST_F(CliWorkbook, WriterFailureExitsThreeAndKeepsTheEarlierFile) {
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
+// A table longer than a sheet: the summary keeps the rows it can, marks the cut, and its last
+// row, stderr and the exit status say that a result did not fit.
+TEST_F(CliWorkbook, AFullSheetSaysSoAndExitsFour) {
+    // As many rows as a sheet has: a first and a last row of one cell, empty rows between
+    // (small enough for the reader's memory bound).
+    constexpr int kSheetRows = 1048576;
+    const std::string cell_row = "<w:tr><w:tc><w:p><w:r><w:t>行</w:t></w:r></w:p></w:tc></w:tr>";
+    std::string rows = cell_row;
+    rows.reserve(kSheetRows * 7 + 2 * cell_row.size());
+    for (int i = 2; i < kSheetRows; ++i) {
+        rows += "<w:tr/>";
+    }
+    rows += cell_row;
+    const QString tall = DocxBuilder()
+                             .xml("<w:tbl><w:tblGrid><w:gridCol/></w:tblGrid>" + rows + "</w:tbl>")
+                             .paragraph("工程名称：一号楼")
+                             .write(path("tall.docx"));
+    rows = std::string();
+    QFile f(path("tall.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version": 1, "rules": [
+        {"name": "表", "type": "TABLE", "table_index": 1},
+        {"name": "工程", "keyword": "工程名称"}]})");
+    f.close();
+
+    const QString target = path("full.xlsx");
+    const Outcome o = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), f.fileName(),
+                               QStringLiteral("--xlsx"), target, tall});
+    const QString full = QStringLiteral("工作簿已满：1 条结果未写入");
+    EXPECT_EQ(o.exit_code, 4) << o.err.toStdString();
+    EXPECT_EQ(o.err.trimmed(), QStringLiteral("velmora-cli: ") + full);
+
+    // The summary: the table from B2 down to the row before the last, cut there; "工程" would
+    // have come below it. The sheet is read as stored, not through a reader that holds it.
+    const std::string sheet = workbook_parts(target)["xl/worksheets/sheet1.xml"];
+    const auto cell = [&](const std::string& ref) {
+        const auto at = sheet.find("<c r=\"" + ref + "\"");
+        return at == std::string::npos ? std::string()
+                                       : sheet.substr(at, sheet.find("</c>", at) - at);
+    };
+    EXPECT_NE(cell("B1048575").find("…[已截断]"), std::string::npos) << cell("B1048575");
+    EXPECT_NE(cell("A1048576").find(full.toStdString()), std::string::npos);
+    EXPECT_EQ(sheet.find("<c r=\"B1048576\""), std::string::npos);
+    EXPECT_EQ(sheet.find("一号楼"), std::string::npos);
+}
+
 // The window's route (load, evaluate each rule on each document, export) and the command's
 // give the same workbook, or the same failure.
 TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {

@@ -1,5 +1,5 @@
-// Every real document of the corpus loads or ends in an error text, and the body counts agree
-// with the corpus manifest where it records them.
+// Every real document of the corpus loads or ends in an error text, the body counts agree with
+// the corpus manifest where it records them, and text boxes are read where it saw them.
 
 #include <fstream>
 #include <sstream>
@@ -21,6 +21,7 @@ struct ManifestRow {
     // The manifest counts only direct children of w:body; paragraphs and tables inside
     // body-level content controls are body content here too.
     bool block_controls = false;
+    bool text_boxes = false; // the manifest saw a w:txbxContent
     std::string kind; // "zip", "ole2-encrypted", "ole2-doc", "damaged-zip"
 };
 
@@ -44,6 +45,7 @@ std::vector<ManifestRow> read_manifest(const std::string& dir) {
         row.zip = f[7] == "yes" && f[8] == "zip";
         row.kind = f[8];
         row.block_controls = f.size() > 14 && f[14].find("sdt_block") != std::string::npos;
+        row.text_boxes = f.size() > 14 && f[14].find("textbox") != std::string::npos;
         try {
             row.paragraphs = std::stol(f[12]);
             row.tables = std::stol(f[13]);
@@ -61,6 +63,7 @@ TEST(Corpus, EveryFileLoadsOrGivesAnErrorText) {
         GTEST_SKIP() << "no corpus at " << dir;
     }
     int loaded = 0;
+    int with_headers = 0;
     for (const ManifestRow& row : rows) {
         SCOPED_TRACE(row.file);
         QFile f(QString::fromStdString(dir + "/" + row.file));
@@ -82,8 +85,12 @@ TEST(Corpus, EveryFileLoadsOrGivesAnErrorText) {
             EXPECT_EQ(static_cast<long>(r.document->paragraphs.size()), row.paragraphs);
             EXPECT_EQ(static_cast<long>(r.document->tables.size()), row.tables);
         }
+        // Text boxes are read where the manifest saw one, and nowhere else.
+        EXPECT_EQ(!r.document->text_boxes.paragraphs.empty(), row.text_boxes);
+        with_headers += r.document->headers_footers.paragraphs.empty() ? 0 : 1;
     }
     EXPECT_GT(loaded, static_cast<int>(rows.size()) / 2);
+    EXPECT_GT(with_headers, 50) << "most real documents have a header or a footer";
 }
 
 } // namespace

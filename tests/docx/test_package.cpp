@@ -3,6 +3,7 @@
 
 #include "detail.h"
 #include "docx_test_util.h"
+#include "relationship_types.h"
 
 using namespace velmora::docx;
 using namespace velmora::docx::test;
@@ -12,10 +13,8 @@ using velmora::testkit::ZipEntry;
 
 namespace {
 
-const char* const kImage =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-const char* const kHyperlink =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+const char* const kImage = velmora::opc::kImageRelationship;
+const char* const kHyperlink = velmora::opc::kHyperlinkRelationship;
 
 TEST(Relationships, ListedInPartOrderWithTargetsAsWritten) {
     auto doc = open_ok(DocxBuilder()
@@ -68,14 +67,6 @@ TEST(Relationships, TargetsThatCannotBeReadHaveNoPart) {
     EXPECT_EQ(doc->target_part(*doc->relationship("twice"))->data(), "ONE");
     EXPECT_EQ(doc->relationship("twice")->part, doc->relationship("one")->part)
         << "one part shown through two relationships is kept once";
-}
-
-TEST(Relationships, ResolveTarget) {
-    EXPECT_EQ(detail::resolve_target("word/document.xml", "media/a.png"), "word/media/a.png");
-    EXPECT_EQ(detail::resolve_target("word/document.xml", "/media/a.png"), "media/a.png");
-    EXPECT_EQ(detail::resolve_target("word/document.xml", "../media/a%20b.png"), "media/a b.png");
-    EXPECT_EQ(detail::resolve_target("word/document.xml", "../../x"), "");
-    EXPECT_EQ(detail::resolve_target("word/document.xml", "http://host/x.png"), "");
 }
 
 TEST(MainPart, FoundThroughPackageRelationships) {

@@ -1,8 +1,9 @@
-// The model's defaults and the display text of texts and rows.
+// The model's defaults, the display text of texts and rows, and texts shortened for a view.
 
 #include <gtest/gtest.h>
 
 #include "extract_types.h"
+#include "text_util.h"
 
 using namespace velmora;
 
@@ -101,3 +102,23 @@ TEST(Results, CarryFileRuleLabelAndPath) {
 }
 
 } // namespace
+
+TEST(Shortened, CutsAtACodePointAndMarksTheCut) {
+    const QString pair = QString::fromUcs4(U"𠀀"); // one code point, two UTF-16 units
+    const struct {
+        const char* name;
+        QString text;
+        int max;
+        QString expected;
+    } cases[] = {
+        {"short_text_unchanged", QStringLiteral("工程"), 5, QStringLiteral("工程")},
+        {"exactly_max_unchanged", QStringLiteral("一二三"), 3, QStringLiteral("一二三")},
+        {"longer_cut_with_ellipsis", QStringLiteral("一二三四"), 3, QStringLiteral("一二…")},
+        {"pair_counts_once", pair + pair + pair, 3, pair + pair + pair},
+        {"pair_never_split", pair + pair + pair + pair, 3, pair + pair + QStringLiteral("…")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text::shortened(c.text, c.max), c.expected);
+    }
+}

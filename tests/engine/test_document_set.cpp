@@ -10,6 +10,7 @@
 
 #include "docx_builder.h"
 #include "docx_reader.h"
+#include "relationship_types.h"
 #include "word_processor.h"
 
 using namespace velmora;
@@ -52,9 +53,11 @@ TEST_F(DocumentSet, AddOneDocument) {
     EXPECT_EQ(p.documents[0].file_name, QStringLiteral("报告.DOCX"));
     EXPECT_EQ(p.documents[0].get_paragraph_count(), 1);
 
+    EXPECT_EQ(added.skipped, 0);
     const AddOutcome again = p.add_document(good);
     EXPECT_EQ(again.count, 0);
-    EXPECT_TRUE(again.errors.isEmpty()) << "the same path text is skipped silently";
+    EXPECT_TRUE(again.errors.isEmpty()) << "the same path text is skipped without an error";
+    EXPECT_EQ(again.skipped, 1);
 
     const QString other_text = dir.path() + QStringLiteral("//报告.DOCX");
     EXPECT_EQ(p.add_document(other_text).count, 1) << "duplicates are told by the exact text";
@@ -94,7 +97,11 @@ TEST_F(DocumentSet, FolderCountsErrorsAndSkipsLockFiles) {
     EXPECT_EQ(o.count, 3);
     ASSERT_EQ(o.errors.size(), 1);
     EXPECT_TRUE(o.errors[0].contains(QStringLiteral("broken.docx")));
-    EXPECT_EQ(p.add_documents_from_folder(dir.path()).count, 0) << "already added";
+    EXPECT_EQ(o.skipped, 0);
+    const AddOutcome again = p.add_documents_from_folder(dir.path());
+    EXPECT_EQ(again.count, 0) << "already added";
+    EXPECT_EQ(again.skipped, 3);
+    EXPECT_EQ(again.errors.size(), 1) << "the broken file is tried again";
 }
 
 // A pipe named like a document would block the walk for good, a device might never end, and a
@@ -230,9 +237,7 @@ TEST_F(DocumentSet, TablesByNumberAndImagesInRelationshipOrder) {
         DocxBuilder()
             .table({{"a"}})
             .table({{"b"}})
-            .relationship(
-                "ext", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
-                "http://example.com/x.png", true)
+            .relationship("ext", opc::kImageRelationship, "http://example.com/x.png", true)
             .image("rId7", png, "media/one.png")
             .image("rId2", "GIF89a", "media/two.gif", "image/gif")
             .write(path(QStringLiteral("t.docx")));

@@ -2,6 +2,7 @@
 // over the main part's picture relationships, and the choice between them.
 
 #include "engine_test_util.h"
+#include "fixture_documents.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -9,59 +10,6 @@ using testkit::DocxBuilder;
 using testkit::picture_run;
 
 namespace {
-
-const char* const kHyperlinkType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-const char* const kImageType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-
-std::string cell_runs(const std::string& runs) {
-    return testkit::cell_xml("<w:p>" + runs + "</w:p>");
-}
-
-std::string group_run(const std::string& rel_id) {
-    return "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData "
-           "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp "
-           "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\">"
-           "<wpg:grpSpPr/><pic:pic><pic:blipFill><a:blip r:embed=\"" +
-           rel_id +
-           "\"/></pic:blipFill></pic:pic></wpg:wgp></a:graphicData></a:graphic></wp:anchor>"
-           "</w:drawing></w:r>";
-}
-
-std::string vml_run(const std::string& rel_id) {
-    return "<w:r><w:pict><v:shape><v:imagedata r:id=\"" + rel_id + "\"/></v:shape></w:pict></w:r>";
-}
-
-struct Pictures {
-    ImageRecord a{QStringLiteral("media/a.png"), QByteArray("AAAA"), QStringLiteral("image/png")};
-    ImageRecord b{QStringLiteral("media/b.jpg"), QByteArray("BBBBBB"),
-                  QStringLiteral("image/jpeg")};
-    ImageRecord c{QStringLiteral("media/c.gif"), QByteArray("CC"), QStringLiteral("image/gif")};
-    ImageRecord d{QStringLiteral("media/d.png"), QByteArray("D"), QStringLiteral("image/png")};
-};
-
-// Relationships, in order: B, A, an external picture, a hyperlink, C (shown only as VML), a
-// picture whose part is missing, D (shown nowhere). Pictures appear in the text as A before B.
-WordDocument pictures_document() {
-    const std::string row1 =
-        tr(cell_runs(picture_run("rIdA")) + cell_runs(picture_run("rIdB") + picture_run("rIdA")) +
-           cell_runs(testkit::drawing_run_without_blip()) + cell_runs(vml_run("rIdC")));
-    const std::string row2 =
-        tr(cell_runs(group_run("rIdB")) + cell_runs(picture_run("rIdLink") + picture_run("rIdB")) +
-           cell_runs(picture_run("rIdGone") + picture_run("rIdB")) + tc(""));
-    const std::string row3 = tr(tc("a") + tc("b"), "<w:gridAfter w:val=\"2\"/>");
-    return load(DocxBuilder()
-                    .xml("<w:p>" + picture_run("rIdB") + picture_run("rIdB") + "</w:p>")
-                    .xml(tbl(4, row1 + row2 + row3))
-                    .image("rIdB", "BBBBBB", "media/b.jpg", "image/jpeg")
-                    .image("rIdA", "AAAA", "media/a.png")
-                    .relationship("rIdExt", kImageType, "http://example.com/x.png", true)
-                    .relationship("rIdLink", kHyperlinkType, "http://example.com/", true)
-                    .image("rIdC", "CC", "media/c.gif", "image/gif")
-                    .relationship("rIdGone", kImageType, "media/gone.png")
-                    .image("rIdD", "D", "media/d.png"));
-}
 
 ExtractRule image_rule(int table, int row, std::optional<int> column,
                        std::optional<int> image_index) {

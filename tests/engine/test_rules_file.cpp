@@ -49,6 +49,10 @@ QList<ExtractRule> one_rule_of_every_type() {
     // A lone surrogate cannot be UTF-8; it still comes back unchanged.
     placeholder.keyword2 = QString(QChar(0xD800)) + QStringLiteral("x");
     add(RuleType::CONTENT_CONTROL, "控件").keyword = QStringLiteral("工程名称");
+    add(RuleType::KEYWORD_AFTER, "页眉").search_in = SearchIn::HEADERS_FOOTERS;
+    add(RuleType::PARAGRAPH, "文本框").search_in = SearchIn::TEXT_BOXES;
+    add(RuleType::CONTENT_CONTROL, "全部").search_in = SearchIn::ALL;
+    add(RuleType::CELL, "无效的范围").search_in = SearchIn::ALL; // kept, though a cell reads the body
     // Found by fuzzing: Qt's JSON reader drops U+FEFF at the start of a string as if it were a
     // byte-order mark, and a keyword copied from a document may begin with one.
     add(RuleType::KEYWORD_AFTER, "\xEF\xBB\xBF名称").keyword = QStringLiteral("\uFEFF");
@@ -68,7 +72,8 @@ TEST(RulesFile, WriteThenReadGivesTheSameRules) {
     EXPECT_EQ(write_rules(back.rules), bytes);
     // Every field is written, absent ones as null.
     EXPECT_TRUE(bytes.contains("\"table_indices\": null, \"row\": 1, \"column\": null, "
-                               "\"image_index\": null}"));
+                               "\"image_index\": null, \"search_in\": \"body\"}"));
+    EXPECT_TRUE(bytes.contains("\"search_in\": \"headers_footers\"}"));
     EXPECT_TRUE(bytes.contains("\"table_indices\": []"));
     EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("\"工程名称\"")))
         << "text stays readable";
@@ -78,10 +83,13 @@ TEST(RulesFile, WriteThenReadGivesTheSameRules) {
 TEST(RulesFile, LeftOutFieldsTakeDefaultsAndNullMeansAbsent) {
     const RulesReadResult r = read(
         R"({"rules": [{}, {"type": "IMAGE", "column": null, "image_index": null,
-            "table_indices": null}, {"type": "TABLE", "table_indices": [2, 3], "row": 1.0}],
+            "table_indices": null}, {"type": "TABLE", "table_indices": [2, 3], "row": 1.0},
+            {"search_in": "text_boxes"}],
             "version": 1})");
     ASSERT_TRUE(r) << r.error.toStdString();
-    ASSERT_EQ(r.rules.size(), 3);
+    ASSERT_EQ(r.rules.size(), 4);
+    EXPECT_EQ(r.rules[0].search_in, SearchIn::BODY) << "absent is the body";
+    EXPECT_EQ(r.rules[3].search_in, SearchIn::TEXT_BOXES);
     EXPECT_TRUE(r.rules[0] == ExtractRule{});
     EXPECT_EQ(r.rules[1].type, RuleType::IMAGE);
     EXPECT_FALSE(r.rules[1].column);
@@ -111,6 +119,11 @@ TEST(RulesFile, ErrorsNameThePositionAndTheField) {
         {"unknown_key", with_rules(R"({}, {"colum": 1})"), "规则 2: 未知字段 colum"},
         {"unknown_type", with_rules(R"({"type": "FOO"})"),
          "规则 1: 字段 type 的值 \"FOO\" 不是已知的规则类型"},
+        {"unknown_place", with_rules(R"({"search_in": "header"})"),
+         "规则 1: 字段 search_in 的值 \"header\" 应为 body、headers_footers、text_boxes 或 all"},
+        {"place_by_label", with_rules(R"({"search_in": "全部"})"),
+         "规则 1: 字段 search_in 的值 \"全部\" 应为 body、headers_footers、text_boxes 或 all"},
+        {"null_place", with_rules(R"({"search_in": null})"), "规则 1: 字段 search_in 应为字符串"},
         {"type_by_label", with_rules(R"({"type": "关键词后"})"),
          "规则 1: 字段 type 的值 \"关键词后\" 不是已知的规则类型"},
         {"null_string", with_rules(R"({"name": null})"), "规则 1: 字段 name 应为字符串"},
@@ -153,6 +166,32 @@ TEST(RulesFile, ErrorsNameThePositionAndTheField) {
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("不是有效的 JSON（位置 ")))
             << r.error.toStdString();
     }
+}
+
+TEST(RulesFile, AKeyGivenTwiceIsAnErrorNamingTheRuleAndTheKey) {
+    auto with_rules = [](const std::string& rules) {
+        return "{\"version\": 1, \"rules\": [" + rules + "]}";
+    };
+    const ErrorCase cases[] = {
+        {"top_level", R"({"version": 1, "rules": [], "version": 1})", "字段 version 重复"},
+        {"in_a_rule", with_rules(R"({}, {"name": "a", "row": 1, "name": "b"})"),
+         "规则 2: 字段 name 重复"},
+        {"spelled_with_an_escape", with_rules(R"({"row": 1, "r\u006fw": 2})"),
+         "规则 1: 字段 row 重复"},
+        {"within_a_rules_value", with_rules(R"({}, {}, {"name": {"x": 1, "x": [{}]}})"),
+         "规则 3: 字段 x 重复"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RulesReadResult r = read(c.json);
+        EXPECT_TRUE(r.rules.isEmpty());
+        EXPECT_EQ(r.error.toStdString(), c.error);
+    }
+    // The same key in different objects, or inside a string, is no duplicate.
+    const RulesReadResult fine = read(with_rules(
+        R"({"name": "\"row\": 1, \"row\"", "row": 1}, {"row": 2, "table_indices": [1, 1]})"));
+    ASSERT_TRUE(fine) << fine.error.toStdString();
+    EXPECT_EQ(fine.rules.size(), 2);
 }
 
 TEST(RulesFile, FilesAreReadAndWrittenWhole) {

@@ -1,7 +1,11 @@
 // Extraction by position: cells, rows, tables, merged tables with their separator rows, and
 // the paragraph or cell of a template placeholder.
 
+#include <QVector>
+
 #include "engine_test_util.h"
+#include "fixture_documents.h"
+#include "text_util.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -25,18 +29,6 @@ Rows to_rows(const QList<QStringList>& list) {
 
 std::vector<std::string> to_row(const QStringList& row) {
     return to_rows({row}).front();
-}
-
-// Table 1: a spaced cell with a line break, a row listing a spanned cell twice, a short row.
-// Table 2: two columns. Table 3: five columns.
-WordDocument positions_document() {
-    const std::string t1 = tbl(3, tr(tc(" \u3000甲 乙\u00A0") + tc("b") + tc("c")) +
-                                      tr(tc("宽", kSpan2) + tc("d")) + tr(tc("短")));
-    return load(DocxBuilder()
-                    .paragraph("前言")
-                    .xml(t1)
-                    .table({{"x1", "y1"}, {"x2", "y2"}})
-                    .table({{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}));
 }
 
 struct CellCase {
@@ -123,6 +115,30 @@ TEST(ExtractMergedTables, Cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(to_rows(wp._extract_merged_tables(doc, c.indices)), c.expected);
     }
+}
+
+TEST(ExtractMergedTables, RepeatedTablesStopAtTheBoundWithTheCutMarked) {
+    // Three cells a row, two rows: each copy after the first takes nine cells with its
+    // separator.
+    const WordDocument doc = load(DocxBuilder().table({{"a", "b", "c"}, {"d", "e", "f"}}));
+    const int bound = WordProcessor::kMaxMergedCells;
+    const int copies = bound / 9 + 2;
+    const QList<QStringList> merged =
+        WordProcessor()._extract_merged_tables(doc, QVector<int>(copies, 1).toList());
+    int cells = 0;
+    for (const QStringList& row : merged) {
+        cells += row.size();
+    }
+    EXPECT_EQ(cells, bound);
+    // 11,111 copies take 6 + 9 × 11,110 = 99,996 cells; the next separator fits, and the row
+    // after it keeps one cell, which ends with the marker.
+    EXPECT_EQ(to_row(merged.last()), (std::vector<std::string>{"a…[已截断]"}));
+    EXPECT_EQ(to_row(merged.at(merged.size() - 2)),
+              (std::vector<std::string>{"---表格1---", "", ""}));
+
+    const QList<QStringList> fits =
+        WordProcessor()._extract_merged_tables(doc, QVector<int>(bound / 9, 1).toList());
+    EXPECT_FALSE(fits.last().last().endsWith(text::cut_marker())) << "no cut, no marker";
 }
 
 TEST(ExtractMergedTables, PadWidthFromFirstContributingRow) {

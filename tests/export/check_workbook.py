@@ -83,6 +83,17 @@ def file_url(path):
     return "file://" + urllib.parse.quote(path, safe="/")
 
 
+def check_link(ws, cell, links):
+    link = cell.hyperlink
+    got = (link.target, link.tooltip) if link else None
+    if cell.coordinate in links:
+        path = links[cell.coordinate]
+        check(got == (file_url(path), path),
+              f"{ws.title}!{cell.coordinate}: link {got}, expected {path}")
+    else:
+        check(link is None, f"{ws.title}!{cell.coordinate}: a link {got}")
+
+
 def check_sheet(ws, expected, widths, frozen="A2", heights=None, links=None):
     """expected: {coordinate: (text or None, style)}; every other cell is empty and unstyled.
     heights: {row: points} of the rows with a height of their own; every other row keeps the
@@ -95,14 +106,7 @@ def check_sheet(ws, expected, widths, frozen="A2", heights=None, links=None):
                   f"{ws.title}!{cell.coordinate}: text {cell.value!r}, expected {text!r}")
             got = style_of(cell)
             check(got == style, f"{ws.title}!{cell.coordinate}: style {got}, expected {style}")
-            link = cell.hyperlink
-            if cell.coordinate in links:
-                path = links[cell.coordinate]
-                got = (link.target, link.tooltip) if link else None
-                check(got == (file_url(path), path),
-                      f"{ws.title}!{cell.coordinate}: link {got}, expected {path}")
-            else:
-                check(link is None, f"{ws.title}!{cell.coordinate}: a link {link}")
+            check_link(ws, cell, links)
     for coordinate in expected:
         check(ws[coordinate].value == expected[coordinate][0] or expected[coordinate][0] is None,
               f"{ws.title}!{coordinate} is missing")
@@ -402,6 +406,37 @@ def check_pictures(path, pictures):
     check(len(media) == 8, f"eight media parts, found {media}")
 
 
+METAFILES = {"emf": "image/x-emf", "wmf": "image/x-wmf", "wmf_standard": "image/x-wmf"}
+
+
+def check_metafiles(path, pictures):
+    """EMF and WMF pictures are kept byte for byte, each in an image part of its own extension
+    whose content type the package declares."""
+    wb = openpyxl.load_workbook(path)
+    package = Package(path)
+    parts = dict(package.sheet_parts())
+    inputs = {n[:-4]: open(os.path.join(pictures, n), "rb").read() for n in os.listdir(pictures)}
+    rules = sorted(METAFILES)
+    expected = header(["文件名"] + rules)
+    expected["A2"] = ("图表.docx", FILE_NAME)
+    summary = package.anchors(parts[SUMMARY])
+    for k, rule in enumerate(rules):
+        expected[f"{get_column_letter(k + 2)}2"] = (None, PICTURE_SUMMARY)
+        check_picture(summary, f"{get_column_letter(k + 2)}2", inputs[rule])
+    check_sheet(wb[SUMMARY], expected, summary_widths(len(rules)), heights={2: 72},
+                links={"A2": "/m/图表.docx"})
+    check(len(package.anchors(parts[DETAIL])) == 3, "three pictures in the detail sheet")
+
+    types = package.xml("[Content_Types].xml")
+    defaults = {d.get("Extension"): d.get("ContentType")
+                for d in types if d.tag.endswith("}Default")}
+    media = [n for n in package.zip.namelist() if n.startswith("xl/media/")]
+    check(sorted(posixpath.splitext(n)[1] for n in media) == [".emf", ".wmf", ".wmf"],
+          f"each metafile in a part of its own extension: {media}")
+    check(defaults.get("emf") == "image/x-emf" and defaults.get("wmf") == "image/x-wmf",
+          f"the metafiles' content types are declared: {defaults}")
+
+
 def check_limits(path, _pictures):
     wb = openpyxl.load_workbook(path)
     ws = wb[SUMMARY]
@@ -486,6 +521,7 @@ CHECKS = {
     "summary_only": check_summary_only,
     "mixed": check_mixed,
     "pictures": check_pictures,
+    "metafiles": check_metafiles,
     "limits": check_limits,
     "rows": check_rows,
     "empty": check_empty,

@@ -15,6 +15,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import render_workbook  # noqa: E402
+
 CUT = "…[已截断]"
 FAILURES = []
 
@@ -25,15 +28,8 @@ def check(condition, message):
 
 
 def convert(folder, target, files):
-    """Runs soffice with a profile and HOME of its own, so that it neither reads nor locks the
-    user's, and a timeout, so that a hung conversion fails the test instead of blocking it."""
-    env = dict(os.environ, HOME=os.path.join(folder, "home"))
-    profile = "file://" + os.path.join(folder, "profile")
     out = os.path.join(folder, "out")
-    subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation={profile}",
-                    "--convert-to", target, "--outdir", out] + files,
-                   env=env, check=True, timeout=240, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    render_workbook.soffice(folder, ["--convert-to", target, "--outdir", out] + files)
     return out
 
 

@@ -151,6 +151,9 @@ Scenario rows() {
     return s;
 }
 
+// Windows metafiles, kept as they are: an EMF and two WMFs (placeable, standard) in one row.
+Scenario metafiles();
+
 } // namespace
 
 ExtractResult result(const QString& path, const QString& rule, const QString& type,
@@ -192,6 +195,137 @@ QByteArray tiny_gif() {
     return QByteArray(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 
+namespace {
+
+void le16(QByteArray& out, quint16 v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+void le32(QByteArray& out, quint32 v) {
+    le16(out, static_cast<quint16>(v & 0xFFFF));
+    le16(out, static_cast<quint16>(v >> 16));
+}
+// A COLORREF: 0x00BBGGRR.
+quint32 colorref(QRgb c) {
+    return static_cast<quint32>(qRed(c)) | static_cast<quint32>(qGreen(c)) << 8 |
+           static_cast<quint32>(qBlue(c)) << 16;
+}
+
+} // namespace
+
+QByteArray emf_picture(QRgb colour) {
+    QByteArray records;
+    le32(records, 39); // EMR_CREATEBRUSHINDIRECT: brush 1, solid
+    le32(records, 24);
+    le32(records, 1);
+    le32(records, 0);
+    le32(records, colorref(colour));
+    le32(records, 0);
+    for (quint32 object : {1u, 0x80000008u}) { // EMR_SELECTOBJECT: the brush, then NULL_PEN
+        le32(records, 37);
+        le32(records, 12);
+        le32(records, object);
+    }
+    le32(records, 43); // EMR_RECTANGLE
+    le32(records, 24);
+    for (quint32 v : {0u, 0u, 120u, 90u}) {
+        le32(records, v);
+    }
+    le32(records, 14); // EMR_EOF
+    le32(records, 20);
+    le32(records, 0);
+    le32(records, 16);
+    le32(records, 20);
+
+    QByteArray out;
+    le32(out, 1); // EMR_HEADER
+    le32(out, 88);
+    for (quint32 v : {0u, 0u, 119u, 89u}) { // bounds, in pixels
+        le32(out, v);
+    }
+    for (quint32 v : {0u, 0u, 3175u, 2381u}) { // frame, in 0.01 mm: 120 × 90 pixels at 96 DPI
+        le32(out, v);
+    }
+    le32(out, 0x464D4520); // " EMF"
+    le32(out, 0x10000);
+    le32(out, static_cast<quint32>(88 + records.size()));
+    le32(out, 6); // records
+    le16(out, 2); // handles
+    le16(out, 0);
+    le32(out, 0); // no description
+    le32(out, 0);
+    le32(out, 0);    // no palette
+    le32(out, 1024); // the reference device: 1024 × 768 pixels at 96 DPI
+    le32(out, 768);
+    le32(out, 271);
+    le32(out, 203);
+    return out + records;
+}
+
+QByteArray wmf_picture(QRgb colour, bool placeable) {
+    QByteArray records;
+    const auto record = [&records](quint16 function, std::initializer_list<quint16> params) {
+        le32(records, static_cast<quint32>(3 + params.size()));
+        le16(records, function);
+        for (quint16 p : params) {
+            le16(records, p);
+        }
+    };
+    const quint32 c = colorref(colour);
+    record(0x020B, {0, 0});    // META_SETWINDOWORG: y, x
+    record(0x020C, {90, 120}); // META_SETWINDOWEXT: y, x
+    record(0x02FC, {0, static_cast<quint16>(c & 0xFFFF), static_cast<quint16>(c >> 16), 0});
+    record(0x012D, {0});             // META_SELECTOBJECT: the brush
+    record(0x02FA, {5, 0, 0, 0, 0}); // META_CREATEPENINDIRECT: PS_NULL
+    record(0x012D, {1});             // META_SELECTOBJECT: the pen
+    record(0x041B, {90, 120, 0, 0}); // META_RECTANGLE: bottom, right, top, left
+    record(0x0000, {});              // META_EOF
+
+    QByteArray header;
+    le16(header, 1);      // in memory
+    le16(header, 9);      // header words
+    le16(header, 0x0300); // version
+    le32(header, static_cast<quint32>((18 + records.size()) / 2));
+    le16(header, 2); // objects
+    le32(header, 8); // the longest record, in words
+    le16(header, 0);
+    if (!placeable) {
+        return header + records;
+    }
+    QByteArray out;
+    le32(out, 0x9AC6CDD7);
+    le16(out, 0);
+    for (quint16 v : {0, 0, 120, 90}) { // bounding box, in units of 1/96 inch
+        le16(out, v);
+    }
+    le16(out, 96);
+    le32(out, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2) {
+        checksum ^= static_cast<quint16>(static_cast<unsigned char>(out[i]) |
+                                         static_cast<unsigned char>(out[i + 1]) << 8);
+    }
+    le16(out, checksum);
+    return out + header + records;
+}
+
+namespace {
+
+Scenario metafiles() {
+    Scenario s;
+    s.pictures = {{"emf", emf_picture(0xFF00FF00)},
+                  {"wmf", wmf_picture(0xFF0000FF, true)},
+                  {"wmf_standard", wmf_picture(0xFFFF00FF, false)}};
+    const QString image = label(RuleType::IMAGE);
+    for (const auto& [name, bytes] : s.pictures) {
+        s.results << result(QStringLiteral("/m/图表.docx"), QString::fromStdString(name), image,
+                            image_record(bytes));
+    }
+    return s;
+}
+
+} // namespace
+
 bool build_scenario(const std::string& name, Scenario* out) {
     if (name == "spill") {
         *out = spill();
@@ -201,6 +335,8 @@ bool build_scenario(const std::string& name, Scenario* out) {
         *out = pictures();
     } else if (name == "limits") {
         *out = limits();
+    } else if (name == "metafiles") {
+        *out = metafiles();
     } else if (name == "rows") {
         *out = rows();
     } else if (name == "empty") {

@@ -21,7 +21,8 @@ struct Scenario {
     std::map<std::string, QByteArray> pictures;
 };
 
-// Names: spill, mixed, pictures, limits, rows, empty, summary_only. Unknown names give nothing.
+// Names: spill, mixed, pictures, metafiles, limits, rows, empty, summary_only. Unknown names give
+// nothing.
 bool build_scenario(const std::string& name, Scenario* out);
 
 ExtractResult result(const QString& path, const QString& rule, const QString& type,
@@ -34,5 +35,9 @@ QByteArray encoded_image(int width, int height, const char* format, int dpi = 96
                          QRgb colour = 0xFF2E86AB);
 // A 1 × 1 GIF (Qt writes no GIF).
 QByteArray tiny_gif();
+// Windows metafiles of 120 × 90 pixels at 96 DPI filled with `colour` (no outline): an EMF, a
+// WMF with its placeable header, and a WMF with its standard header alone.
+QByteArray emf_picture(QRgb colour);
+QByteArray wmf_picture(QRgb colour, bool placeable);
 
 } // namespace velmora::exportkit

@@ -8,7 +8,7 @@
 #include "cell_text.h"
 
 using velmora::xlsx::cell_xml_text;
-using velmora::xlsx::cut_marker;
+using velmora::text::cut_marker;
 using velmora::xlsx::kMaxCellUnits;
 
 namespace {

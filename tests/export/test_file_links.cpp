@@ -9,7 +9,7 @@
 #include "scenarios.h"
 #include "workbook_layout.h"
 #include "workbook_model.h"
-#include "xlsx_writer.h"
+#include "file_link.h"
 
 namespace velmora {
 namespace {
@@ -36,6 +36,30 @@ TEST(FileLinks, BothSheetsLinkColumnAToTheAbsolutePath) {
     EXPECT_EQ(wb.sheets()[0]->file_links(), expected);
     EXPECT_EQ(wb.sheets()[1]->file_links(), expected);
     EXPECT_EQ(wb.sheets()[0]->find(3, 1)->text, QStringLiteral("b.docx")) << "the name is shown";
+}
+
+TEST(FileLinks, NamesNoUrlCanCarryArePlainText) {
+    const QString lone_surrogate = QStringLiteral("/d/a") + QChar(0xD800) + QStringLiteral(".docx");
+    const QString pair = QStringLiteral("/d/") + QString::fromUcs4(U"\U0001F600") +
+                         QStringLiteral(".docx");
+    struct Case {
+        QString path;
+        bool linked;
+    } const cases[] = {
+        {QStringLiteral("/d/a\x01b.docx"), false}, {QStringLiteral("/d/a\x7F.docx"), false},
+        {QStringLiteral("/d/a\u0085.docx"), false}, {QStringLiteral("/d/a\uFFFE.docx"), false},
+        {lone_surrogate, false},                     {pair, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        xlsx::WorkbookModel wb;
+        xlsx::PictureStore pictures;
+        xlsx::create_detail_sheet(
+            wb, {result(c.path, QStringLiteral("r"), rule_type_label(RuleType::KEYWORD_AFTER),
+                        QStringLiteral("v"))},
+            pictures);
+        EXPECT_EQ(wb.sheets().front()->file_links().size(), c.linked ? 1u : 0u);
+    }
 }
 
 TEST(FileLinks, PastTheLimitNamesArePlainText) {
@@ -75,8 +99,28 @@ TEST(FileLinks, UrlsArePercentEncodedAndTipsFit) {
     EXPECT_EQ(xlsx::link_tip(deep),
               QStringLiteral("/") + QString(252, QLatin1Char('d')) + QChar(0x2026))
         << "cut to 255 units, never inside a pair";
-    EXPECT_EQ(xlsx::link_tip(QStringLiteral("/a\nb\x01.docx")),
-              QStringLiteral("/a\uFFFDb\uFFFD.docx"));
+
+    // Names a link cannot hold stay plain text.
+    const QString lone = QStringLiteral("/a") + QChar(0xD800) + QStringLiteral(".docx");
+    const struct {
+        QString path;
+        bool linked;
+    } linkable[] = {
+        {QStringLiteral("/报告/a b#1.docx"), true},
+        {QStringLiteral("/a") + pair + QStringLiteral(".docx"), true},
+        {QString(), false},
+        {QStringLiteral("/a\nb.docx"), false},
+        {QStringLiteral("/a\x01.docx"), false},
+        {QStringLiteral("/a") + QChar(0xFFFE) + QStringLiteral(".docx"), false},
+        {lone, false},
+        {QStringLiteral("/") + QString(2071, QLatin1Char('a')), true}, // a URL of 2,079
+        {QStringLiteral("/") + QString(2072, QLatin1Char('a')), false},
+        {QStringLiteral("/") + QString(240, QChar(0x62A5)), false}, // 9 bytes each, encoded
+    };
+    for (const auto& c : linkable) {
+        SCOPED_TRACE(c.path.left(20).toStdString());
+        EXPECT_EQ(xlsx::can_link(c.path), c.linked);
+    }
 }
 
 } // namespace

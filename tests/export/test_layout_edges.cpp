@@ -23,7 +23,7 @@ struct NarrowWorkbook {
     }
     const xlsx::SheetGrid& detail(const QList<ExtractResult>& results) {
         xlsx::create_detail_sheet(wb, results, pictures);
-        return *wb.sheets().front();
+        return *wb.sheets().back();
     }
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
@@ -57,30 +57,38 @@ TableRecord table(int rows, int cols) {
 const QString kText = QStringLiteral("关键词后");
 const QString kTable = QStringLiteral("整表");
 
-TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndLaterDocumentsNoted) {
-    NarrowWorkbook wb(5, 4);
-    const QString cut = xlsx::cut_marker();
+TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndTheResultsLeftOutCounted) {
+    NarrowWorkbook wb(5, 6);
+    const QString cut = text::cut_marker();
     const xlsx::SheetGrid& ws = wb.summary(
         {result(QStringLiteral("/a.docx"), QStringLiteral("P"), kText, QStringLiteral("p")),
-         result(QStringLiteral("/a.docx"), QStringLiteral("T"), kTable, table(6, 3)),
+         result(QStringLiteral("/a.docx"), QStringLiteral("T"), kTable, table(6, 5)),
+         result(QStringLiteral("/a.docx"), QStringLiteral("V"), kText, QStringLiteral("v")),
          result(QStringLiteral("/b.docx"), QStringLiteral("P"), kText, QStringLiteral("q"))});
     EXPECT_EQ(texts(ws), (QStringList{
                              QStringLiteral("A1=文件名"),
                              QStringLiteral("B1=P"),
                              QStringLiteral("C1=T"),
+                             QStringLiteral("D1=V"),
                              QStringLiteral("A2=a.docx"),
                              QStringLiteral("B2=p"),
                              QStringLiteral("C2=1.1"),
-                             QStringLiteral("D2=1.2") + cut,
+                             QStringLiteral("D2=1.2"),
+                             QStringLiteral("E2=1.3"),
+                             QStringLiteral("F2=1.4") + cut,
                              QStringLiteral("C3=2.1"),
-                             QStringLiteral("D3=2.2") + cut,
-                             QStringLiteral("C4=3.1"),
+                             QStringLiteral("D3=2.2"),
+                             QStringLiteral("E3=2.3"),
+                             QStringLiteral("F3=2.4") + cut,
+                             // The table's cut at the last row it may use, in every column.
+                             QStringLiteral("C4=3.1") + cut,
                              QStringLiteral("D4=3.2") + cut,
-                             // The table's cut at the last row, and b.docx, which has no row left.
-                             QStringLiteral("A5=") + cut,
-                             QStringLiteral("C5=4.1") + cut,
-                             QStringLiteral("D5=4.2") + cut,
+                             QStringLiteral("E4=3.3") + cut,
+                             QStringLiteral("F4=3.4") + cut,
+                             // a.docx's V below the table and all of b.docx did not fit.
+                             QStringLiteral("A5=工作簿已满：2 条结果未写入"),
                          }));
+    EXPECT_EQ(wb.wb.unwritten_count(), 2);
 }
 
 TEST(LayoutEdges, HeaderCutAtTheLastColumn) {
@@ -92,12 +100,12 @@ TEST(LayoutEdges, HeaderCutAtTheLastColumn) {
     }
     const xlsx::SheetGrid& ws = wb.summary(results);
     EXPECT_EQ(texts(ws), (QStringList{QStringLiteral("A1=文件名"), QStringLiteral("B1=r1"),
-                                      QStringLiteral("C1=r2") + xlsx::cut_marker(),
+                                      QStringLiteral("C1=r2") + text::cut_marker(),
                                       QStringLiteral("A2=a.docx"), QStringLiteral("B2=vr1"),
                                       QStringLiteral("C2=vr2")}));
 }
 
-TEST(LayoutEdges, DetailRowsCutAtTheLastRow) {
+TEST(LayoutEdges, DetailRowsPastTheLastRowAreCounted) {
     NarrowWorkbook wb(3, 4);
     QList<ExtractResult> results;
     for (int i = 0; i < 4; ++i) {
@@ -106,8 +114,30 @@ TEST(LayoutEdges, DetailRowsCutAtTheLastRow) {
     }
     const xlsx::SheetGrid& ws = wb.detail(results);
     EXPECT_EQ(ws.find(2, 4)->text, QStringLiteral("0"));
-    EXPECT_EQ(ws.find(3, 4)->text, QStringLiteral("1") + xlsx::cut_marker());
-    EXPECT_EQ(ws.cell_count(), 12u);
+    EXPECT_EQ(ws.find(3, 1)->text, QStringLiteral("工作簿已满：3 条结果未写入"));
+    EXPECT_EQ(ws.cell_count(), 9u);
+    EXPECT_EQ(wb.wb.unwritten_count(), 3);
+}
+
+// A sheet that holds every result exactly has no message; one more document fills both
+// sheets, and a result left out of both counts once.
+TEST(LayoutEdges, ASheetFullToTheLastRowSaysNothing) {
+    for (int documents : {3, 4}) {
+        SCOPED_TRACE(documents);
+        NarrowWorkbook wb(4, 4);
+        QList<ExtractResult> results;
+        for (int d = 0; d < documents; ++d) {
+            results << result(QStringLiteral("/%1.docx").arg(d), QStringLiteral("r"), kText,
+                              QString::number(d));
+        }
+        const xlsx::SheetGrid& summary = wb.summary(results);
+        const xlsx::SheetGrid& detail = wb.detail(results);
+        const QString last_row = documents == 3 ? QStringLiteral("2.docx")
+                                                : QStringLiteral("工作簿已满：2 条结果未写入");
+        EXPECT_EQ(summary.find(4, 1)->text, last_row);
+        EXPECT_EQ(detail.find(4, 1)->text, last_row);
+        EXPECT_EQ(wb.wb.unwritten_count(), documents == 3 ? 0 : 2);
+    }
 }
 
 } // namespace

@@ -135,6 +135,33 @@ TEST(PicturePlan, EachPictureOnePartAndEachDrawingOneRelationshipPerPicture) {
     EXPECT_EQ(targets(second), (std::vector<std::string>{"../media/" + bmp_part.substr(9)}));
 }
 
+TEST(PicturePlan, DeclaresTheContentTypesTheStandInsDidNot) {
+    xlsx::PictureStore store;
+    const auto emf = store.prepare(exportkit::emf_picture(0xFF00FF00));
+    const auto wmf = store.prepare(exportkit::wmf_picture(0xFF0000FF, true));
+    const auto png = store.prepare(encoded_image(8, 8, "PNG"));
+    ASSERT_TRUE(emf && wmf && png);
+    xlsx::SheetGrid sheet(QStringLiteral("s"));
+    sheet.add_picture(2, 2, emf);
+    sheet.add_picture(2, 3, wmf);
+    sheet.add_picture(2, 4, png);
+    sheet.add_picture(3, 2, emf);
+    const xlsx::PicturePlan plan({{xlsx::drawing_part(1), &sheet}});
+
+    const std::string head = "<?xml version=\"1.0\"?><Types xmlns=\"t\">"
+                             "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+    const auto declared = plan.with_content_types(head + "</Types>");
+    EXPECT_EQ(declared, head + "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
+                               "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
+                               "</Types>");
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(plan.with_content_types(*declared), declared) << "declared once";
+    EXPECT_FALSE(plan.with_content_types(head)) << "a part cut short";
+    for (const xlsx::ImagePart& p : plan.image_parts()) {
+        EXPECT_EQ(p.deflate, p.picture != png.get()) << p.name;
+    }
+}
+
 TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
     const QByteArray png = encoded_image(6, 4, "PNG");
     const QByteArray jpeg = encoded_image(6, 4, "JPEG");
@@ -143,6 +170,12 @@ TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
     QByteArray top_down_bmp = bmp;
     top_down_bmp[22] = '\xFC'; // height -4
     top_down_bmp[23] = top_down_bmp[24] = top_down_bmp[25] = '\xFF';
+    const QByteArray emf = exportkit::emf_picture(0xFF00FF00);
+    QByteArray unsigned_emf = emf;
+    unsigned_emf[41] = 'X';
+    const QByteArray placeable_wmf = exportkit::wmf_picture(0xFF0000FF, true);
+    QByteArray old_wmf = exportkit::wmf_picture(0xFF0000FF, false);
+    old_wmf[5] = '\x02'; // version 0x0200: no such version
     enum Expect { Same, Png, Refused };
     struct Case {
         const char* name;
@@ -157,6 +190,14 @@ TEST(PictureBytes, KeepsConvertsOrRefusesEachFormat) {
         {"top-down bmp", top_down_bmp, Same, PictureFormat::Bmp},
         {"tiff", encoded_image(6, 4, "TIFF"), Png, PictureFormat::Png},
         {"webp", encoded_image(6, 4, "WEBP"), Png, PictureFormat::Png},
+        {"emf", emf, Same, PictureFormat::Emf},
+        {"wmf, placeable", placeable_wmf, Same, PictureFormat::Wmf},
+        {"wmf, standard header", exportkit::wmf_picture(0xFF0000FF, false), Same,
+         PictureFormat::Wmf},
+        {"emf without its signature", unsigned_emf, Refused, {}},
+        {"emf cut inside its header", emf.left(87), Refused, {}},
+        {"wmf placeable key alone", placeable_wmf.left(22), Refused, {}},
+        {"wmf of an unknown version", old_wmf, Refused, {}},
         {"truncated png", png.left(png.size() - 20), Refused, {}},
         {"text", QByteArrayLiteral("hello"), Refused, {}},
         {"png signature only", png.left(8), Refused, {}},

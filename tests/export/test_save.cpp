@@ -2,7 +2,6 @@
 // byte for byte, and leave no temporary file behind.
 
 #include <csignal>
-#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include "excel_exporter.h"
-#include "safe_save.h"
 #include "scenarios.h"
 
 using namespace velmora;
@@ -192,28 +190,6 @@ TEST_F(Save, NewWorkbookGetsTheUsualPermissionsAndNoLeftovers) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("spool"), QStringLiteral("新建.xlsx")}));
     EXPECT_TRUE(entries(QStringLiteral("spool")).isEmpty()) << "spooled pictures are removed";
-}
-
-TEST(SaveCause, NamesTheUsualCauses) {
-    const QString folder = QStringLiteral("/data/out");
-    struct Case {
-        int error_number;
-        QString cause;
-    } const cases[] = {
-        {ENOSPC, QStringLiteral("磁盘空间不足")},
-        {EDQUOT, QStringLiteral("磁盘空间不足")},
-        {EACCES, QStringLiteral("没有在文件夹 /data/out 中写入的权限")},
-        {EROFS, QStringLiteral("没有在文件夹 /data/out 中写入的权限")},
-        {ENOENT, QStringLiteral("文件夹不存在：/data/out")},
-        {ENOTDIR, QStringLiteral("/data/out 不是文件夹")},
-        {EBUSY, QStringLiteral("文件正被其他程序使用，请关闭后重试")},
-        {EFBIG, QStringLiteral("文件超过系统允许的大小")},
-        {EINVAL, QString()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::strerror(c.error_number));
-        EXPECT_EQ(xlsx::cause_of_errno(c.error_number, folder), c.cause);
-    }
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "content_types.h"
+#include "part_names.h"
+#include "relationship_types.h"
+
 namespace velmora::testkit {
 
 const char* const kWordNamespaces =
@@ -24,8 +28,7 @@ const char* const kWordNamespaces =
 
 namespace {
 
-const char* const kImageType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+using opc::kImageRelationship;
 
 std::string run_xml(const std::string& text) {
     std::string out = "<w:r>";
@@ -175,7 +178,7 @@ DocxBuilder& DocxBuilder::table(const std::vector<std::vector<std::string>> rows
 DocxBuilder& DocxBuilder::image(const std::string& rel_id, const std::string& bytes,
                                 const std::string& target, const std::string& content_type) {
     const std::string name = target.empty() ? "media/" + rel_id + ".png" : target;
-    relationship(rel_id, kImageType, name);
+    relationship(rel_id, kImageRelationship, name);
     parts_.emplace_back("word/" + name, bytes);
     content_types_.push_back("<Override PartName=\"/word/" + name + "\" ContentType=\"" +
                              content_type + "\"/>");
@@ -192,6 +195,28 @@ DocxBuilder& DocxBuilder::relationship(const std::string& id, const std::string&
 
 DocxBuilder& DocxBuilder::part(const std::string& name, const std::string& bytes) {
     parts_.emplace_back(name, bytes);
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::header_footer(const std::string& kind, const std::string& rel_id,
+                                        const std::string& inner_xml) {
+    const std::string name = kind + "_" + rel_id + ".xml";
+    const std::string root = kind == "header" ? "w:hdr" : "w:ftr";
+    relationship(rel_id,
+                 "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind,
+                 name);
+    parts_.emplace_back("word/" + name,
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + root +
+                            " " + kWordNamespaces + ">" + inner_xml + "</" + root + ">");
+    content_types_.push_back("<Override PartName=\"/word/" + name +
+                             "\" ContentType=\"application/"
+                             "vnd.openxmlformats-officedocument.wordprocessingml." +
+                             kind + "+xml\"/>");
+    return *this;
+}
+
+DocxBuilder& DocxBuilder::last_section(const std::string& sect_pr_inner) {
+    last_section_ = sect_pr_inner;
     return *this;
 }
 
@@ -220,45 +245,36 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
         !whole_.empty() ? whole_
                         : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                           "<w:document " +
-                              ns + "><w:body>" + body_ + "<w:sectPr/></w:body></w:document>";
-    std::string types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-        "<Override PartName=\"/" +
-        main_ +
-        "\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+                              ns + "><w:body>" + body_ + "<w:sectPr>" + last_section_ +
+                              "</w:sectPr></w:body></w:document>";
+    std::string types = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
+                        opc::kContentTypesNamespace +
+                        "\"><Default Extension=\"rels\" ContentType=\"" +
+                        opc::kRelationshipsContentType +
+                        "\"/><Default Extension=\"xml\" ContentType=\"" + opc::kXmlContentType +
+                        "\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
+                        "<Override PartName=\"/" +
+                        main_ + "\" ContentType=\"" + opc::kWordMainContentType + "\"/>";
     for (const std::string& t : content_types_) {
         types += t;
     }
     types += "</Types>";
-    const std::string package_rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"" +
-        main_ + "\"/></Relationships>";
-    std::string doc_rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const std::string rels_start =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
+        opc::kRelationshipsNamespace + "\">";
+    const std::string package_rels = rels_start + "<Relationship Id=\"rId1\" Type=\"" +
+                                     opc::kOfficeDocumentRelationship + "\" Target=\"" + main_ +
+                                     "\"/></Relationships>";
+    std::string doc_rels = rels_start;
     for (const std::string& r : rels_) {
         doc_rels += r;
     }
     doc_rels += "</Relationships>";
 
-    const std::size_t slash = main_.rfind('/');
-    const std::string rels_name =
-        slash == std::string::npos
-            ? "_rels/" + main_ + ".rels"
-            : main_.substr(0, slash + 1) + "_rels/" + main_.substr(slash + 1) + ".rels";
-    std::vector<ZipEntry> entries = {{"[Content_Types].xml", types},
-                                     {"_rels/.rels", package_rels},
+    std::vector<ZipEntry> entries = {{opc::kContentTypesPart, types},
+                                     {opc::rels_of(""), package_rels},
                                      {main_, document},
-                                     {rels_name, doc_rels}};
+                                     {opc::rels_of(main_), doc_rels}};
     for (const auto& [name, bytes] : parts_) {
         entries.push_back({name, bytes});
     }
@@ -292,6 +308,52 @@ std::string drawing_run_without_blip() {
     return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/>"
            "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
            "chart\"/></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+std::string header_reference(const std::string& type, const std::string& rel_id) {
+    return "<w:headerReference w:type=\"" + type + "\" r:id=\"" + rel_id + "\"/>";
+}
+
+std::string footer_reference(const std::string& type, const std::string& rel_id) {
+    return "<w:footerReference w:type=\"" + type + "\" r:id=\"" + rel_id + "\"/>";
+}
+
+std::string section_break(const std::string& sect_pr_inner) {
+    return "<w:p><w:pPr><w:sectPr>" + sect_pr_inner + "</w:sectPr></w:pPr></w:p>";
+}
+
+namespace {
+
+std::string drawingml_text_box(const std::string& inner_xml) {
+    return "<w:drawing><wp:anchor><wp:extent cx=\"1828800\" cy=\"457200\"/>"
+           "<wp:docPr id=\"2\" name=\"Text Box\"/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+           "<wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordprocessingShape\"><wps:txbx><w:txbxContent>" +
+           inner_xml +
+           "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>"
+           "</wp:anchor></w:drawing>";
+}
+
+std::string vml_text_box(const std::string& inner_xml) {
+    return "<w:pict><v:shape style=\"width:144pt;height:36pt\"><v:textbox><w:txbxContent>" +
+           inner_xml + "</w:txbxContent></v:textbox></v:shape></w:pict>";
+}
+
+} // namespace
+
+std::string text_box_run(const std::string& inner_xml) {
+    return "<w:r>" + drawingml_text_box(inner_xml) + "</w:r>";
+}
+
+std::string alternate_text_box_run(const std::string& inner_xml) {
+    return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" +
+           drawingml_text_box(inner_xml) + "</mc:Choice><mc:Fallback>" + vml_text_box(inner_xml) +
+           "</mc:Fallback></mc:AlternateContent></w:r>";
+}
+
+std::string vml_text_box_run(const std::string& inner_xml) {
+    return "<w:r>" + vml_text_box(inner_xml) + "</w:r>";
 }
 
 std::string cell_xml(const std::string& inner, const std::string& tc_pr) {

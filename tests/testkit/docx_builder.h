@@ -30,6 +30,13 @@ public:
                               const std::string& target, bool external = false);
     // Any other part of the package, written as given.
     DocxBuilder& part(const std::string& name, const std::string& bytes);
+    // A header or footer part (`kind` "header" or "footer") holding `inner_xml` (paragraphs,
+    // tables), related to the main part as `rel_id`. Sections name it with header_reference()
+    // or footer_reference(), in last_section() or in a section_break().
+    DocxBuilder& header_footer(const std::string& kind, const std::string& rel_id,
+                               const std::string& inner_xml);
+    // The inner XML of the body's last section properties (default: none).
+    DocxBuilder& last_section(const std::string& sect_pr_inner);
     // Replaces the whole main part (then xml()/paragraph()/table() are ignored).
     DocxBuilder& document_xml(const std::string& whole);
     // Namespace declarations of the root element (default: kWordNamespaces).
@@ -45,6 +52,7 @@ public:
 
 private:
     std::string body_;
+    std::string last_section_;
     std::string whole_;
     std::string namespaces_;
     std::string main_ = "word/document.xml";
@@ -57,6 +65,20 @@ private:
 std::string picture_run(const std::string& rel_id);
 // A run holding a drawing without any picture (a chart or a shape).
 std::string drawing_run_without_blip();
+
+// References of a section to a header or footer part; `type` is "default", "first" or "even".
+std::string header_reference(const std::string& type, const std::string& rel_id);
+std::string footer_reference(const std::string& type, const std::string& rel_id);
+// A paragraph that ends a section with these properties.
+std::string section_break(const std::string& sect_pr_inner);
+
+// A run holding a DrawingML text box (wps) whose content is `inner_xml` (paragraphs, tables).
+std::string text_box_run(const std::string& inner_xml);
+// A text box as Word writes it: the DrawingML box as the choice of an mc:AlternateContent and
+// a VML copy of the same content as its fallback.
+std::string alternate_text_box_run(const std::string& inner_xml);
+// A text box in VML only, as older documents hold them.
+std::string vml_text_box_run(const std::string& inner_xml);
 // A table cell with the given inner XML and optional tcPr children.
 std::string cell_xml(const std::string& inner, const std::string& tc_pr = {});
 std::string escape_xml(const std::string& text);

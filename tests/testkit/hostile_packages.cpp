@@ -3,14 +3,13 @@
 #include <iterator>
 
 #include "docx_builder.h"
+#include "relationship_types.h"
 
 namespace velmora::testkit {
 namespace {
 
-const char* const kImageType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-const char* const kHyperlinkType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+using opc::kHyperlinkRelationship;
+using opc::kImageRelationship;
 const char* const kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 std::string word_document(const std::string& body) {
@@ -125,12 +124,12 @@ HostilePackage many_relationships() {
     for (int i = 0; i < 100000; ++i) {
         const std::string id = "rId" + std::to_string(i);
         if (i % 10 < 3) {
-            b.relationship(id, kImageType, "media/p" + std::to_string(i) + ".png");
+            b.relationship(id, kImageRelationship, "media/p" + std::to_string(i) + ".png");
             pictures.emplace_back("word/media/p" + std::to_string(i) + ".png", "PNG" + id);
         } else if (i % 10 < 7) {
-            b.relationship(id, kImageType, "media/missing" + std::to_string(i) + ".png");
+            b.relationship(id, kImageRelationship, "media/missing" + std::to_string(i) + ".png");
         } else {
-            b.relationship(id, kHyperlinkType, "https://example.com/" + id, true);
+            b.relationship(id, kHyperlinkRelationship, "https://example.com/" + id, true);
         }
     }
     std::vector<ZipEntry> entries = b.entries();
@@ -170,18 +169,19 @@ HostilePackage outside_targets() {
                                    "C:\\Windows\\win.ini"};
     int i = 0;
     for (const char* t : targets) {
-        b.relationship("rIdOut" + std::to_string(i++), kImageType, t);
+        b.relationship("rIdOut" + std::to_string(i++), kImageRelationship, t);
     }
     return {"outside_targets", "picture relationships outside the package and to itself",
             b.build()};
 }
 
 HostilePackage dotdot_names() {
-    std::vector<ZipEntry> entries = DocxBuilder()
-                                        .paragraph("x")
-                                        .relationship("rId1", kImageType, "media/x/../a.png")
-                                        .part("word/media/a.png", "PNG1")
-                                        .entries();
+    std::vector<ZipEntry> entries =
+        DocxBuilder()
+            .paragraph("x")
+            .relationship("rId1", kImageRelationship, "media/x/../a.png")
+            .part("word/media/a.png", "PNG1")
+            .entries();
     entries.push_back({"word/media/../media/a.png", "dotted"});
     entries.push_back({"../../evil.xml", "evil"});
     entries.push_back({"/word/media/abs.png", "abs"});

@@ -54,6 +54,9 @@ struct Relationship {
     std::string type;   // the Type URI
     std::string target; // the Target attribute as written
     int part = -1;      // index into Document::parts, or -1 when the target cannot be read
+
+    // Whether the type names a picture; only such relationships get a part.
+    bool points_at_picture() const;
 };
 
 // What a form field shows: a text, or whether a checkbox is ticked.
@@ -65,11 +68,20 @@ struct FieldValue {
     bool checked = false;
 };
 
+// What a content control asks its user for, from its properties.
+enum class ControlKind : std::uint8_t {
+    Text,     // plain or rich text, and any other control that shows a text
+    Checkbox, // w14:checkbox
+    DropDown, // w:dropDownList or w:comboBox
+    Date,     // w:date
+};
+
 // A content control (w:sdt) of the body, at block, row, cell or inline level. Only controls
 // with a tag or a title are kept: nothing can name the others.
 struct ContentControl {
     std::u16string tag;   // w:tag
     std::u16string title; // w:alias
+    ControlKind kind = ControlKind::Text;
     FieldValue value;
 };
 
@@ -79,6 +91,14 @@ struct LegacyFormField {
     FieldValue value;
 };
 
+// Text outside the body, as a flat flow: paragraphs in document order, the paragraphs of
+// tables (nested ones too) among them cell by cell, and the form fields of that text.
+struct Story {
+    std::vector<Paragraph> paragraphs;
+    std::vector<ContentControl> content_controls;
+    std::vector<LegacyFormField> form_fields;
+};
+
 struct Document {
     std::vector<Paragraph> paragraphs;
     std::vector<Table> tables;
@@ -86,6 +106,13 @@ struct Document {
     // controls nested in it. Headers, footers and text boxes are not searched.
     std::vector<ContentControl> content_controls;
     std::vector<LegacyFormField> form_fields;
+    // The text boxes of the main part (w:txbxContent), each once and in document order, a text
+    // box inside another after the paragraph that holds it. Of an mc:AlternateContent only the
+    // DrawingML choice is read, not its VML fallback.
+    Story text_boxes;
+    // The header and footer parts that the sections reference, in section order and within a
+    // section as its references stand; each part once. Their text boxes are part of them.
+    Story headers_footers;
     std::vector<Relationship> relationships;
     std::vector<Part> parts;
 

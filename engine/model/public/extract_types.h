@@ -32,6 +32,22 @@ QString rule_type_key(RuleType type);
 // The type a rules file names, or nothing for an unknown name.
 std::optional<RuleType> rule_type_from_key(const QString& key);
 
+// Where the keyword and form-field rules look for their text.
+enum class SearchIn {
+    BODY,            // the body alone: its paragraphs, then its tables (the default)
+    HEADERS_FOOTERS, // the headers and footers the sections use
+    TEXT_BOXES,      // the text boxes of the body
+    ALL,             // the body, then the text boxes, then the headers and footers
+};
+
+// The name a rules file uses: "body", "headers_footers", "text_boxes", "all".
+QString search_in_key(SearchIn where);
+// The place a rules file names, or nothing for an unknown name.
+std::optional<SearchIn> search_in_from_key(const QString& key);
+// Whether rules of this type read `search_in`: KEYWORD_AFTER, KEYWORD_BETWEEN, PARAGRAPH and
+// CONTENT_CONTROL. Other types read the body only and keep the field without effect.
+bool reads_search_in(RuleType type);
+
 struct ExtractRule {
     QString name;
     RuleType type = RuleType::KEYWORD_AFTER;
@@ -42,6 +58,7 @@ struct ExtractRule {
     int row = 1;
     std::optional<int> column;      // absent is distinct from 0
     std::optional<int> image_index; // absent is distinct from 0
+    SearchIn search_in = SearchIn::BODY;
 
     bool operator==(const ExtractRule& other) const;
     bool operator!=(const ExtractRule& other) const { return !(*this == other); }

@@ -25,8 +25,16 @@ QString trim(const QString& s);
 // Drops separators from the front for as long as the first character is one.
 std::u16string_view drop_leading_separators(std::u16string_view s);
 
+// "…[已截断]": ends a text cut to fit a limit, and notes a table cut at a limit, in the
+// results and in the workbook alike.
+QString cut_marker();
+
 // Number of code points; a surrogate pair counts once.
 int code_point_count(std::u16string_view s);
+
+// The text when it has at most `max` code points (at least 1); otherwise its first max - 1
+// code points followed by "…". A surrogate pair is never split.
+QString shortened(const QString& s, int max);
 
 // Zero-copy view of a QString's UTF-16 code units, valid while the string lives unchanged.
 inline std::u16string_view view(const QString& s) {

@@ -1,5 +1,6 @@
-// The JSON writer behind the report: every text reads back unchanged, however long, and a
-// device that refuses writes is reported.
+// The JSON writer behind the report and the rules file: every text reads back unchanged,
+// however long, each escape is the one a reader expects, and a device that refuses writes is
+// reported.
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -9,7 +10,7 @@
 
 #include "json_writer.h"
 
-using velmora::cli::JsonWriter;
+using velmora::io::JsonWriter;
 
 namespace {
 
@@ -48,6 +49,36 @@ TEST(JsonWriter, EveryTextReadsBackUnchanged) {
     }
     EXPECT_EQ(parsed.last().toInt(), -42);
     EXPECT_TRUE(buffer.data().contains("工程名称：一号楼")) << "text beyond ASCII stays readable";
+}
+
+QByteArray written(const QString& text) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    JsonWriter w(buffer);
+    w.string(text);
+    EXPECT_TRUE(w.finish());
+    return buffer.data();
+}
+
+TEST(JsonWriter, EscapesWhatAReaderCouldMisread) {
+    const struct {
+        QString text;
+        QByteArray json;
+    } cases[] = {
+        {QStringLiteral("\" \\ /"), R"("\" \\ /")"},
+        {QStringLiteral("\n\r\t\b\f"), R"("\n\r\t\b\f")"},
+        {QString(QChar(0x00)) + QChar(0x1F), R"("\u0000\u001f")"},
+        {QString(QChar(0x7F)), "\"\x7f\""},
+        // A reader drops U+FEFF at the start of a string; JavaScript ends a line at U+2028/9.
+        {QString(QChar(0xFEFF)) + QChar(0x2028) + QChar(0x2029), R"("\ufeff\u2028\u2029")"},
+        {QString(QChar(0xDC00)) + QChar(0xD800), R"("\udc00\ud800")"},
+        {QStringLiteral("名") + QString::fromUtf8("\xF0\x9F\x98\x80"),
+         "\"\xE5\x90\x8D\xF0\x9F\x98\x80\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.toStdString());
+        EXPECT_EQ(written(c.text), c.json);
+    }
 }
 
 TEST(JsonWriter, RefusedWriteIsReported) {

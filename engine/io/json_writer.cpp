@@ -3,7 +3,7 @@
 #include <QIODevice>
 #include <QString>
 
-namespace velmora::cli {
+namespace velmora::io {
 namespace {
 
 constexpr int kChunk = 1 << 16;
@@ -75,8 +75,7 @@ JsonWriter& JsonWriter::string(const QString& text) {
             buffer_.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
             buffer_.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
             buffer_.append(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (QChar::isSurrogate(u)) {
-            // UTF-8 cannot carry a lone surrogate; the escape keeps it for a reader that can.
+        } else if (QChar::isSurrogate(u) || u == 0xFEFF || u == 0x2028 || u == 0x2029) {
             append_escape(buffer_, u);
         } else {
             buffer_.append(static_cast<char>(0xE0 | (u >> 12)));
@@ -103,4 +102,4 @@ bool JsonWriter::finish() {
     return !failed_;
 }
 
-} // namespace velmora::cli
+} // namespace velmora::io

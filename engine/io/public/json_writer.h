@@ -1,13 +1,17 @@
 #pragma once
 // A JSON text written straight to a device as it is produced, in chunks, so that a report of
-// thousands of documents is never held whole in memory.
+// thousands of documents is never held whole in memory. Strings are UTF-8 with every escape a
+// reader may need: the standard short ones (\" \\ \n \r \t \b \f), \u00XX for the other
+// control characters, and \uXXXX for a lone surrogate (UTF-8 cannot carry it), U+FEFF (Qt's
+// reader drops it from the start of a string as if it were a byte-order mark) and U+2028 and
+// U+2029 (line ends to a JavaScript reader). Everything else is written as it is.
 
 #include <QByteArray>
 
 class QIODevice;
 class QString;
 
-namespace velmora::cli {
+namespace velmora::io {
 
 class JsonWriter {
 public:
@@ -15,7 +19,7 @@ public:
 
     // Raw JSON syntax (brackets, commas, keys already quoted), as given.
     JsonWriter& raw(const char* text);
-    // A string literal: UTF-8 with the escapes JSON requires, nothing else changed.
+    // A string literal: UTF-8 with the escapes above, nothing else changed.
     JsonWriter& string(const QString& text);
     JsonWriter& number(qint64 n);
     // Writes what is buffered; false when the device refused any write so far.
@@ -29,4 +33,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace velmora::cli
+} // namespace velmora::io

@@ -1,0 +1,217 @@
+#include "outline_report.h"
+
+#include <cstdio>
+
+#include <QStringList>
+
+#include "document_outline.h"
+#include "json_writer.h"
+#include "output_file.h"
+#include "run.h"
+#include "text_util.h"
+#include "word_processor.h"
+
+namespace velmora::cli {
+namespace {
+
+using io::JsonWriter;
+
+// A text view shows this many characters of a paragraph or a cell.
+constexpr int kParagraphChars = 60;
+constexpr int kCellChars = 24;
+
+void next_item(JsonWriter& w, int index, const char* indent) {
+    w.raw(index == 0 ? "\n" : ",\n").raw(indent);
+}
+
+void end_list(JsonWriter& w, bool empty, const char* indent) {
+    if (!empty) {
+        w.raw("\n").raw(indent);
+    }
+    w.raw("]");
+}
+
+void cell_json(JsonWriter& w, const OutlineCell& c) {
+    w.raw("{\"column\": ")
+        .number(c.column)
+        .raw(", \"span\": ")
+        .number(c.span)
+        .raw(", \"text\": ")
+        .string(c.text)
+        .raw(", \"pictures\": [");
+    for (int i = 0; i < c.pictures.size(); ++i) {
+        w.raw(i > 0 ? ", " : "").number(c.pictures.at(i));
+    }
+    w.raw("]}");
+}
+
+void table_json(JsonWriter& w, const OutlineTable& t) {
+    w.raw("{\"index\": ").number(t.index).raw(", \"columns\": ").number(t.columns);
+    w.raw(", \"rows\": [");
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const OutlineRow& row = t.rows.at(r);
+        next_item(w, r, "      ");
+        w.raw("{\"row\": ").number(row.row).raw(", \"cells\": [");
+        for (int c = 0; c < row.cells.size(); ++c) {
+            w.raw(c > 0 ? ", " : "");
+            cell_json(w, row.cells.at(c));
+        }
+        w.raw("]}");
+    }
+    end_list(w, t.rows.isEmpty(), "    ");
+    w.raw("}");
+}
+
+void picture_json(JsonWriter& w, const OutlinePicture& p) {
+    w.raw("{\"index\": ")
+        .number(p.index)
+        .raw(", \"content_type\": ")
+        .string(p.content_type)
+        .raw(", \"bytes\": ")
+        .number(p.bytes)
+        .raw(", \"cell\": ");
+    if (p.cell) {
+        w.raw("{\"table\": ")
+            .number(p.cell->table)
+            .raw(", \"row\": ")
+            .number(p.cell->row)
+            .raw(", \"column\": ")
+            .number(p.cell->column)
+            .raw("}");
+    } else {
+        w.raw("null");
+    }
+    w.raw("}");
+}
+
+// One line however many the text holds.
+QString one_line(const QString& text, int max) {
+    QString line = text::shortened(text, max);
+    line.replace(QLatin1Char('\n'), QStringLiteral("⏎"));
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return line;
+}
+
+QString cell_line(const OutlineCell& c) {
+    QString place = QString::number(c.column);
+    if (c.span > 1) {
+        place += QStringLiteral("-%1").arg(c.column + c.span - 1);
+    }
+    if (c.continues_above) {
+        place += QStringLiteral("↑");
+    }
+    QString line = QStringLiteral("[%1]").arg(place);
+    if (!c.text.isEmpty()) {
+        line += QLatin1Char(' ') + one_line(c.text, kCellChars);
+    }
+    for (const int picture : c.pictures) {
+        line += QStringLiteral(" 〔图片 %1〕").arg(picture);
+    }
+    return line;
+}
+
+} // namespace
+
+bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
+    JsonWriter w(out);
+    w.raw("{\n  \"path\": ").string(o.path).raw(", \"file\": ").string(o.file);
+    // One list of the outline: its key, then an item a line.
+    const auto list = [&w](const char* key, const auto& items, auto&& item_json) {
+        w.raw(",\n  \"").raw(key).raw("\": [");
+        for (int i = 0; i < items.size(); ++i) {
+            next_item(w, i, "    ");
+            item_json(items.at(i));
+        }
+        end_list(w, items.isEmpty(), "  ");
+    };
+    list("paragraphs", o.paragraphs, [&w](const OutlineParagraph& p) {
+        w.raw("{\"index\": ")
+            .number(p.index)
+            .raw(", \"text\": ")
+            .string(p.text)
+            .raw(p.heading ? ", \"heading\": true}" : ", \"heading\": false}");
+    });
+    list("tables", o.tables, [&w](const OutlineTable& t) { table_json(w, t); });
+    list("pictures", o.pictures, [&w](const OutlinePicture& p) { picture_json(w, p); });
+    list("controls", o.controls, [&w](const OutlineControl& c) {
+        w.raw("{\"name\": ")
+            .string(c.name)
+            .raw(", \"kind\": ")
+            .string(outline_control_kind_key(c.kind))
+            .raw(", \"text\": ")
+            .string(c.text)
+            .raw("}");
+    });
+    w.raw("\n}\n");
+    return w.finish();
+}
+
+QString outline_text(const DocumentOutline& o) {
+    QStringList lines;
+    lines << QStringLiteral("文件: %1").arg(o.file) << QStringLiteral("路径: %1").arg(o.path);
+
+    lines << QString() << QStringLiteral("段落 (%1)").arg(o.paragraphs.size());
+    for (const OutlineParagraph& p : o.paragraphs) {
+        lines << QStringLiteral("  %1  %2%3")
+                     .arg(p.index, 4)
+                     .arg(one_line(p.text, kParagraphChars),
+                          p.heading ? QStringLiteral("  〔标题〕") : QString());
+    }
+    for (const OutlineTable& t : o.tables) {
+        lines << QString()
+              << QStringLiteral("表格 %1: %2 行, %3 列")
+                     .arg(t.index)
+                     .arg(t.rows.size())
+                     .arg(t.columns);
+        for (const OutlineRow& row : t.rows) {
+            QStringList cells;
+            for (const OutlineCell& c : row.cells) {
+                cells << cell_line(c);
+            }
+            lines << QStringLiteral("  行 %1 | %2")
+                         .arg(row.row, 3)
+                         .arg(cells.join(QStringLiteral(" | ")));
+        }
+    }
+    lines << QString() << QStringLiteral("图片 (%1)").arg(o.pictures.size());
+    for (const OutlinePicture& p : o.pictures) {
+        QString line =
+            QStringLiteral("  %1  %2  %3 字节").arg(p.index, 4).arg(p.content_type).arg(p.bytes);
+        if (p.cell) {
+            line += QStringLiteral("  ") + position_text(*p.cell);
+        }
+        lines << line;
+    }
+    lines << QString() << QStringLiteral("内容控件 (%1)").arg(o.controls.size());
+    for (const OutlineControl& c : o.controls) {
+        lines << QStringLiteral("  %1 (%2): %3")
+                     .arg(c.name, outline_control_kind_key(c.kind),
+                          one_line(c.text, kParagraphChars));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int print_outline(const QString& path, bool as_text) {
+    WordProcessor processor;
+    const AddOutcome added = processor.add_document(path);
+    if (processor.documents.empty()) {
+        for (const QString& e : added.errors) {
+            std::fprintf(stderr, "%s\n", e.toUtf8().constData());
+        }
+        return kExitLoadErrors;
+    }
+    const DocumentOutline outline = document_outline(processor.documents.front());
+    QString error;
+    const bool written =
+        as_text ? write_output(QStringLiteral("-"), outline_text(outline).toUtf8(), &error)
+                : write_output(
+                      QStringLiteral("-"),
+                      [&](QIODevice& out) { return write_outline_json(out, outline); }, &error);
+    if (!written) {
+        std::fprintf(stderr, "velmora-cli: %s\n", error.toUtf8().constData());
+        return kExitWriteFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,92 @@
+#pragma once
+// Complete-or-nothing saving: the bytes go to a temporary file in the target's folder, which
+// replaces the target in one step only once it is complete, so that a failure half-way (a
+// full disk, a killed process) never leaves a cut file nor destroys an earlier one. Failures
+// come back as texts that name their cause in the interface's language.
+//
+// What stands at the path is respected: a symbolic link is followed and its last target
+// replaced, in that target's own folder; a file the user may not write is refused, as is a
+// folder; a device, a FIFO or a descriptor of this process (/dev/null, /dev/stdout) is written
+// to as it is, as cp would, and never replaced. The temporary file is registered with the
+// process's temporaries (temporaries.h) while it exists.
+//
+// A writer either writes through device(), or, for a library that writes a file by name
+// (libxlsxwriter), writes the file at temp_path(); for a device that file lies in a folder of
+// the process's own and is copied into the device on commit.
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "temporaries.h"
+
+class QFile;
+class QIODevice;
+
+namespace velmora::io {
+
+struct SaveTexts {
+    // Every failure text: %1 the target, %2 the cause. E.g. "无法保存工作簿 %1: %2".
+    QString failure;
+    // What the file is, in "… 是一个文件夹，不能用作{what}的文件名". E.g. "工作簿".
+    QString what;
+};
+
+class AtomicSave {
+public:
+    AtomicSave(QString target, SaveTexts texts);
+    // Removes the temporary file unless it was committed.
+    ~AtomicSave();
+    AtomicSave(const AtomicSave&) = delete;
+    AtomicSave& operator=(const AtomicSave&) = delete;
+
+    enum class Writer {
+        Device, // writes through device()
+        ByName, // a library opens temp_path() itself
+    };
+
+    // Checks the folder and the target and creates the temporary file (for Writer::Device
+    // open for writing); an error text or empty. Nothing should be built before this: a wrong
+    // folder fails at once.
+    QString begin(Writer writer = Writer::Device);
+    QIODevice& device();
+    const QString& temp_path() const { return temp_; }
+    // Replaces the target with the temporary file, in one step; an error text or empty. What
+    // was written through device() is flushed first: a buffered tail that cannot be written
+    // (a full disk) fails here.
+    QString commit();
+
+    // The error text for a write that failed with `error_number` (an errno value, 0 when
+    // unknown); `detail` says what failed when the number names nothing.
+    QString write_failure(int error_number, const QString& detail) const;
+    // The error text for a cause already put in words.
+    QString failure(const QString& cause) const;
+
+private:
+    QString begin_direct(Writer writer);
+    QString commit_by_rename();
+    QString copy_into_target();
+
+    QString target_;
+    SaveTexts texts_;
+    QString final_;                       // the path written: the last target of the target's links
+    QString folder_;                      // final_'s folder
+    bool direct_ = false;                 // a device: written to as it is
+    std::unique_ptr<TempFolder> scratch_; // for a library's file bound for a device
+    std::unique_ptr<TempFile> temp_file_;
+    QString temp_;
+    std::unique_ptr<QFile> file_;
+    bool committed_ = false;
+};
+
+// Writes what `produce` writes to `path` through an AtomicSave; `produce` gives false when the
+// device refused a write. On failure gives false with the error text.
+bool save_file(const QString& path, const SaveTexts& texts,
+               const std::function<bool(QIODevice&)>& produce, QString* error);
+
+// The cause an errno value names (a full disk, no permission in `folder`, ...), or empty when
+// it names none of the usual ones.
+QString cause_of_errno(int error_number, const QString& folder);
+
+} // namespace velmora::io

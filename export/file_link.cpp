@@ -1,0 +1,45 @@
+#include "file_link.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace velmora::xlsx {
+
+bool can_link(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    const int n = path.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = path.at(i);
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFE || u == 0xFFFF) {
+            return false;
+        }
+        if (c.isHighSurrogate() && i + 1 < n && path.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            return false;
+        }
+    }
+    return file_url(path).size() <= kMaxUrlLength;
+}
+
+QByteArray file_url(const QString& path) {
+    return QUrl::fromLocalFile(path).toEncoded();
+}
+
+QString link_tip(const QString& path) {
+    constexpr int kMaxTip = 255;
+    const QString tip = QDir::toNativeSeparators(path);
+    if (tip.size() <= kMaxTip) {
+        return tip;
+    }
+    int keep = kMaxTip - 1;
+    if (tip.at(keep - 1).isHighSurrogate()) {
+        --keep;
+    }
+    return tip.left(keep) + QChar(0x2026);
+}
+
+} // namespace velmora::xlsx

@@ -1,0 +1,174 @@
+#include "package_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "native_path.h"
+#include "temporaries.h"
+
+namespace velmora::xlsx {
+namespace {
+
+// Reading goes to libzip's own source over the file; writing to the known temporary.
+struct Package {
+    QString path;
+    zip_source_t* original = nullptr;
+    std::unique_ptr<io::TempFile> rewrite;
+    std::unique_ptr<QFile> out;
+    zip_error_t error;
+};
+
+zip_int64_t fail(Package& p, int zip_code, int system_code) {
+    zip_error_set(&p.error, zip_code, system_code);
+    return -1;
+}
+
+zip_int64_t failed_original(Package& p) {
+    const zip_error_t* e = zip_source_error(p.original);
+    return fail(p, zip_error_code_zip(e), zip_error_code_system(e));
+}
+
+zip_int64_t begin_write(Package& p) {
+    int error_number = 0;
+    p.rewrite = io::TempFile::create(QFileInfo(p.path).absolutePath(), QFileInfo(p.path).fileName(),
+                                     &error_number);
+    if (!p.rewrite) {
+        return fail(p, ZIP_ER_TMPOPEN, error_number);
+    }
+    p.out = std::make_unique<QFile>(p.rewrite->path());
+    errno = 0;
+    if (!p.out->open(QIODevice::WriteOnly)) {
+        const int e = errno;
+        p.rewrite.reset();
+        return fail(p, ZIP_ER_TMPOPEN, e);
+    }
+    io::hold_for_tests("package-rewrite");
+    return 0;
+}
+
+zip_int64_t commit_write(Package& p) {
+    errno = 0;
+    const bool flushed = p.out->flush();
+    const int e = errno;
+    p.out->close();
+    if (!flushed) {
+        return fail(p, ZIP_ER_WRITE, e);
+    }
+    if (std::rename(native_path(p.rewrite->path()).constData(), native_path(p.path).constData()) !=
+        0) {
+        return fail(p, ZIP_ER_RENAME, errno);
+    }
+    p.rewrite->keep();
+    p.rewrite.reset();
+    p.out.reset();
+    return 0;
+}
+
+zip_int64_t seek_write(Package& p, void* data, zip_uint64_t len) {
+    const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &p.error);
+    if (!args) {
+        return -1;
+    }
+    qint64 base = 0;
+    if (args->whence == SEEK_CUR) {
+        base = p.out->pos();
+    } else if (args->whence == SEEK_END) {
+        base = p.out->size();
+    }
+    const qint64 at = base + args->offset;
+    if (at < 0 || !p.out->seek(at)) {
+        return fail(p, ZIP_ER_SEEK, errno);
+    }
+    return 0;
+}
+
+zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    Package& p = *static_cast<Package*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        return zip_source_open(p.original) == 0 ? 0 : failed_original(p);
+    case ZIP_SOURCE_READ: {
+        const zip_int64_t n = zip_source_read(p.original, data, len);
+        return n >= 0 ? n : failed_original(p);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return zip_source_close(p.original) == 0 ? 0 : failed_original(p);
+    case ZIP_SOURCE_STAT:
+        if (len < sizeof(zip_stat_t)) {
+            return fail(p, ZIP_ER_INVAL, 0);
+        }
+        if (zip_source_stat(p.original, static_cast<zip_stat_t*>(data)) != 0) {
+            return failed_original(p);
+        }
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_SEEK: {
+        const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &p.error);
+        if (!args) {
+            return -1;
+        }
+        return zip_source_seek(p.original, args->offset, args->whence) == 0 ? 0
+                                                                            : failed_original(p);
+    }
+    case ZIP_SOURCE_TELL: {
+        const zip_int64_t at = zip_source_tell(p.original);
+        return at >= 0 ? at : failed_original(p);
+    }
+    case ZIP_SOURCE_BEGIN_WRITE:
+        return begin_write(p);
+    case ZIP_SOURCE_WRITE: {
+        errno = 0;
+        const qint64 n = p.out->write(static_cast<const char*>(data), static_cast<qint64>(len));
+        return n == static_cast<qint64>(len) ? n : fail(p, ZIP_ER_WRITE, errno);
+    }
+    case ZIP_SOURCE_SEEK_WRITE:
+        return seek_write(p, data, len);
+    case ZIP_SOURCE_TELL_WRITE:
+        return p.out->pos();
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return commit_write(p);
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        p.out.reset();
+        p.rewrite.reset(); // removes the temporary
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        return QFile::remove(p.path) ? 0 : fail(p, ZIP_ER_REMOVE, errno);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&p.error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_source_free(p.original);
+        zip_error_fini(&p.error);
+        delete &p;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+        return fail(p, ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+} // namespace
+
+zip_source_t* rewritable_package(const QString& path, zip_error_t* error) {
+    auto p = std::make_unique<Package>();
+    p->path = path;
+    zip_error_init(&p->error);
+    p->original = zip_source_file_create(native_path(path).constData(), 0, -1, error);
+    if (!p->original) {
+        zip_error_fini(&p->error);
+        return nullptr;
+    }
+    zip_source_t* source = zip_source_function_create(callback, p.get(), error);
+    if (!source) {
+        zip_source_free(p->original);
+        zip_error_fini(&p->error);
+        return nullptr;
+    }
+    p.release(); // freed by ZIP_SOURCE_FREE
+    return source;
+}
+
+} // namespace velmora::xlsx
