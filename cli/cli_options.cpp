@@ -15,6 +15,8 @@ QString usage_text() {
         "    --dump-rules FILE    write the rules in force as a rules file; '-' = stdout\n"
         "                         (no INPUT needed: -t T --dump-rules F converts a template)\n"
         "    --preview            evaluate on the first document only\n"
+        "-j, --jobs N             read documents on N threads (default: one per processor;\n"
+        "                         1 = one thread); the outputs are the same for every N\n"
         "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
         "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
         "-q, --quiet              no progress on stderr\n"
@@ -36,25 +38,36 @@ QString usage_text() {
         "workbook was written but a sheet could not hold every result.\n");
 }
 
-bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
+namespace {
+
+// Beyond this, threads only cost memory: each holds a few documents at a time.
+constexpr int kMaxJobs = 256;
+
+} // namespace
+
+bool parse_options(const QStringList& args, CliOptions* o, QString* error,
+                   const QList<QByteArray>& native_args) {
     struct ValueOption {
         const char* short_name;
         const char* long_name;
-        QString CliOptions::*field;
+        QString* value;
     };
+    QString jobs;
     const ValueOption value_options[] = {
-        {"-r", "--rules", &CliOptions::rules},
-        {"-t", "--template", &CliOptions::template_path},
-        {nullptr, "--dump-rules", &CliOptions::dump_rules},
-        {"-o", "--xlsx", &CliOptions::xlsx},
-        {nullptr, "--json", &CliOptions::json},
-        {nullptr, "--outline", &CliOptions::outline},
+        {"-r", "--rules", &o->rules},
+        {"-t", "--template", &o->template_path},
+        {nullptr, "--dump-rules", &o->dump_rules},
+        {"-o", "--xlsx", &o->xlsx},
+        {nullptr, "--json", &o->json},
+        {"-j", "--jobs", &jobs},
+        {nullptr, "--outline", &o->outline},
     };
     bool only_inputs = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (only_inputs || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
-            o->inputs << arg;
+            o->inputs << (i < native_args.size() ? FilePath::from_native(native_args.at(i))
+                                                 : FilePath::from_text(arg));
             continue;
         }
         if (arg == QLatin1String("--")) {
@@ -117,11 +130,19 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error) {
             *error = QStringLiteral("option %1 needs a value").arg(name);
             return false;
         }
-        if (!(o->*(found->field)).isEmpty()) {
+        if (!found->value->isEmpty()) {
             *error = QStringLiteral("option %1 given twice").arg(name);
             return false;
         }
-        o->*(found->field) = value;
+        *found->value = value;
+    }
+    if (!jobs.isEmpty()) {
+        bool ok = false;
+        o->jobs = jobs.toInt(&ok);
+        if (!ok || o->jobs < 1 || o->jobs > kMaxJobs) {
+            *error = QStringLiteral("option --jobs needs a number from 1 to %1").arg(kMaxJobs);
+            return false;
+        }
     }
     if (o->help || o->version) {
         return true;

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "file_path.h"
 
 namespace velmora::cli {
 
 struct CliOptions {
-    QStringList inputs;
+    // On Linux by the command line's own bytes, so that a name that is not UTF-8 is found.
+    QList<FilePath> inputs;
     QString rules;
     QString template_path;
     QString dump_rules;
     QString xlsx;
     QString json;
+    int jobs = 0; // 0 = one per processor
     QString outline;   // print this document's structure and do nothing else
     bool text = false; // the outline as text instead of JSON
     bool preview = false;
@@ -22,7 +28,9 @@ struct CliOptions {
 };
 
 // Reads the arguments after the program name. On bad usage gives false with a message.
-bool parse_options(const QStringList& args, CliOptions* options, QString* error);
+// `native_args`, when given, holds the same arguments as the system's bytes (argv).
+bool parse_options(const QStringList& args, CliOptions* options, QString* error,
+                   const QList<QByteArray>& native_args = {});
 
 QString usage_text();
 

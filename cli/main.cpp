@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QFile>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -17,6 +18,30 @@ namespace {
 
 void print_err(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+// The arguments as the system gave them, where it gives bytes: a file name that is not UTF-8
+// survives only so. Empty where arguments are text (Windows) or Qt took some for itself.
+QList<QByteArray> native_arguments(int argc, char** argv, const QStringList& args) {
+    QList<QByteArray> native;
+#ifndef _WIN32
+    for (int i = 1; i < argc; ++i) {
+        native << QByteArray(argv[i]);
+    }
+    if (native.size() != args.size()) {
+        return {};
+    }
+    for (int i = 0; i < args.size(); ++i) {
+        if (QFile::decodeName(native[i]) != args[i]) {
+            return {};
+        }
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    Q_UNUSED(args);
+#endif
+    return native;
 }
 
 #ifdef _WIN32
@@ -55,7 +80,8 @@ int main(int argc, char** argv) {
 
     velmora::cli::CliOptions options;
     QString error;
-    if (!velmora::cli::parse_options(app.arguments().mid(1), &options, &error)) {
+    const QStringList args = app.arguments().mid(1);
+    if (!velmora::cli::parse_options(args, &options, &error, native_arguments(argc, argv, args))) {
         print_err(QStringLiteral("velmora-cli: %1").arg(error));
         print_err(QStringLiteral("Try 'velmora-cli --help'."));
         return velmora::cli::kExitUsage;

@@ -40,8 +40,8 @@ QString output_clash(const CliOptions& options) {
         }
     }
     std::vector<Named> others;
-    for (const QString& input : options.inputs) {
-        others.push_back({QStringLiteral("输入"), input});
+    for (const FilePath& input : options.inputs) {
+        others.push_back({QStringLiteral("输入"), input.shown()});
     }
     if (!options.rules.isEmpty()) {
         others.push_back({QStringLiteral("规则文件"), options.rules});
@@ -63,10 +63,10 @@ QString output_clash(const CliOptions& options) {
                 return clash(other);
             }
         }
-        for (const QString& input : options.inputs) {
-            if (walk_reads(input, outputs[i].path)) {
-                return clash(
-                    {QStringLiteral("输入文件夹 %1 中的文档").arg(input), outputs[i].path});
+        for (const FilePath& input : options.inputs) {
+            if (walk_reads(input.shown(), outputs[i].path)) {
+                return clash({QStringLiteral("输入文件夹 %1 中的文档").arg(input.shown()),
+                              outputs[i].path});
             }
         }
         for (std::size_t k = 0; k < i; ++k) {

@@ -1,11 +1,11 @@
 #include "run.h"
 
 #include <ctime>
+#include <time.h>
 #include <utility>
 #include <vector>
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "cli_options.h"
 #include "excel_exporter.h"
@@ -20,10 +20,23 @@
 namespace velmora::cli {
 namespace {
 
+// The processor time of the calling thread alone: evaluation runs beside the threads that
+// read documents, whose time the process's clock would add in.
+double thread_cpu_seconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#else
+    return static_cast<double>(std::clock()) / static_cast<double>(CLOCKS_PER_SEC);
+#endif
+}
+
 class BatchRun {
 public:
-    explicit BatchRun(const CliOptions& options)
+    BatchRun(const CliOptions& options, const tasks::CancelToken* cancel)
         : options_(options)
+        , cancel_(cancel)
         , progress_(options.quiet) {}
 
     int exec() {
@@ -63,6 +76,9 @@ private:
         // a batch then holds its results, not its documents. The results are the same, in the
         // same order, as evaluating the whole set after loading it.
         timed("load", [&] { load_inputs(); });
+        if (cancelled()) {
+            return kExitCancelled;
+        }
         times_.push_back({"evaluate", evaluate_wall_, evaluate_cpu_});
         times_[times_.size() - 2].wall_seconds -= evaluate_wall_;
         times_[times_.size() - 2].cpu_seconds -= evaluate_cpu_;
@@ -76,6 +92,9 @@ private:
                 return kExitWriteFailed;
             }
         }
+        if (cancelled()) {
+            return kExitCancelled;
+        }
         if (!options_.xlsx.isEmpty()) {
             timed("xlsx", [&] { ok = write_workbook(); });
             if (!ok) {
@@ -87,6 +106,9 @@ private:
         }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
     }
+
+    // Nothing is written once a cancel came: an output is either whole or not there.
+    bool cancelled() const { return cancel_ && cancel_->cancelled(); }
 
     int refuse_empty_workbook() {
         fail(QStringLiteral("请先提取数据"));
@@ -147,18 +169,20 @@ private:
         return written;
     }
 
+    // Documents are read on the pool and handed here one by one in the inputs' order.
     void load_inputs() {
+        processor_.loading.jobs = options_.jobs;
+        processor_.loading.cancel = cancel_;
+        processor_.loading.on_error = [this](const QString& error) { progress_.message(error); };
+        processor_.loading.on_progress = [this](int done, int total) {
+            progress_.show(QStringLiteral("已处理 %1/%2 个文件").arg(done).arg(total));
+        };
+        processor_.legacy.on_converting = [this](const QString& file_name) {
+            progress_.show(QStringLiteral("正在转换: %1").arg(file_name));
+        };
         processor_.on_document_added = [this](WordDocument& doc) { evaluate(doc); };
-        for (const QString& input : options_.inputs) {
-            const AddOutcome outcome = QFileInfo(input).isDir()
-                                           ? processor_.add_documents_from_folder(input)
-                                           : processor_.add_document(input);
-            for (const QString& e : outcome.errors) {
-                progress_.message(e);
-            }
-            load_errors_ += outcome.errors;
-            progress_.show(QStringLiteral("已加载 %1 个文档").arg(processor_.documents.size()));
-        }
+        const AddOutcome outcome = processor_.add_paths(options_.inputs);
+        load_errors_ = outcome.errors;
     }
 
     // Evaluates the rules on a document just added (only the first one for a preview), then
@@ -167,16 +191,14 @@ private:
         if (!rules_.isEmpty() && !(options_.preview && evaluated_ > 0)) {
             QElapsedTimer timer;
             timer.start();
-            const std::clock_t cpu_start = std::clock();
+            const double cpu_start = thread_cpu_seconds();
             for (const ExtractRule& rule : rules_) {
                 results_ << make_result(doc.file_path, doc.file_name, rule,
                                         processor_.extract_by_rule(doc, rule));
             }
             ++evaluated_;
             evaluate_wall_ += static_cast<double>(timer.nsecsElapsed()) / 1e9;
-            evaluate_cpu_ +=
-                static_cast<double>(std::clock() - cpu_start) / static_cast<double>(CLOCKS_PER_SEC);
-            progress_.show(QStringLiteral("已提取 %1 个文档").arg(evaluated_));
+            evaluate_cpu_ += thread_cpu_seconds() - cpu_start;
         }
         doc.doc.reset();
     }
@@ -197,7 +219,9 @@ private:
 
     // The workbook is exactly what the window's export writes; its failure text is the writer's.
     bool write_workbook() {
-        const ExportOutcome outcome = ExcelExporter().export_results(options_.xlsx, results_);
+        ExcelExporter exporter;
+        exporter.jobs = options_.jobs;
+        const ExportOutcome outcome = exporter.export_results(options_.xlsx, results_);
         if (!outcome.ok()) {
             fail(outcome.error);
             return false;
@@ -210,6 +234,7 @@ private:
     }
 
     const CliOptions& options_;
+    const tasks::CancelToken* cancel_;
     Progress progress_;
     WordProcessor processor_;
     QList<ExtractRule> rules_;
@@ -229,8 +254,8 @@ private:
 
 } // namespace
 
-int run(const CliOptions& options) {
-    return BatchRun(options).exec();
+int run(const CliOptions& options, const tasks::CancelToken* cancel) {
+    return BatchRun(options, cancel).exec();
 }
 
 } // namespace velmora::cli

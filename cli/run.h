@@ -1,6 +1,10 @@
 #pragma once
 // One batch run: rules, inputs, evaluation and outputs, in that order.
 
+namespace velmora::tasks {
+class CancelToken;
+} // namespace velmora::tasks
+
 namespace velmora::cli {
 
 struct CliOptions;
@@ -13,9 +17,13 @@ enum ExitStatus {
                           // workbook asked for with no results to put in it
     kExitWriteFailed = 3, // an output could not be written
     kExitSheetFull = 4,   // the workbook was written, but a sheet could not hold every result
+    kExitCancelled = 130, // stopped by a cancel before its outputs were written, as a shell
+                          // reports a command stopped by Ctrl-C
 };
 
 // Runs the batch the options describe and gives the exit status. Messages go to stderr.
-int run(const CliOptions& options);
+// `cancel` (it may be set from a signal handler) stops the run between documents; a run so
+// stopped writes no output.
+int run(const CliOptions& options, const tasks::CancelToken* cancel = nullptr);
 
 } // namespace velmora::cli

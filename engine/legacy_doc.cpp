@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #include "docx_reader.h"
+#include "native_file.h"
+#include "word_processor.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -49,6 +51,18 @@ protected:
 #endif
 };
 
+// The copy goes by the original's own bytes: its name may be one that Qt cannot spell.
+bool copy_file(const FilePath& from, const QString& to) {
+    InputFile in;
+    QString error;
+    if (!in.open(from, &error)) {
+        return false;
+    }
+    const QByteArray bytes = in.read_all(&error);
+    QFile out(to);
+    return error.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 QString reason_from_output(const QByteArray& output) {
     const QString text = QString::fromLocal8Bit(output).trimmed();
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -81,7 +95,7 @@ QString LegacyConverter::find_office() {
 }
 
 QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office,
-                                                           const QStringList& paths) {
+                                                           const QList<FilePath>& paths) {
     QList<Converted> results;
     if (paths.isEmpty()) {
         return results;
@@ -114,7 +128,7 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     for (int i = 0; i < paths.size(); ++i) {
         results.append({QString(), QString()});
         const QString copy = QStringLiteral("%1/%2.doc").arg(in_dir).arg(i + 1);
-        if (QFile::copy(paths[i], copy)) {
+        if (copy_file(paths[i], copy)) {
             arguments << copy;
             copied << i;
         } else {
@@ -142,7 +156,7 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     const auto announce = [&](int upto) {
         while (announced < copied.size() && announced <= upto) {
             if (options_.on_converting) {
-                options_.on_converting(QFileInfo(paths[copied[announced]]).fileName());
+                options_.on_converting(file_name_of(paths[copied[announced]].shown()));
             }
             ++announced;
         }
@@ -153,9 +167,11 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     clock.start();
     const qint64 budget = static_cast<qint64>(options_.timeout_ms_per_file) * copied.size();
     bool timed_out = false;
+    bool cancelled = false;
     while (process.state() != QProcess::NotRunning) {
-        if (clock.elapsed() > budget) {
-            timed_out = true;
+        cancelled = options_.cancel && options_.cancel->cancelled();
+        if (clock.elapsed() > budget || cancelled) {
+            timed_out = !cancelled;
             process.kill_all();
             break;
         }
@@ -168,7 +184,9 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     for (int k = 0; k < copied.size(); ++k) {
         const int i = copied[k];
         const QString converted = QStringLiteral("%1/%2.docx").arg(out_dir).arg(i + 1);
-        if (QFileInfo(converted).size() > 0) {
+        if (cancelled) {
+            results[i].error = QStringLiteral("转换已取消");
+        } else if (QFileInfo(converted).size() > 0) {
             results[i].docx_path = converted;
         } else if (timed_out) {
             results[i].error =
@@ -188,15 +206,18 @@ LegacySource::LegacySource(LegacyOptions options)
     : options_(std::move(options)) {}
 LegacySource::~LegacySource() = default;
 
-void LegacySource::note(const QString& path, docx::OpenStatus status, const QString& reason) {
-    files_.insert(path, {QString(), reason});
+void LegacySource::note(const FilePath& path, docx::OpenStatus status, const QString& reason) {
+    if (files_.contains(path.native())) {
+        return; // a path given twice is converted once
+    }
+    files_.insert(path.native(), {QString(), reason});
     if (status == docx::OpenStatus::LegacyWord) {
         waiting_ << path;
     }
 }
 
 void LegacySource::convert_noted() {
-    const QStringList paths = std::exchange(waiting_, {});
+    const QList<FilePath> paths = std::exchange(waiting_, {});
     if (paths.isEmpty()) {
         return;
     }
@@ -207,12 +228,12 @@ void LegacySource::convert_noted() {
     runs_.push_back(std::make_unique<LegacyConverter>(options_));
     const QList<LegacyConverter::Converted> converted = runs_.back()->convert(office, paths);
     for (int i = 0; i < paths.size(); ++i) {
-        files_[paths[i]] = converted.value(i);
+        files_[paths[i].native()] = converted.value(i);
     }
 }
 
-const LegacyConverter::Converted* LegacySource::find(const QString& path) const {
-    const auto it = files_.constFind(path);
+const LegacyConverter::Converted* LegacySource::find(const FilePath& path) const {
+    const auto it = files_.constFind(path.native());
     return it == files_.constEnd() ? nullptr : &it.value();
 }
 

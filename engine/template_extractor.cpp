@@ -52,9 +52,8 @@ bool TemplateExtractor::load_template(const QString& template_path, QString* err
     }
     // A template saved as an old .doc is converted like any document; without this the
     // message would ask for LibreOffice even where it is installed.
-    LegacySource legacy;
     std::optional<WordDocument> opened =
-        open_word_document(template_path, file_name_of(template_path), error, legacy);
+        open_word_document(FilePath::from_text(template_path), error, LegacySource());
     if (!opened || !opened->doc) {
         if (opened) {
             *error = QStringLiteral("模板文件不存在: %1").arg(template_path);

@@ -50,6 +50,7 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
 
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
+    pictures.prepare_all(results, jobs);
     xlsx::create_summary_sheet(wb, results, pictures);
     if (include_detail) {
         xlsx::create_detail_sheet(wb, results, pictures);

@@ -251,12 +251,27 @@ FinishOutcome Finisher::declare_content_types() {
     return {};
 }
 
+// An XML part written here is deflated at the fastest level. Measured on the XML of a workbook
+// of 200 reports: level 1 takes about a third of the time of level 6 for about a third more
+// compressed bytes, half a per cent of a workbook that is mostly pictures; libzip's default, 9,
+// takes nearly twice as long as 6 for a tenth fewer bytes.
+constexpr zip_uint32_t kXmlDeflateLevel = 1;
+
+// The part at `index` gets new contents. It goes out and comes back under its name: libzip
+// keeps its default level for a part that was deflated before, whatever level it is given.
 bool Finisher::replace(zip_uint64_t index, zip_source_t* src) {
-    if (!src || zip_file_replace(za_, index, src, 0) != 0) {
+    const char* found = src ? zip_get_name(za_, index, ZIP_FL_ENC_RAW) : nullptr;
+    const std::string name = found ? found : "";
+    zip_int64_t added = -1;
+    if (found && zip_delete(za_, index) == 0) {
+        added = zip_file_add(za_, name.c_str(), src, ZIP_FL_ENC_RAW);
+    }
+    if (added < 0) {
         zip_source_free(src);
         return false;
     }
-    return true;
+    return zip_set_file_compression(za_, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE,
+                                    kXmlDeflateLevel) == 0;
 }
 
 } // namespace

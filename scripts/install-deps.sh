@@ -11,9 +11,10 @@ run_pkgs=(fonts-noto-cjk qttranslations5-l10n qt5-image-formats-plugins)
 # LibreOffice Writer converts old .doc files and Calc opens the written workbooks; the tests
 # do both for real, and look at Calc's printed pages (poppler-utils' pdftoppm, python3-pil).
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets that
-# test.sh runs briefly.
-test_pkgs=(libgtest-dev python3 python3-openpyxl python3-pil poppler-utils libreoffice-writer
-           libreoffice-calc clang libclang-rt-dev)
+# test.sh runs briefly. python3-docx (with python3-pil) generates the corpus of the peer
+# benchmark, bench_peer.
+test_pkgs=(libgtest-dev python3 python3-openpyxl python3-pil python3-docx poppler-utils
+           libreoffice-writer libreoffice-calc clang libclang-rt-dev)
 # The Debian package: Debian's build flags, and dpkg-shlibdeps with `file`, which CPack runs.
 package_pkgs=(dpkg-dev file)
 # What checks the package, and the MinGW cross-compiler that compiles the Windows code paths.

@@ -75,6 +75,14 @@ bool starts_as_compound_file(std::string_view first_bytes) {
            std::memcmp(first_bytes.data(), kMagic, sizeof kMagic) == 0;
 }
 
+bool starts_as_package(std::string_view first_bytes) {
+    // A zip starts with its first entry's local header, or, when it has no entry, with its end
+    // record; a split archive's marker stands before the first header.
+    const std::string_view zip = first_bytes.substr(0, 4);
+    return starts_as_compound_file(first_bytes) || zip == std::string_view("PK\x03\x04", 4) ||
+           zip == std::string_view("PK\x05\x06", 4) || zip == std::string_view("PK\x07\x08", 4);
+}
+
 CompoundKind inspect_compound(std::string_view bytes) {
     if (bytes.size() < 512 || !starts_as_compound_file(bytes)) {
         return CompoundKind::NotCompound;

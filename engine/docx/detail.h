@@ -26,6 +26,9 @@ inline bool refuse(Error* error, OpenStatus status, std::string text) {
     return false;
 }
 
+// The refusal of a file that is neither a zip nor a compound file.
+inline constexpr const char* kNotZipText = "不是有效的 Word 文档（不是 zip 压缩包）";
+
 // Appends UTF-8 as UTF-16; malformed sequences become U+FFFD.
 void append_utf8(std::u16string& out, std::string_view utf8);
 // Well-formed UTF-8 without control characters, for texts that quote names from a package:

@@ -178,6 +178,10 @@ std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& lim
         refuse(error, OpenStatus::Empty, "文件为空");
         return nullptr;
     }
+    if (!starts_as_package(bytes)) {
+        refuse(error, OpenStatus::NotZip, kNotZipText);
+        return nullptr;
+    }
     if (const CompoundKind kind = inspect_compound(bytes); kind != CompoundKind::NotCompound) {
         *error = compound_file_error(kind);
         return nullptr;

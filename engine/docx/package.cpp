@@ -59,7 +59,7 @@ bool Package::open(std::string_view bytes, const Limits& limits, Error* error) {
         zip_error_fini(&ze);
         // The destructor frees source_.
         if (code == ZIP_ER_NOZIP && !starts_like_zip) {
-            return refuse(error, OpenStatus::NotZip, "不是有效的 Word 文档（不是 zip 压缩包）");
+            return refuse(error, OpenStatus::NotZip, kNotZipText);
         }
         return refuse(error, OpenStatus::Damaged, "文件已损坏（zip 压缩包不完整或结构无效）");
     }

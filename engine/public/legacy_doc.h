@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "file_path.h"
+#include "ordered_tasks.h"
+
 class QTemporaryDir;
 
 namespace velmora::docx {
@@ -23,6 +26,8 @@ struct LegacyOptions {
     int timeout_ms_per_file = 60000;
     // Called with the file name of each document as its conversion starts.
     std::function<void(const QString& file_name)> on_converting;
+    // Stops a conversion under way: the office is ended and no file of its run is converted.
+    const tasks::CancelToken* cancel = nullptr;
 };
 
 class LegacyConverter {
@@ -42,7 +47,7 @@ public:
     };
     // Converts all files in one run of `office` (as find_office gives it). The converted files
     // live until the converter is destroyed or the next call.
-    QList<Converted> convert(const QString& office, const QStringList& paths);
+    QList<Converted> convert(const QString& office, const QList<FilePath>& paths);
 
 private:
     LegacyOptions options_;
@@ -63,18 +68,19 @@ public:
 
     // What the reader said of the compound file at `path`: an old .doc waits for the next
     // convert_noted(); any other refusal stands as the reason.
-    void note(const QString& path, docx::OpenStatus status, const QString& reason);
+    void note(const FilePath& path, docx::OpenStatus status, const QString& reason);
     // Converts every old .doc noted since the last call in one office run. Without LibreOffice
     // each keeps the reader's refusal, which names LibreOffice and the way out.
     void convert_noted();
     // The package that stands in for a noted file, or why there is none; nullptr for a file
     // never noted.
-    const LegacyConverter::Converted* find(const QString& path) const;
+    const LegacyConverter::Converted* find(const FilePath& path) const;
+    const LegacyOptions& options() const { return options_; }
 
 private:
     LegacyOptions options_;
-    QHash<QString, LegacyConverter::Converted> files_;
-    QStringList waiting_;
+    QHash<QByteArray, LegacyConverter::Converted> files_; // by the path's native bytes
+    QList<FilePath> waiting_;
     // One converter per run: each keeps its run's converted files until the source goes.
     std::vector<std::unique_ptr<LegacyConverter>> runs_;
 };

@@ -1,9 +1,15 @@
 #include "pictures.h"
 
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
+#include "ordered_tasks.h"
 #include "quiet_stderr.h"
 
 namespace velmora::xlsx {
@@ -11,21 +17,45 @@ namespace {
 
 // Decoders report a broken picture, or a harmless oddity of a good one, as warnings too: Qt's
 // through its message handler, libpng's errors straight on the standard error stream. The
-// picture's cell says what matters, so both are dropped while a picture is checked.
+// picture's cell says what matters, so both are dropped while pictures are checked. Pictures
+// are checked on several threads at once, and both are the process's: the first check to begin
+// silences them, the last to end gives them back.
 void drop_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 class QuietDecoders {
 public:
-    QuietDecoders()
-        : previous_(qInstallMessageHandler(drop_message)) {}
-    ~QuietDecoders() { qInstallMessageHandler(previous_); }
+    QuietDecoders() {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().depth++ == 0) {
+            state().previous = qInstallMessageHandler(drop_message);
+            state().stderr_.emplace();
+        }
+    }
+    ~QuietDecoders() {
+        const std::lock_guard<std::mutex> lock(state().mutex);
+        if (--state().depth == 0) {
+            state().stderr_.reset();
+            qInstallMessageHandler(state().previous);
+        }
+    }
     QuietDecoders(const QuietDecoders&) = delete;
     QuietDecoders& operator=(const QuietDecoders&) = delete;
 
 private:
-    QtMessageHandler previous_;
-    QuietStderr stderr_;
+    struct State {
+        std::mutex mutex;
+        int depth = 0;
+        QtMessageHandler previous = nullptr;
+        std::optional<QuietStderr> stderr_;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
 };
+
+// Pixels beyond this (4 bytes each) make a large decode.
+constexpr qint64 kLargeDecode = 32ll << 20;
 
 QByteArray png_of(const QImage& image) {
     QByteArray out;
@@ -95,6 +125,16 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
         *format = *metafile;
         return true;
     }
+    // A PNG is checked chunk by chunk, its data inflated but never made into pixels.
+    QSize png_size;
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        if (!png_is_whole(bytes, &png_size)) {
+            return false;
+        }
+        *out = bytes;
+        *format = PictureFormat::Png;
+        return true;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -102,31 +142,36 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     reader.setDecideFormatFromContent(true);
     const QByteArray name = reader.format();
     const QuietDecoders quiet;
-    // A few megabytes of PNG can claim gigabytes of pixels. A JPEG too large to decode whole
-    // is checked at an eighth of its size, which its decoder does cheaply and which still reads
-    // all its data; any other format that large is refused.
-    const QSize size = reader.size();
-    const bool within_budget =
-        !size.isValid() ||
-        static_cast<qint64>(size.width()) * size.height() * 4 <= kMaxDecodedBytes;
-    if (!within_budget) {
-        if (name != "jpeg") {
-            return false;
+    QSize size = reader.size();
+    if (name == "jpeg") {
+        // Decoded at an eighth of its size, which its decoder does cheaply: it still reads and
+        // decodes all its data, and refuses what it would refuse at full size.
+        if (size.isValid()) {
+            size = QSize((size.width() + 7) / 8, (size.height() + 7) / 8);
+            reader.setScaledSize(size);
         }
-        reader.setScaledSize(QSize((size.width() + 7) / 8, (size.height() + 7) / 8));
+    } else if (size.isValid() &&
+               static_cast<qint64>(size.width()) * size.height() * 4 > kMaxDecodedBytes) {
+        // A few megabytes of another format can claim gigabytes of pixels.
+        return false;
     }
-    // Decoding the whole picture is the check: a truncated or corrupt file must not reach the
-    // workbook, where a spreadsheet program would show a broken picture.
+    // Pictures are checked on several threads: the few whose pixels take much memory wait for
+    // each other, so that the memory of one such picture is needed at a time, not one per thread.
+    static std::mutex large_decode;
+    std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
+    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() * 4 > kLargeDecode) {
+        one_at_a_time.lock();
+    }
+    // Other formats: decoding the whole picture is the check, and gives the PNG to store.
     const QImage image = reader.read();
     if (image.isNull()) {
         return false;
     }
-    if (name == "png" || name == "jpeg" || name == "gif" || name == "bmp") {
+    if (name == "jpeg" || name == "gif" || name == "bmp") {
         *out = bytes;
-        *format = name == "png"    ? PictureFormat::Png
-                  : name == "jpeg" ? PictureFormat::Jpeg
-                  : name == "gif"  ? PictureFormat::Gif
-                                   : PictureFormat::Bmp;
+        *format = name == "jpeg"  ? PictureFormat::Jpeg
+                  : name == "gif" ? PictureFormat::Gif
+                                  : PictureFormat::Bmp;
         return true;
     }
     *out = png_of(image);
@@ -173,6 +218,18 @@ const char* picture_content_type(PictureFormat format) {
 PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
+namespace {
+
+std::shared_ptr<const PreparedPicture> checked(const QByteArray& bytes) {
+    auto picture = std::make_shared<PreparedPicture>();
+    if (!picture_bytes_to_store(bytes, &picture->data, &picture->format)) {
+        return nullptr;
+    }
+    return picture;
+}
+
+} // namespace
+
 std::shared_ptr<const PreparedPicture> PictureStore::prepare(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         return nullptr;
@@ -181,12 +238,28 @@ std::shared_ptr<const PreparedPicture> PictureStore::prepare(const QByteArray& b
     if (found != by_address_.end() && found->second.pinned.size() == bytes.size()) {
         return found->second.picture;
     }
-    std::shared_ptr<PreparedPicture> picture = std::make_shared<PreparedPicture>();
-    if (!picture_bytes_to_store(bytes, &picture->data, &picture->format)) {
-        picture.reset();
-    }
+    std::shared_ptr<const PreparedPicture> picture = checked(bytes);
     by_address_[bytes.constData()] = Entry{bytes, picture};
     return picture;
+}
+
+void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs) {
+    std::vector<QByteArray> fresh;
+    std::unordered_set<const char*> seen;
+    for (const ExtractResult& r : results) {
+        const ImageRecord* image = as_image(r.content);
+        if (image && !image->data.isEmpty() && seen.insert(image->data.constData()).second &&
+            by_address_.count(image->data.constData()) == 0) {
+            fresh.push_back(image->data);
+        }
+    }
+    const QuietDecoders quiet; // once for all threads
+    tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
+        fresh.size(), [&](std::size_t i) { return checked(fresh[i]); },
+        [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
+            by_address_[fresh[i].constData()] = Entry{fresh[i], std::move(picture)};
+        },
+        tasks::RunOptions{jobs, nullptr});
 }
 
 } // namespace velmora::xlsx

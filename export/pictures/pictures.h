@@ -5,9 +5,9 @@
 // picture over the cells that the row heights it assumes give. The real bytes go into the
 // package at the end.
 //
-//   1. Layout (cell_picture.cpp, picture_store.cpp): write_image_to_cell checks the bytes by
-//      decoding them, once for the same bytes (PictureStore), and notes the picture at its cell
-//      of the sheet's grid, or writes a marker text into the cell.
+//   1. Layout (cell_picture.cpp, picture_store.cpp, png_check.cpp): the pictures are checked
+//      ahead on several threads, once for the same bytes (PictureStore); write_image_to_cell
+//      notes each at its cell of the sheet's grid, or writes a marker text into the cell.
 //   2. Writing (stand_in_picture.cpp): insert_stand_in gives libxlsxwriter, at the picture's
 //      cell, a stand-in of the picture's format whose header says 120 × 90 pixels at 96 DPI.
 //      libxlsxwriter writes one drawing part for each sheet that has pictures (drawing_part)
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <xlsxwriter/common.h>
@@ -53,9 +54,9 @@ struct PreparedPicture {
     PictureFormat format = PictureFormat::Png;
 };
 
-// Each picture is checked, and kept as it is when it is a PNG, JPEG, GIF, BMP, EMF or WMF, or
-// converted to PNG when it is another format Qt reads. The same bytes (the same picture in both
-// sheets) are prepared once.
+// Each picture is checked (picture_bytes_to_store) and kept as it is when it is a PNG, JPEG,
+// GIF, BMP, EMF or WMF, or converted to PNG when it is another format Qt reads. The same bytes
+// (the same picture in both sheets) are prepared once.
 class PictureStore {
 public:
     PictureStore();
@@ -63,8 +64,11 @@ public:
     PictureStore(const PictureStore&) = delete;
     PictureStore& operator=(const PictureStore&) = delete;
 
-    // The picture for these bytes, or nullptr when Qt cannot decode them.
+    // The picture for these bytes, or nullptr when they cannot be shown.
     std::shared_ptr<const PreparedPicture> prepare(const QByteArray& bytes);
+    // Prepares every picture of the results ahead, on `jobs` threads (0 = one per processor),
+    // so that prepare() then finds each one ready.
+    void prepare_all(const QList<ExtractResult>& results, int jobs);
 
 private:
     struct Entry {
@@ -74,14 +78,26 @@ private:
     std::unordered_map<const char*, Entry> by_address_;
 };
 
-// Memory that checking one picture may take for its pixels (4 bytes each): a photograph of 134
-// megapixels. Larger pictures are refused, except JPEGs, which are checked at reduced size.
+// Pixels (4 bytes each) that a picture may have: a photograph of 134 megapixels. Larger
+// pictures are refused, except JPEGs, which are checked at an eighth of their size.
 inline constexpr qint64 kMaxDecodedBytes = 512ll << 20;
 
-// The bytes to store for `bytes` and their format: PNG, JPEG, GIF, BMP, EMF and WMF as they
-// are, any other format Qt decodes as PNG; nothing when Qt cannot decode them, they are too
-// large, or a metafile's header is not whole.
+// The bytes to store for `bytes` and their format, each checked as cheaply as proves it whole:
+// - PNG, kept as it is: png_is_whole;
+// - JPEG, kept as it is: decoded at an eighth of its size, which still decodes all its data;
+//   refused when the decoder gives up (no image data, broken headers or tables);
+// - EMF and WMF, kept as they are: their header (metafile_format), as Qt reads no metafile;
+// - GIF and BMP, kept as they are, and any other format Qt reads, stored as PNG: decoded whole;
+//   refused when Qt cannot decode them or their pixels are beyond kMaxDecodedBytes.
 bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
+
+// Whether a PNG is one that libpng reads whole, checked without making its pixels: every chunk
+// there up to IEND and no critical chunk with a wrong checksum or of an unknown kind; a header
+// of a colour type and bit depth PNG has, no side over 1,000,000 pixels, within
+// kMaxDecodedBytes; a palette before the data where the colour type needs one; image data, in
+// one run of IDAT chunks, that inflates without error to every row the header promises, each
+// row with a filter PNG has (0 to 4). Sets *size to the picture's size when it is whole.
+bool png_is_whole(const QByteArray& bytes, QSize* size);
 
 // EMF or WMF by the header: an EMF's header record (type 1, at least 88 bytes, " EMF" at
 // offset 40), or a WMF's placeable header (key 0x9AC6CDD7) before a standard one, or a standard
@@ -145,6 +161,7 @@ public:
     std::optional<std::string> embed_for(const std::string& drawing, long col, long row);
     // Stage 4, once every drawing is rewritten: the relationships part of `drawing`.
     std::string drawing_relationships(const std::string& drawing) const;
+    // In the order the plan first met each picture (the drawings in the order given).
     std::vector<ImagePart> image_parts() const;
     // [Content_Types].xml with a default content type for every image extension the plan's
     // parts use and it lacks (libxlsxwriter names those of its stand-ins only); nothing when
@@ -161,7 +178,9 @@ private:
     };
     std::map<std::string, Drawing> drawings_;             // by drawing part
     std::map<const PreparedPicture*, std::string> parts_; // each picture's image part
-    std::vector<const PreparedPicture*> in_order_;        // as the parts are numbered
+    // The pictures in the order their parts were named, which the package keeps: the order of
+    // their addresses would change from one run to the next.
+    std::vector<const PreparedPicture*> in_order_;
 };
 
 // The file extension and content type of a format's image parts: png, image/png and so on;

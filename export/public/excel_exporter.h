@@ -24,9 +24,12 @@ struct ExportOutcome {
 // what the callers tell the user after such a workbook was written.
 QString workbook_full_message(int unwritten);
 
-// Holds no state: each export lays its workbook out in memory, writes it and drops it.
+// Each export lays its workbook out in memory, writes it and drops it.
 class ExcelExporter {
 public:
+    // Threads that check the pictures: 0 = one per processor. The workbook is the same for any.
+    int jobs = 0;
+
     // Builds the summary sheet and, when include_detail is true, the detail sheet, and saves
     // the workbook at file_path. An earlier file there is replaced only by a complete workbook.
     ExportOutcome export_results(const QString& file_path, const QList<ExtractResult>& results,

@@ -2,9 +2,13 @@
 // Runs velmora-cli as a user runs it and gives back its exit status, stdout and stderr.
 
 #include <csignal>
+#include <map>
+#include <string>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <zip.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -101,6 +105,33 @@ protected:
 inline QByteArray read_all(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The parts of a workbook by name, except the document properties, which hold the time of
+// writing.
+inline std::map<std::string, std::string> workbook_parts(const QString& path) {
+    std::map<std::string, std::string> parts;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    EXPECT_NE(za, nullptr) << path.toStdString();
+    if (!za) {
+        return parts;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        const std::string name = st.name;
+        if (name.rfind("docProps/", 0) == 0) {
+            continue;
+        }
+        std::string data(static_cast<std::size_t>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, data.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        parts[name] = data;
+    }
+    zip_close(za);
+    return parts;
 }
 
 } // namespace velmora::test

@@ -1,11 +1,6 @@
 // velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
 // leaves whatever was at the path before.
 
-#include <map>
-#include <string>
-
-#include <zip.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,36 +17,10 @@
 using velmora::test::Outcome;
 using velmora::test::read_all;
 using velmora::test::run_cli;
+using velmora::test::workbook_parts;
 using velmora::testkit::DocxBuilder;
 
 namespace {
-
-// The parts of a workbook by name, except the document properties, which hold the time of
-// writing.
-std::map<std::string, std::string> workbook_parts(const QString& path) {
-    std::map<std::string, std::string> parts;
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    EXPECT_NE(za, nullptr) << path.toStdString();
-    if (!za) {
-        return parts;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-        const std::string name = st.name;
-        if (name.rfind("docProps/", 0) == 0) {
-            continue;
-        }
-        std::string data(static_cast<std::size_t>(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_EQ(zip_fread(f, data.data(), st.size), static_cast<zip_int64_t>(st.size));
-        zip_fclose(f);
-        parts[name] = data;
-    }
-    zip_close(za);
-    return parts;
-}
 
 class CliWorkbook : public ::testing::Test {
 protected:

@@ -116,6 +116,11 @@ TEST_F(DocumentSet, PipesDevicesAndHugeFilesAreRefusedUnread) {
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize((1ll << 30) + 1)); // sparse: no disk space, nothing to read
     huge.close();
+    // Exactly the size the reader still takes, but no zip by its first bytes: never read whole.
+    QFile not_zip(path(QStringLiteral("not-zip.docx")));
+    ASSERT_TRUE(not_zip.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(not_zip.resize(1ll << 30));
+    not_zip.close();
 
     WordProcessor p;
     const AddOutcome o = p.add_documents_from_folder(dir.path());
@@ -124,12 +129,76 @@ TEST_F(DocumentSet, PipesDevicesAndHugeFilesAreRefusedUnread) {
         return QStringLiteral("无法打开文档 %1: %2").arg(file, QString::fromUtf8(reason));
     };
     const char* const not_a_file = "不是普通文件（可能是管道或设备）";
-    const QStringList expected = {opening(pipe, not_a_file), opening(device, not_a_file),
-                                  opening(huge.fileName(), "文件过大（超过 1024 MiB），不予读取")};
+    const QStringList expected = {
+        opening(pipe, not_a_file), opening(device, not_a_file),
+        opening(huge.fileName(), "文件过大（超过 1024 MiB），不予读取"),
+        opening(not_zip.fileName(), "不是有效的 Word 文档（不是 zip 压缩包）")};
     EXPECT_EQ(o.errors.size(), expected.size());
     for (const QString& e : expected) {
         EXPECT_TRUE(o.errors.contains(e)) << o.errors.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Documents are read on several threads and join the set one by one in the walk's order; a
+// cancel keeps those added so far, and the next call adds the rest.
+TEST_F(DocumentSet, LoadedInOrderOnThreadsAndCancelledBetweenDocuments) {
+    for (int i = 0; i < 30; ++i) {
+        docx(QStringLiteral("f/%1/d%2.docx").arg(i % 4).arg(i), "n" + std::to_string(i));
+    }
+    WordProcessor one;
+    one.loading.jobs = 1;
+    ASSERT_EQ(one.add_documents_from_folder(path(QStringLiteral("f"))).count, 30);
+
+    WordProcessor p;
+    tasks::CancelToken cancel;
+    p.loading.jobs = 4;
+    p.loading.cancel = &cancel;
+    QList<int> done;
+    p.loading.on_progress = [&](int d, int total) {
+        done << d;
+        EXPECT_EQ(total, 30);
+    };
+    QStringList added;
+    p.on_document_added = [&](WordDocument& d) {
+        added << d.file_path;
+        if (added.size() == 5) {
+            cancel.cancel();
+        }
+    };
+    const AddOutcome first = p.add_documents_from_folder(path(QStringLiteral("f")));
+    EXPECT_TRUE(first.cancelled);
+    EXPECT_EQ(first.count, 5);
+    ASSERT_EQ(p.documents.size(), 5u);
+    EXPECT_EQ(done, (QList<int>{1, 2, 3, 4, 5}));
+
+    p.loading.cancel = nullptr;
+    p.loading.on_progress = [&](int, int total) { EXPECT_EQ(total, 25) << "the rest only"; };
+    const AddOutcome rest = p.add_documents_from_folder(path(QStringLiteral("f")));
+    EXPECT_FALSE(rest.cancelled);
+    EXPECT_EQ(rest.count, 25);
+    ASSERT_EQ(p.documents.size(), one.documents.size());
+    for (std::size_t i = 0; i < p.documents.size(); ++i) {
+        EXPECT_EQ(p.documents[i].file_path, one.documents[i].file_path);
+        EXPECT_EQ(added[static_cast<int>(i)], one.documents[i].file_path);
+        EXPECT_EQ(p.documents[i].doc->paragraphs.at(0).text,
+                  one.documents[i].doc->paragraphs.at(0).text);
+    }
+}
+
+// A path given twice in one call joins once; a document removed from the set may come back.
+TEST_F(DocumentSet, EachPathOnceUntilRemoved) {
+    const QString a = docx(QStringLiteral("a.docx"));
+    const QString b = docx(QStringLiteral("b.docx"));
+    WordProcessor p;
+    const AddOutcome o = p.add_paths({FilePath::from_text(a), FilePath::from_text(b),
+                                      FilePath::from_text(a), FilePath::from_text(dir.path())});
+    EXPECT_EQ(o.count, 2);
+    EXPECT_TRUE(o.errors.isEmpty());
+    p.documents.erase(p.documents.begin());
+    EXPECT_EQ(p.add_document(b).count, 0);
+    EXPECT_EQ(p.add_document(a).count, 1) << "removed, so added again";
+    p.documents.clear();
+    EXPECT_EQ(p.add_documents_from_folder(dir.path()).count, 2);
 }
 
 TEST_F(DocumentSet, FolderWalkFilesBeforeSubfoldersDepthFirst) {

@@ -17,6 +17,7 @@
 
 #include "docx_builder.h"
 #include "docx_reader.h"
+#include "office_stand_in.h"
 #include "template_extractor.h"
 #include "word_processor.h"
 
@@ -25,67 +26,26 @@ using testkit::DocxBuilder;
 
 namespace {
 
-// Puts a folder first on PATH for the life of the object.
-class PathOverride {
-public:
-    explicit PathOverride(const QString& folder, bool keep_rest = true)
-        : saved_(qgetenv("PATH")) {
-        qputenv("PATH", (folder + (keep_rest ? QStringLiteral(":") + QString::fromLocal8Bit(saved_)
-                                             : QString()))
-                            .toLocal8Bit());
-    }
-    ~PathOverride() { qputenv("PATH", saved_); }
-
-private:
-    QByteArray saved_;
-};
+using testkit::PathOverride;
 
 class LegacyDoc : public ::testing::Test {
 protected:
     QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
     QString write(const QString& rel, const std::string& bytes) const {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile f(path(rel));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path(rel);
+        return testkit::write_file(path(rel), bytes);
     }
     // A stand-in "soffice": appends its arguments to calls.log and runs `body` (sh).
     QString stand_in(const QString& body) const {
-        const QString bin = path(QStringLiteral("bin"));
-        QDir().mkpath(bin);
-        const QString script = bin + QStringLiteral("/soffice");
-        QFile f(script);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n%2")
-                    .arg(path(QStringLiteral("calls.log")), body)
-                    .toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        return bin;
+        return testkit::write_office_stand_in(dir.path(), body);
     }
-    int calls() const {
-        QFile f(path(QStringLiteral("calls.log")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
-    }
+    int calls() const { return testkit::office_calls(dir.path()); }
     QTemporaryDir dir;
 };
-
-// Converts every "N.doc" argument into outdir/N.docx by copying a prepared package.
-QString copying_body(const QString& package) {
-    return QStringLiteral(
-               "out=''\nprev=''\nfor a in \"$@\"; do\n"
-               "  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
-               "  case \"$a\" in *.doc) n=$(basename \"$a\" .doc); cp '%1' \"$out/$n.docx\";"
-               " echo \"convert $a -> $out/$n.docx\";; esac\n"
-               "  prev=\"$a\"\ndone\n")
-        .arg(package);
-}
 
 TEST_F(LegacyDoc, FolderOfOldDocumentsIsConvertedInOneRun) {
     const QString package =
         write(QStringLiteral("converted.docx"), DocxBuilder().paragraph("转换后的内容").build());
-    const PathOverride path_override(stand_in(copying_body(package)));
+    const PathOverride path_override(stand_in(testkit::copying_office_body(package)));
     const std::string doc = testkit::compound_file({"WordDocument", "1Table"});
     write(QStringLiteral("reports/一.doc"), doc);
     write(QStringLiteral("reports/二.DOC"), doc);
@@ -114,7 +74,7 @@ TEST_F(LegacyDoc, FolderOfOldDocumentsIsConvertedInOneRun) {
 TEST_F(LegacyDoc, TemplateSavedAsOldDocumentIsConvertedToo) {
     const QString package =
         write(QStringLiteral("converted.docx"), DocxBuilder().paragraph("[工程名称]").build());
-    const PathOverride path_override(stand_in(copying_body(package)));
+    const PathOverride path_override(stand_in(testkit::copying_office_body(package)));
     const QString doc =
         write(QStringLiteral("模板.doc"), testkit::compound_file({"WordDocument", "1Table"}));
     TemplateExtractor extractor;
@@ -196,7 +156,7 @@ TEST_F(LegacyDoc, EncryptedAndFakeDocumentsNeverReachTheOffice) {
 TEST_F(LegacyDoc, FolderSendsOnlyOldDocumentsToTheOffice) {
     const QString package =
         write(QStringLiteral("converted.docx"), DocxBuilder().paragraph("转换后的内容").build());
-    const PathOverride path_override(stand_in(copying_body(package)));
+    const PathOverride path_override(stand_in(testkit::copying_office_body(package)));
     write(QStringLiteral("mixed/1.doc"), testkit::compound_file({"WordDocument", "1Table"}));
     const QString locked =
         write(QStringLiteral("mixed/2.doc"), testkit::compound_file({"WordDocument"}, true));

@@ -5,7 +5,9 @@
 #include <zlib.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "content_types.h"
@@ -280,7 +282,11 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
 }
 
 QString DocxBuilder::write(const QString& path) const {
-    const std::string bytes = build();
+    return write_file(path, build());
+}
+
+QString write_file(const QString& path, const std::string& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));

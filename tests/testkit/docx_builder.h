@@ -83,6 +83,9 @@ std::string vml_text_box_run(const std::string& inner_xml);
 std::string cell_xml(const std::string& inner, const std::string& tc_pr = {});
 std::string escape_xml(const std::string& text);
 
+// Writes `bytes` at `path`, making its folders first; gives the path.
+QString write_file(const QString& path, const std::string& bytes);
+
 // A valid PNG of the given size, filled with one colour.
 std::string png_bytes(int width = 2, int height = 2, unsigned rgb = 0x2E86AB);
 

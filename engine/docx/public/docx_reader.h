@@ -174,4 +174,10 @@ OpenResult open_docx(std::string_view bytes, const Limits& limits = {});
 constexpr std::size_t kCompoundSignatureSize = 8;
 bool starts_as_compound_file(std::string_view first_bytes);
 
+// Bytes from the start of a file that say whether it can be a package at all: a zip or a
+// compound file. open_docx refuses any other file as NotZip on these bytes alone, so that a
+// caller may refuse a large file without reading it whole.
+constexpr std::size_t kPackageSignatureSize = kCompoundSignatureSize;
+bool starts_as_package(std::string_view first_bytes);
+
 } // namespace velmora::docx

@@ -1,0 +1,166 @@
+#include "folder_walk.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "native_file.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#endif
+
+namespace velmora {
+namespace {
+
+// Deeper than any real tree: a guard for the walk's own recursion.
+constexpr int kMaxDepth = 256;
+
+// What a folder lists: its documents and its subfolders, each in listing order.
+struct Listing {
+    std::vector<LoadEntry> files;
+    std::vector<FilePath> folders;
+    QString error; // set when the folder could not be listed (or not to its end)
+};
+
+// An entry whose kind the listing did not tell, or a link: its target decides.
+void sort_by_facts(const FilePath& path, const QString& name, Listing& listing) {
+    const FileFacts facts = file_facts(path);
+    const bool document = has_word_suffix(name) && !is_lock_file(name);
+    switch (facts.kind) {
+    case FileFacts::Kind::Folder:
+        listing.folders.push_back(path);
+        return;
+    case FileFacts::Kind::Missing:
+        if (document) {
+            listing.files.push_back({path, QStringLiteral("文件不存在: %1").arg(path.shown())});
+        }
+        return;
+    case FileFacts::Kind::Unreadable:
+        // A link that cannot be followed may lead to a folder of documents as well as to one:
+        // either way the walk met something it could not add.
+        listing.files.push_back({path, (document ? QStringLiteral("无法打开文档 %1: %2")
+                                                 : QStringLiteral("无法访问 %1: %2"))
+                                           .arg(path.shown(), facts.error)});
+        return;
+    case FileFacts::Kind::File:
+    case FileFacts::Kind::Other:
+        if (document) {
+            listing.files.push_back({path, QString()});
+        }
+        return;
+    }
+}
+
+#ifdef Q_OS_UNIX
+
+Listing list_folder(const FilePath& folder) {
+    Listing listing;
+    DIR* dir = ::opendir(folder.native().constData());
+    if (!dir) {
+        listing.error = system_error_text(errno);
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) {
+                listing.error = system_error_text(errno);
+            }
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const FilePath path = folder.child(name);
+        const QString shown_name = QFile::decodeName(name);
+        switch (entry->d_type) {
+        case DT_DIR:
+            listing.folders.push_back(path);
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            sort_by_facts(path, shown_name, listing);
+            break;
+        default:
+            // Pipes and devices named like documents are refused, unread, when opened.
+            if (has_word_suffix(shown_name) && !is_lock_file(shown_name)) {
+                listing.files.push_back({path, QString()});
+            }
+            break;
+        }
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+#else
+
+Listing list_folder(const FilePath& folder) {
+    Listing listing;
+    QDir dir(folder.shown());
+    if (!QFileInfo(folder.shown()).isReadable()) {
+        listing.error = QStringLiteral("没有读取权限");
+        return listing;
+    }
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        sort_by_facts(folder.child(entry.fileName().toUtf8()), entry.fileName(), listing);
+    }
+    return listing;
+}
+
+#endif
+
+void walk(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArray>& walked,
+          int depth) {
+    const FileFacts facts = file_facts(folder);
+    if (facts.kind == FileFacts::Kind::Folder) {
+        if (walked.contains(facts.folder_key)) {
+            return;
+        }
+        walked.insert(facts.folder_key);
+    }
+    Listing listing = list_folder(folder);
+    if (!listing.error.isEmpty()) {
+        entries.push_back({folder, unreadable_folder_error(folder, listing.error)});
+    }
+    for (LoadEntry& file : listing.files) {
+        entries.push_back(std::move(file));
+    }
+    for (const FilePath& sub : listing.folders) {
+        if (depth + 1 >= kMaxDepth) {
+            entries.push_back(
+                {sub, unreadable_folder_error(
+                          sub, QStringLiteral("文件夹层级过深（超过 %1 层）").arg(kMaxDepth))});
+            continue;
+        }
+        walk(sub, entries, walked, depth + 1);
+    }
+}
+
+} // namespace
+
+bool has_word_suffix(const QString& path) {
+    const QString lower = path.toLower();
+    return lower.endsWith(QLatin1String(".docx")) || lower.endsWith(QLatin1String(".doc"));
+}
+
+bool is_lock_file(const QString& name) {
+    return name.startsWith(QLatin1String("~$"));
+}
+
+QString unreadable_folder_error(const FilePath& folder, const QString& reason) {
+    return QStringLiteral("无法读取文件夹 %1: %2").arg(folder.shown(), reason);
+}
+
+void walk_folder(const FilePath& folder, std::vector<LoadEntry>& entries,
+                 QSet<QByteArray>& walked) {
+    walk(folder, entries, walked, 0);
+}
+
+} // namespace velmora

@@ -1,0 +1,36 @@
+#pragma once
+// The folder walk: every Word document under a folder, and a line for everything on the way
+// that cannot be added.
+
+#include <vector>
+
+#include <QSet>
+#include <QString>
+
+#include "file_path.h"
+
+namespace velmora {
+
+// One step of adding, in the set's order: a file to open, or the line that stands in the
+// file's or folder's place when it cannot be added.
+struct LoadEntry {
+    FilePath path;
+    QString error; // when set, nothing is opened and this line is reported
+};
+
+// Whether a file name is one the document set takes: .docx and .doc in any case, not the lock
+// files ("~$name.docx") that editors leave beside an open document.
+bool has_word_suffix(const QString& path);
+bool is_lock_file(const QString& name);
+
+// The text for a folder the walk cannot list.
+QString unreadable_folder_error(const FilePath& folder, const QString& reason);
+
+// Appends `folder`'s documents in the order the system lists them, then each subfolder's the
+// same way, depth first. A linked folder is walked like any other, once: a folder met again
+// (through a second link, or a link to a folder above it) is not walked again, its documents
+// being there already. A folder that cannot be listed, a link that cannot be followed and a
+// folder too deep each give a line naming it. `walked` holds the folders walked so far.
+void walk_folder(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArray>& walked);
+
+} // namespace velmora

@@ -1,0 +1,134 @@
+#include "native_file.h"
+
+#include <cerrno>
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace velmora {
+namespace {
+
+QString read_failure(const QFile& file) {
+    return file.error() == QFileDevice::PermissionsError
+               ? QStringLiteral("没有读取权限")
+               : QStringLiteral("无法读取文件（%1）").arg(file.errorString());
+}
+
+} // namespace
+
+QString system_error_text(int error_number) {
+    switch (error_number) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有读取权限");
+    case ENAMETOOLONG:
+        return QStringLiteral("路径过长，超过系统允许的长度");
+#ifdef ELOOP
+    case ELOOP:
+        return QStringLiteral("符号链接层数过多或形成循环");
+#endif
+    default:
+        return QStringLiteral("无法读取文件（%1）").arg(qt_error_string(error_number));
+    }
+}
+
+#ifdef Q_OS_UNIX
+
+FileFacts file_facts(const FilePath& path) {
+    FileFacts facts;
+    struct stat st {};
+    if (::stat(path.native().constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            facts.kind = FileFacts::Kind::Missing;
+        } else {
+            facts.kind = FileFacts::Kind::Unreadable;
+            facts.error = system_error_text(errno);
+        }
+        return facts;
+    }
+    facts.kind = S_ISDIR(st.st_mode)   ? FileFacts::Kind::Folder
+                 : S_ISREG(st.st_mode) ? FileFacts::Kind::File
+                                       : FileFacts::Kind::Other;
+    facts.size = static_cast<qint64>(st.st_size);
+    if (facts.kind == FileFacts::Kind::Folder) {
+        const quint64 key[2] = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+        facts.folder_key = QByteArray(reinterpret_cast<const char*>(key), sizeof key);
+    }
+    return facts;
+}
+
+bool InputFile::open(const FilePath& path, QString* error) {
+    // Not blocking: a pipe put there since its facts were taken must not hold the reading up.
+    const int fd = ::open(path.native().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *error = system_error_text(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = QStringLiteral("不是普通文件（可能是管道或设备）");
+        return false;
+    }
+    if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = read_failure(file_);
+        return false;
+    }
+    return true;
+}
+
+#else
+
+FileFacts file_facts(const FilePath& path) {
+    FileFacts facts;
+    const QFileInfo info(path.shown());
+    if (!info.exists()) {
+        return facts;
+    }
+    facts.kind = info.isDir()    ? FileFacts::Kind::Folder
+                 : info.isFile() ? FileFacts::Kind::File
+                                 : FileFacts::Kind::Other;
+    facts.size = info.size();
+    if (facts.kind == FileFacts::Kind::Folder) {
+        facts.folder_key = info.canonicalFilePath().toUtf8();
+    }
+    return facts;
+}
+
+bool InputFile::open(const FilePath& path, QString* error) {
+    file_.setFileName(path.shown());
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *error = read_failure(file_);
+        return false;
+    }
+    return true;
+}
+
+#endif
+
+QByteArray InputFile::head(qint64 n, QString* error) {
+    QByteArray bytes = file_.read(n);
+    if (file_.error() != QFileDevice::NoError || !file_.seek(0)) {
+        *error = read_failure(file_);
+        return {};
+    }
+    return bytes;
+}
+
+QByteArray InputFile::read_all(QString* error) {
+    QByteArray bytes = file_.readAll();
+    if (file_.error() != QFileDevice::NoError) {
+        *error = read_failure(file_);
+        return {};
+    }
+    return bytes;
+}
+
+} // namespace velmora

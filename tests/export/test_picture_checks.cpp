@@ -1,0 +1,195 @@
+// The picture checks that take the place of decoding in full: built PNGs, sound and broken in
+// each way a decoder meets, give the verdict libpng gives (through Qt) without pixels being
+// made; a JPEG decoded at an eighth of its size gives the verdict of its decoding at full size.
+
+#include <functional>
+
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "pictures/pictures.h"
+
+using namespace velmora;
+
+namespace {
+
+void be32(QByteArray& out, quint32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((v >> shift) & 0xFF);
+    }
+}
+
+QByteArray chunk(const char* type, const QByteArray& data, bool good_crc = true) {
+    QByteArray out;
+    be32(out, static_cast<quint32>(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    out += typed;
+    const auto crc = static_cast<quint32>(crc32(
+        0, reinterpret_cast<const Bytef*>(typed.constData()), static_cast<uInt>(typed.size())));
+    be32(out, good_crc ? crc : crc ^ 1u);
+    return out;
+}
+
+QByteArray header(quint32 width, quint32 height, int depth, int colour, int interlace = 0) {
+    QByteArray ihdr;
+    be32(ihdr, width);
+    be32(ihdr, height);
+    ihdr += static_cast<char>(depth);
+    ihdr += static_cast<char>(colour);
+    ihdr += '\0';
+    ihdr += '\0';
+    ihdr += static_cast<char>(interlace);
+    return chunk("IHDR", ihdr);
+}
+
+QByteArray zlib(const QByteArray& raw) {
+    return qCompress(raw).mid(4); // qCompress puts the length before the zlib stream
+}
+
+// Rows of `row_bytes` pixel bytes, each after the filter byte `filter` (0: none).
+QByteArray rows(int count, int row_bytes, char filter = 0) {
+    QByteArray raw;
+    for (int r = 0; r < count; ++r) {
+        raw += filter;
+        for (int b = 0; b < row_bytes; ++b) {
+            raw += static_cast<char>((r * 31 + b * 7) & 0xFF);
+        }
+    }
+    return raw;
+}
+
+const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+
+// A 5 × 3 RGB picture from its parts.
+QByteArray rgb(const QByteArray& idat_chunks, const QByteArray& before = {},
+               const QByteArray& after = chunk("IEND", {})) {
+    return kSignature + header(5, 3, 8, 2) + before + idat_chunks + after;
+}
+
+TEST(PngCheck, GivesLibpngsVerdictWithoutMakingPixels) {
+    const QByteArray data = zlib(rows(3, 15));
+    QByteArray broken_stream = data;
+    broken_stream[data.size() / 2] = static_cast<char>(broken_stream[data.size() / 2] ^ 0x55);
+    // Adam7 passes of a 13 × 7 one-bit grey picture: widths 2 2 4 3 7 6 13 (1 or 2 bytes),
+    // heights 1 1 1 2 2 4 3.
+    QByteArray adam7;
+    for (const int pass_rows : {1, 1, 1, 2, 2, 4}) {
+        adam7 += rows(pass_rows, 1);
+    }
+    adam7 += rows(3, 2);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } const cases[] = {
+        {"sound", rgb(chunk("IDAT", data)), true},
+        {"data split over three chunks",
+         rgb(chunk("IDAT", data.left(5)) + chunk("IDAT", data.mid(5, 7)) +
+             chunk("IDAT", data.mid(12))),
+         true},
+        {"interlaced",
+         kSignature + header(13, 7, 1, 0, 1) + chunk("IDAT", zlib(adam7)) + chunk("IEND", {}),
+         true},
+        {"interlaced, a pass short",
+         kSignature + header(13, 7, 1, 0, 1) + chunk("IDAT", zlib(adam7.left(adam7.size() - 2))) +
+             chunk("IEND", {}),
+         false},
+        {"palette",
+         kSignature + header(4, 2, 8, 3) + chunk("PLTE", QByteArray(6, '\x40')) +
+             chunk("IDAT", zlib(rows(2, 4, 0).replace('\x07', '\x01'))) + chunk("IEND", {}),
+         true},
+        {"palette missing",
+         kSignature + header(4, 2, 8, 3) + chunk("IDAT", zlib(rows(2, 4))) + chunk("IEND", {}),
+         false},
+        {"a bad checksum on the data", rgb(chunk("IDAT", data, false)), false},
+        {"a bad checksum on a comment", rgb(chunk("IDAT", data), chunk("tEXt", "a\0b", false)),
+         true},
+        {"a filter that does not exist", rgb(chunk("IDAT", zlib(rows(3, 15, 5)))), false},
+        {"a row short", rgb(chunk("IDAT", zlib(rows(3, 15).chopped(15)))), false},
+        {"a row too many", rgb(chunk("IDAT", zlib(rows(4, 15)))), true},
+        {"a broken stream", rgb(chunk("IDAT", broken_stream)), false},
+        {"cut before the end", rgb(chunk("IDAT", data), {}, {}), false},
+        {"cut inside a chunk", rgb(chunk("IDAT", data)).chopped(6), false},
+        {"a bit depth RGB does not have",
+         kSignature + header(5, 3, 4, 2) + chunk("IDAT", zlib(rows(3, 8))) + chunk("IEND", {}),
+         false},
+        {"no side",
+         kSignature + header(0, 3, 8, 2) + chunk("IDAT", zlib(rows(3, 0))) + chunk("IEND", {}),
+         false},
+        {"an unknown critical chunk", rgb(chunk("IDAT", data), chunk("ABCD", "x")), false},
+        {"an unknown ancillary chunk", rgb(chunk("IDAT", data), chunk("abCD", "x")), true},
+        {"the data cut by another chunk",
+         rgb(chunk("IDAT", data.left(6)) + chunk("tEXt", "a\0b") + chunk("IDAT", data.mid(6))),
+         false},
+        {"data after the picture's data",
+         rgb(chunk("IDAT", data) + chunk("tEXt", "a\0b") + chunk("IDAT", zlib(rows(1, 15)))), true},
+        {"no data", rgb({}), false},
+        {"the header twice", rgb(header(5, 3, 8, 2) + chunk("IDAT", data)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSize size;
+        EXPECT_EQ(xlsx::png_is_whole(c.bytes, &size), c.whole);
+        EXPECT_EQ(!QImage::fromData(c.bytes, "PNG").isNull(), c.whole) << "libpng's verdict";
+        if (c.whole) {
+            EXPECT_EQ(size, QImage::fromData(c.bytes, "PNG").size());
+        }
+    }
+}
+
+QByteArray jpeg_of(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x ^ y) % 256));
+        }
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return out;
+}
+
+TEST(JpegCheck, AnEighthOfTheSizeRefusesWhatTheWholeRefuses) {
+    const QByteArray jpeg = jpeg_of(64, 40);
+    const int scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    const int tables = jpeg.indexOf(QByteArray("\xFF\xC4", 2));
+    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(scan, 0);
+    ASSERT_GT(tables, 0);
+    ASSERT_GT(frame, 0);
+    QByteArray no_tables = jpeg;
+    no_tables[tables + 1] = '\xFE'; // the Huffman tables become a comment
+    QByteArray bad_frame = jpeg;
+    bad_frame[frame + 9] = '\x09'; // nine components
+    QByteArray zero_height = jpeg;
+    zero_height[frame + 5] = zero_height[frame + 6] = '\0';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"sound", jpeg},
+        {"cut in the image data", jpeg.left(scan + 40)},
+        {"cut before the image data", jpeg.left(scan)},
+        {"no Huffman tables", no_tables},
+        {"a frame of nine components", bad_frame},
+        {"no height", zero_height},
+        {"only the start marker", jpeg.left(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray stored;
+        xlsx::PictureFormat format{};
+        ::testing::internal::CaptureStderr();
+        const bool kept = xlsx::picture_bytes_to_store(c.bytes, &stored, &format);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(kept, !QImage::fromData(c.bytes, "JPEG").isNull());
+    }
+}
+
+} // namespace
