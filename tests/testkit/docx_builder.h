@@ -83,6 +83,14 @@ std::string vml_text_box_run(const std::string& inner_xml);
 std::string cell_xml(const std::string& inner, const std::string& tc_pr = {});
 std::string escape_xml(const std::string& text);
 
+// The package parts every .docx holds, from the package's own names: [Content_Types].xml for a
+// main part at `main_part` (rels, xml, png and jpeg by extension, the main part by name) with
+// `more` (Default and Override elements) added; a relationships part holding `relationships`
+// (Relationship elements); the package's relationships, naming `main_part` as the document.
+std::string content_types_xml(const std::string& main_part, const std::string& more = {});
+std::string relationships_xml(const std::string& relationships);
+std::string package_relationships_xml(const std::string& main_part);
+
 // Writes `bytes` at `path`, making its folders first; gives the path.
 QString write_file(const QString& path, const std::string& bytes);
 
