@@ -353,10 +353,10 @@ bool write_rules_to(QIODevice& out, const QList<ExtractRule>& rules) {
     io::JsonWriter w(out);
     w.raw("{\n  \"version\": ").number(kVersion).raw(",\n  \"rules\": [");
     for (int i = 0; i < rules.size(); ++i) {
-        w.raw(i == 0 ? "\n    " : ",\n    ");
+        w.item(i, 2);
         write_rule(w, rules.at(i));
     }
-    w.raw(rules.isEmpty() ? "]\n}\n" : "\n  ]\n}\n");
+    w.end_list(rules.isEmpty(), 2).raw("\n}\n");
     return w.finish();
 }
 
