@@ -144,8 +144,8 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
         } else if (key == QLatin1String("search_in")) {
             const std::optional<SearchIn> where = search_in_from_key(s);
             if (!where) {
-                return QStringLiteral(
-                           "字段 search_in 的值 \"%1\" 应为 body、headers_footers、text_boxes 或 all")
+                return QStringLiteral("字段 search_in 的值 \"%1\" 应为 "
+                                      "body、headers_footers、text_boxes 或 all")
                     .arg(s);
             }
             rule->search_in = *where;
