@@ -179,40 +179,37 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     return !out->isEmpty();
 }
 
-const char* picture_extension(PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Png:
-        return "png";
-    case PictureFormat::Jpeg:
-        return "jpeg";
-    case PictureFormat::Gif:
-        return "gif";
-    case PictureFormat::Bmp:
-        return "bmp";
-    case PictureFormat::Emf:
-        return "emf";
-    case PictureFormat::Wmf:
-        return "wmf";
+namespace {
+
+struct FormatNames {
+    PictureFormat format;
+    const char* extension;
+    const char* content_type;
+};
+
+constexpr FormatNames kFormatNames[] = {
+    {PictureFormat::Png, "png", "image/png"},   {PictureFormat::Jpeg, "jpeg", "image/jpeg"},
+    {PictureFormat::Gif, "gif", "image/gif"},   {PictureFormat::Bmp, "bmp", "image/bmp"},
+    {PictureFormat::Emf, "emf", "image/x-emf"}, {PictureFormat::Wmf, "wmf", "image/x-wmf"},
+};
+
+const FormatNames& names_of(PictureFormat format) {
+    for (const FormatNames& n : kFormatNames) {
+        if (n.format == format) {
+            return n;
+        }
     }
-    return "png";
+    return kFormatNames[0];
+}
+
+} // namespace
+
+const char* picture_extension(PictureFormat format) {
+    return names_of(format).extension;
 }
 
 const char* picture_content_type(PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Png:
-        return "image/png";
-    case PictureFormat::Jpeg:
-        return "image/jpeg";
-    case PictureFormat::Gif:
-        return "image/gif";
-    case PictureFormat::Bmp:
-        return "image/bmp";
-    case PictureFormat::Emf:
-        return "image/x-emf";
-    case PictureFormat::Wmf:
-        return "image/x-wmf";
-    }
-    return "image/png";
+    return names_of(format).content_type;
 }
 
 PictureStore::PictureStore() = default;
