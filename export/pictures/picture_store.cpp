@@ -182,24 +182,27 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
 namespace {
 
 struct FormatNames {
-    PictureFormat format;
     const char* extension;
     const char* content_type;
 };
 
-constexpr FormatNames kFormatNames[] = {
-    {PictureFormat::Png, "png", "image/png"},   {PictureFormat::Jpeg, "jpeg", "image/jpeg"},
-    {PictureFormat::Gif, "gif", "image/gif"},   {PictureFormat::Bmp, "bmp", "image/bmp"},
-    {PictureFormat::Emf, "emf", "image/x-emf"}, {PictureFormat::Wmf, "wmf", "image/x-wmf"},
-};
-
-const FormatNames& names_of(PictureFormat format) {
-    for (const FormatNames& n : kFormatNames) {
-        if (n.format == format) {
-            return n;
-        }
+// A switch, so that a format added without its names is a compiler warning.
+FormatNames names_of(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png:
+        return {"png", "image/png"};
+    case PictureFormat::Jpeg:
+        return {"jpeg", "image/jpeg"};
+    case PictureFormat::Gif:
+        return {"gif", "image/gif"};
+    case PictureFormat::Bmp:
+        return {"bmp", "image/bmp"};
+    case PictureFormat::Emf:
+        return {"emf", "image/x-emf"};
+    case PictureFormat::Wmf:
+        return {"wmf", "image/x-wmf"};
     }
-    return kFormatNames[0];
+    return {"png", "image/png"};
 }
 
 } // namespace
