@@ -143,7 +143,7 @@ DocxBuilder& DocxBuilder::xml(const std::string& body_xml) {
 }
 
 DocxBuilder& DocxBuilder::paragraph(const std::string& text) {
-    body_ += text.empty() ? "<w:p/>" : "<w:p>" + run_xml(text) + "</w:p>";
+    body_ += paragraph_xml(text);
     return *this;
 }
 
@@ -277,6 +277,10 @@ QString write_file(const QString& path, const std::string& bytes) {
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     return path;
+}
+
+std::string paragraph_xml(const std::string& text) {
+    return text.empty() ? "<w:p/>" : "<w:p>" + run_xml(text) + "</w:p>";
 }
 
 std::string content_types_xml(const std::string& main_part, const std::string& more) {

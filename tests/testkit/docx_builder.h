@@ -61,6 +61,9 @@ private:
     std::vector<std::string> content_types_;
 };
 
+// The <w:p> that paragraph() appends: one run with `text` (XML-escaped; "\t" and "\n" become
+// w:tab and w:br), or no run for an empty text.
+std::string paragraph_xml(const std::string& text);
 // A run holding an inline picture whose a:blip names `rel_id`.
 std::string picture_run(const std::string& rel_id);
 // A run holding a drawing without any picture (a chart or a shape).
