@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTableWidgetItem>
 
+#include "text_util.h"
+
 namespace velmora {
 namespace {
 
@@ -97,8 +99,7 @@ QTableWidgetItem* make_content_item(const ExtractContent& content) {
         item = new QTableWidgetItem(first_lines(text));
         if (text.size() > kShortText || item->text() != text) {
             // As rich text, which a tooltip wraps, and escaped, so that a "<" stays a "<".
-            const QString shown =
-                text.size() > kTooltipChars ? text.left(kTooltipChars) + QStringLiteral("…") : text;
+            const QString shown = text::shortened(text, kTooltipChars);
             item->setToolTip(QStringLiteral("<p>%1</p>").arg(html_cell(shown)));
         }
     }

@@ -52,6 +52,20 @@ private:
     bool had_focus_;
 };
 
+// Preview and extraction both need documents and rules; the first that is missing is named.
+bool ready_to_extract(const WordProcessor& processor, const QList<ExtractRule>& rules,
+                      Prompts& prompts) {
+    if (processor.documents.empty()) {
+        prompts.warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
+        return false;
+    }
+    if (rules.isEmpty()) {
+        prompts.warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QGroupBox* MainWindow::create_preview_panel() {
@@ -102,12 +116,7 @@ void MainWindow::preview_results() {
 }
 
 void MainWindow::preview_document(int index) {
-    if (processor.documents.empty()) {
-        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
-        return;
-    }
-    if (rules.isEmpty()) {
-        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
+    if (!ready_to_extract(processor, rules, *prompts)) {
         return;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= processor.documents.size()) {
@@ -125,12 +134,7 @@ void MainWindow::preview_document(int index) {
 }
 
 void MainWindow::start_extract() {
-    if (processor.documents.empty()) {
-        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
-        return;
-    }
-    if (rules.isEmpty()) {
-        prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加提取规则"));
+    if (!ready_to_extract(processor, rules, *prompts)) {
         return;
     }
     QString failure;

@@ -23,10 +23,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "bench_rules.h"
 #include "child_run.h"
+#include "eight_rules_file.h"
 #include "form_generator.h"
-#include "rules_file.h"
 
 namespace {
 
@@ -107,9 +106,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString rules = dir.path() + QStringLiteral("/rules.json");
-    QString error;
-    if (!velmora::write_rules_file(rules, velmora::bench::eight_rules(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!velmora::bench::write_eight_rules(rules)) {
         return 1;
     }
     for (Batch& b : batches) {

@@ -18,20 +18,20 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
-
-#include <sys/resource.h>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "bench_rules.h"
+#include "child_run.h"
+#include "eight_rules_file.h"
 #include "form_generator.h"
 #include "prompts.h"
-#include "rules_file.h"
 #include "ui_main.h"
 
 using namespace velmora;
@@ -80,37 +80,35 @@ double process_cpu() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-double children_cpu() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Best of `rounds` for wall and for CPU time, each on its own.
-Times best_of(int rounds, const std::function<void()>& work,
-              const std::function<double()>& cpu_clock = process_cpu) {
+Times best_of(int rounds, const std::function<void()>& work) {
     Times best;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer wall;
-        const double cpu0 = cpu_clock();
+        const double cpu0 = process_cpu();
         wall.start();
         work();
         best.wall = std::min(best.wall, static_cast<double>(wall.nsecsElapsed()) * 1e-9);
-        best.cpu = std::min(best.cpu, cpu_clock() - cpu0);
+        best.cpu = std::min(best.cpu, process_cpu() - cpu0);
     }
     return best;
 }
 
-void run_cli(const QStringList& arguments) {
-    QProcess cli;
-    cli.start(QStringLiteral(VELMORA_CLI), arguments);
-    if (!cli.waitForFinished(600000) || cli.exitCode() != 0) {
-        std::fprintf(stderr, "velmora-cli failed: %s\n", cli.readAllStandardError().constData());
-        std::exit(1);
+// Best of `rounds` runs of velmora-cli, with the child's own processor time.
+Times best_cli_run(int rounds, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{VELMORA_CLI};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Times best;
+    for (int i = 0; i < rounds; ++i) {
+        const bench::ChildRun run = bench::run_child(argv);
+        if (run.exit_status != 0) {
+            std::fprintf(stderr, "velmora-cli failed with status %d\n", run.exit_status);
+            std::exit(1);
+        }
+        best.wall = std::min(best.wall, run.wall_seconds);
+        best.cpu = std::min(best.cpu, run.cpu_seconds);
     }
+    return best;
 }
 
 void print(const char* what, const Times& t) {
@@ -130,9 +128,7 @@ int main(int argc, char** argv) {
     bench::write_form_documents(folder, n);
     const QList<ExtractRule> rules = bench::eight_rules();
     const QString rules_path = dir.filePath(QStringLiteral("rules.json"));
-    QString error;
-    if (!write_rules_file(rules_path, rules, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!bench::write_eight_rules(rules_path)) {
         return 1;
     }
 
@@ -174,18 +170,9 @@ int main(int argc, char** argv) {
         }
     });
 
-    const Times cli_all = best_of(
-        3,
-        [&] {
-            run_cli({QStringLiteral("-q"), QStringLiteral("-r"), rules_path, folder});
-        },
-        children_cpu);
-    const Times cli_load = best_of(
-        3,
-        [&] {
-            run_cli({QStringLiteral("-q"), folder});
-        },
-        children_cpu);
+    const Times cli_all =
+        best_cli_run(3, {"-q", "-r", rules_path.toStdString(), folder.toStdString()});
+    const Times cli_load = best_cli_run(3, {"-q", folder.toStdString()});
 
     std::printf("platform %s, documents %d, rules %d, results %d\n",
                 qPrintable(QGuiApplication::platformName()), n, static_cast<int>(rules.size()),

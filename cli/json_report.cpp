@@ -54,15 +54,6 @@ void content_json(JsonWriter& w, const ExtractContent& content) {
     }
 }
 
-// Starts the item of a list that holds one item a line.
-void next_item(JsonWriter& w, int index) {
-    w.raw(index == 0 ? "\n    " : ",\n    ");
-}
-
-void end_list(JsonWriter& w, bool empty) {
-    w.raw(empty ? "]" : "\n  ]");
-}
-
 } // namespace
 
 bool write_json_report(QIODevice& out, const std::vector<WordDocument>& documents,
@@ -70,26 +61,26 @@ bool write_json_report(QIODevice& out, const std::vector<WordDocument>& document
     JsonWriter w(out);
     w.raw("{\n  \"documents\": [");
     for (std::size_t i = 0; i < documents.size(); ++i) {
-        next_item(w, static_cast<int>(i));
+        w.item(static_cast<int>(i), 2);
         w.raw("{\"path\": ")
             .string(documents[i].file_path)
             .raw(", \"file\": ")
             .string(documents[i].file_name)
             .raw("}");
     }
-    end_list(w, documents.empty());
+    w.end_list(documents.empty(), 2);
 
     w.raw(",\n  \"errors\": [");
     for (int i = 0; i < errors.size(); ++i) {
-        next_item(w, i);
+        w.item(i, 2);
         w.string(errors.at(i));
     }
-    end_list(w, errors.isEmpty());
+    w.end_list(errors.isEmpty(), 2);
 
     w.raw(",\n  \"results\": [");
     for (int i = 0; i < results.size(); ++i) {
         const ExtractResult& r = results.at(i);
-        next_item(w, i);
+        w.item(i, 2);
         w.raw("{\"path\": ")
             .string(r.path)
             .raw(", \"file\": ")
@@ -105,7 +96,7 @@ bool write_json_report(QIODevice& out, const std::vector<WordDocument>& document
         }
         w.raw("}");
     }
-    end_list(w, results.isEmpty());
+    w.end_list(results.isEmpty(), 2);
     w.raw("\n}\n");
     return w.finish();
 }

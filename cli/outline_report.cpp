@@ -20,17 +20,6 @@ using io::JsonWriter;
 constexpr int kParagraphChars = 60;
 constexpr int kCellChars = 24;
 
-void next_item(JsonWriter& w, int index, const char* indent) {
-    w.raw(index == 0 ? "\n" : ",\n").raw(indent);
-}
-
-void end_list(JsonWriter& w, bool empty, const char* indent) {
-    if (!empty) {
-        w.raw("\n").raw(indent);
-    }
-    w.raw("]");
-}
-
 void cell_json(JsonWriter& w, const OutlineCell& c) {
     w.raw("{\"column\": ")
         .number(c.column)
@@ -50,7 +39,7 @@ void table_json(JsonWriter& w, const OutlineTable& t) {
     w.raw(", \"rows\": [");
     for (int r = 0; r < t.rows.size(); ++r) {
         const OutlineRow& row = t.rows.at(r);
-        next_item(w, r, "      ");
+        w.item(r, 3);
         w.raw("{\"row\": ").number(row.row).raw(", \"cells\": [");
         for (int c = 0; c < row.cells.size(); ++c) {
             w.raw(c > 0 ? ", " : "");
@@ -58,7 +47,7 @@ void table_json(JsonWriter& w, const OutlineTable& t) {
         }
         w.raw("]}");
     }
-    end_list(w, t.rows.isEmpty(), "    ");
+    w.end_list(t.rows.isEmpty(), 3);
     w.raw("}");
 }
 
@@ -119,10 +108,10 @@ bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
     const auto list = [&w](const char* key, const auto& items, auto&& item_json) {
         w.raw(",\n  \"").raw(key).raw("\": [");
         for (int i = 0; i < items.size(); ++i) {
-            next_item(w, i, "    ");
+            w.item(i, 2);
             item_json(items.at(i));
         }
-        end_list(w, items.isEmpty(), "  ");
+        w.end_list(items.isEmpty(), 2);
     };
     list("paragraphs", o.paragraphs, [&w](const OutlineParagraph& p) {
         w.raw("{\"index\": ")

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "native_file.h"
+#include "read_file.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -59,7 +60,7 @@ Listing list_folder(const FilePath& folder) {
     Listing listing;
     DIR* dir = ::opendir(folder.native().constData());
     if (!dir) {
-        listing.error = system_error_text(errno);
+        listing.error = io::system_error_text(errno);
         return listing;
     }
     for (;;) {
@@ -67,7 +68,7 @@ Listing list_folder(const FilePath& folder) {
         const dirent* entry = ::readdir(dir);
         if (!entry) {
             if (errno != 0) {
-                listing.error = system_error_text(errno);
+                listing.error = io::system_error_text(errno);
             }
             break;
         }

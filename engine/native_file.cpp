@@ -10,32 +10,9 @@
 #include <unistd.h>
 #endif
 
+#include "read_file.h"
+
 namespace velmora {
-namespace {
-
-QString read_failure(const QFile& file) {
-    return file.error() == QFileDevice::PermissionsError
-               ? QStringLiteral("没有读取权限")
-               : QStringLiteral("无法读取文件（%1）").arg(file.errorString());
-}
-
-} // namespace
-
-QString system_error_text(int error_number) {
-    switch (error_number) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有读取权限");
-    case ENAMETOOLONG:
-        return QStringLiteral("路径过长，超过系统允许的长度");
-#ifdef ELOOP
-    case ELOOP:
-        return QStringLiteral("符号链接层数过多或形成循环");
-#endif
-    default:
-        return QStringLiteral("无法读取文件（%1）").arg(qt_error_string(error_number));
-    }
-}
 
 #ifdef Q_OS_UNIX
 
@@ -47,7 +24,7 @@ FileFacts file_facts(const FilePath& path) {
             facts.kind = FileFacts::Kind::Missing;
         } else {
             facts.kind = FileFacts::Kind::Unreadable;
-            facts.error = system_error_text(errno);
+            facts.error = io::system_error_text(errno);
         }
         return facts;
     }
@@ -66,7 +43,7 @@ bool InputFile::open(const FilePath& path, QString* error) {
     // Not blocking: a pipe put there since its facts were taken must not hold the reading up.
     const int fd = ::open(path.native().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        *error = system_error_text(errno);
+        *error = io::system_error_text(errno);
         return false;
     }
     struct stat st {};
@@ -78,7 +55,7 @@ bool InputFile::open(const FilePath& path, QString* error) {
     if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
                     QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        *error = read_failure(file_);
+        *error = io::file_error_text(file_);
         return false;
     }
     return true;
@@ -105,7 +82,7 @@ FileFacts file_facts(const FilePath& path) {
 bool InputFile::open(const FilePath& path, QString* error) {
     file_.setFileName(path.shown());
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        *error = read_failure(file_);
+        *error = io::file_error_text(file_);
         return false;
     }
     return true;
@@ -116,7 +93,7 @@ bool InputFile::open(const FilePath& path, QString* error) {
 QByteArray InputFile::head(qint64 n, QString* error) {
     QByteArray bytes = file_.read(n);
     if (file_.error() != QFileDevice::NoError || !file_.seek(0)) {
-        *error = read_failure(file_);
+        *error = io::file_error_text(file_);
         return {};
     }
     return bytes;
@@ -125,7 +102,7 @@ QByteArray InputFile::head(qint64 n, QString* error) {
 QByteArray InputFile::read_all(QString* error) {
     QByteArray bytes = file_.readAll();
     if (file_.error() != QFileDevice::NoError) {
-        *error = read_failure(file_);
+        *error = io::file_error_text(file_);
         return {};
     }
     return bytes;

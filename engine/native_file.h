@@ -29,14 +29,11 @@ struct FileFacts {
 
 FileFacts file_facts(const FilePath& path);
 
-// Why the system refused an operation, from its error number, in the texts the document set
-// gives: "没有读取权限" for a permission, a too-long path and a link loop named as such.
-QString system_error_text(int error_number);
-
 // A regular file opened for reading.
 class InputFile {
 public:
-    // Gives false with the reason when it is not a regular file or cannot be opened.
+    // Gives false with the reason when it is not a regular file or cannot be opened; reasons
+    // and read failures are in io/read_file.h's words.
     bool open(const FilePath& path, QString* error);
     qint64 size() const { return file_.size(); }
     // At most the first n bytes; the next read starts at the beginning again.

@@ -144,8 +144,8 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
         } else if (key == QLatin1String("search_in")) {
             const std::optional<SearchIn> where = search_in_from_key(s);
             if (!where) {
-                return QStringLiteral(
-                           "字段 search_in 的值 \"%1\" 应为 body、headers_footers、text_boxes 或 all")
+                return QStringLiteral("字段 search_in 的值 \"%1\" 应为 "
+                                      "body、headers_footers、text_boxes 或 all")
                     .arg(s);
             }
             rule->search_in = *where;
@@ -353,10 +353,10 @@ bool write_rules_to(QIODevice& out, const QList<ExtractRule>& rules) {
     io::JsonWriter w(out);
     w.raw("{\n  \"version\": ").number(kVersion).raw(",\n  \"rules\": [");
     for (int i = 0; i < rules.size(); ++i) {
-        w.raw(i == 0 ? "\n    " : ",\n    ");
+        w.item(i, 2);
         write_rule(w, rules.at(i));
     }
-    w.raw(rules.isEmpty() ? "]\n}\n" : "\n  ]\n}\n");
+    w.end_list(rules.isEmpty(), 2).raw("\n}\n");
     return w.finish();
 }
 

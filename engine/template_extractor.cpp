@@ -43,6 +43,24 @@ QStringList TemplateExtractor::find_placeholders(const QString& text) {
     return names;
 }
 
+namespace {
+
+// The rule a placeholder names, before its place is set: a picture rule (numbered in the order
+// of its kind) when its name speaks of a picture, else a placeholder rule.
+ExtractRule placeholder_rule(const QString& name, int* image_counter) {
+    ExtractRule rule;
+    rule.name = name;
+    if (TemplateExtractor::_is_image_placeholder(name)) {
+        rule.type = RuleType::IMAGE;
+        rule.image_index = (*image_counter)++;
+    } else {
+        rule.type = RuleType::PLACEHOLDER;
+    }
+    return rule;
+}
+
+} // namespace
+
 bool TemplateExtractor::load_template(const QString& template_path, QString* error) {
     template_file = template_path;
     rules.clear();
@@ -66,15 +84,8 @@ bool TemplateExtractor::load_template(const QString& template_path, QString* err
     for (std::size_t i = 0; i < doc.paragraphs.size(); ++i) {
         const QString marker = QStringLiteral("段落_%1").arg(i);
         for (const QString& name : find_placeholders(text::to_qstring(doc.paragraphs[i].text))) {
-            ExtractRule rule;
-            rule.name = name;
+            ExtractRule rule = placeholder_rule(name, &image_counter);
             rule.keyword = marker;
-            if (_is_image_placeholder(name)) {
-                rule.type = RuleType::IMAGE;
-                rule.image_index = image_counter++;
-            } else {
-                rule.type = RuleType::PLACEHOLDER;
-            }
             rules.append(rule);
         }
     }
@@ -94,17 +105,10 @@ bool TemplateExtractor::load_template(const QString& template_path, QString* err
                 seen[id] = true;
                 for (const QString& name :
                      find_placeholders(text::to_qstring(table.cells[id].text))) {
-                    ExtractRule rule;
-                    rule.name = name;
+                    ExtractRule rule = placeholder_rule(name, &image_counter);
                     rule.table_index = static_cast<int>(t + 1);
                     rule.row = static_cast<int>(r + 1);
                     rule.column = static_cast<int>(c + 1);
-                    if (_is_image_placeholder(name)) {
-                        rule.type = RuleType::IMAGE;
-                        rule.image_index = image_counter++;
-                    } else {
-                        rule.type = RuleType::PLACEHOLDER;
-                    }
                     rules.append(rule);
                 }
             }

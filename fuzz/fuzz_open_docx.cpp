@@ -9,6 +9,7 @@
 #include "docx_reader.h"
 #include "fuzz_check.h"
 #include "part_list.h"
+#include "well_formed.h"
 
 using namespace velmora;
 using velmora::fuzz::require;
@@ -18,13 +19,13 @@ namespace {
 std::size_t touch(const docx::Document& d) {
     std::size_t sum = 0;
     for (const docx::Paragraph& p : d.paragraphs) {
-        require(fuzz::is_utf16(p.text.data(), p.text.size()), "paragraph text is UTF-16");
+        require(testkit::is_utf16(p.text), "paragraph text is UTF-16");
         sum += p.text.size();
     }
     for (const docx::Table& t : d.tables) {
         require(t.column_count >= 0, "column count");
         for (const docx::Cell& c : t.cells) {
-            require(fuzz::is_utf16(c.text.data(), c.text.size()), "cell text is UTF-16");
+            require(testkit::is_utf16(c.text), "cell text is UTF-16");
             sum += c.text.size();
             for (const std::string& embed : c.drawings) {
                 if (const docx::Relationship* rel = d.relationship(embed)) {
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const docx::OpenResult r = fuzz::open_input(data, size);
     if (!r) {
         require(!r.error.empty(), "a failure carries an error text");
-        require(fuzz::is_utf8(r.error), "the error text is UTF-8: " + r.error);
+        require(testkit::is_utf8(r.error), "the error text is UTF-8: " + r.error);
         return 0;
     }
     require(r.error.empty(), "a document comes without an error text");

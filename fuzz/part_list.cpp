@@ -5,26 +5,12 @@
 
 #include "content_types.h"
 #include "part_names.h"
-#include "relationship_types.h"
 
 namespace velmora::fuzz {
 namespace {
 
 constexpr std::string_view kMarker = "#part ";
 const char* const kMainPart = "word/document.xml";
-
-const std::string kContentTypes =
-    std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
-    opc::kContentTypesNamespace + "\"><Default Extension=\"rels\" ContentType=\"" +
-    opc::kRelationshipsContentType + "\"/><Default Extension=\"xml\" ContentType=\"" +
-    opc::kXmlContentType +
-    "\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
-    "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/></Types>";
-
-const std::string kPackageRels =
-    std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
-    opc::kRelationshipsNamespace + "\"><Relationship Id=\"rId1\" Type=\"" +
-    opc::kOfficeDocumentRelationship + "\" Target=\"" + kMainPart + "\"/></Relationships>";
 
 } // namespace
 
@@ -71,10 +57,10 @@ std::string package_from_part_list(std::string_view text) {
                            [&](const testkit::ZipEntry& e) { return e.name == part; });
     };
     if (!has(opc::kContentTypesPart)) {
-        entries.push_back({opc::kContentTypesPart, kContentTypes, false});
+        entries.push_back({opc::kContentTypesPart, testkit::content_types_xml(kMainPart), false});
     }
     if (!has(opc::rels_of(""))) {
-        entries.push_back({opc::rels_of(""), kPackageRels, false});
+        entries.push_back({opc::rels_of(""), testkit::package_relationships_xml(kMainPart), false});
     }
     return testkit::raw_zip(entries);
 }

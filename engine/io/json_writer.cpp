@@ -34,6 +34,23 @@ JsonWriter& JsonWriter::number(qint64 n) {
     return *this;
 }
 
+JsonWriter& JsonWriter::item(int index, int depth) {
+    buffer_.append(index == 0 ? "\n" : ",\n");
+    buffer_.append(2 * depth, ' ');
+    flush_if_full();
+    return *this;
+}
+
+JsonWriter& JsonWriter::end_list(bool empty, int depth) {
+    if (!empty) {
+        buffer_.append('\n');
+        buffer_.append(2 * (depth - 1), ' ');
+    }
+    buffer_.append(']');
+    flush_if_full();
+    return *this;
+}
+
 JsonWriter& JsonWriter::string(const QString& text) {
     buffer_.append('"');
     const QChar* s = text.constData();

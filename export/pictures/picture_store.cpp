@@ -179,40 +179,40 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     return !out->isEmpty();
 }
 
-const char* picture_extension(PictureFormat format) {
+namespace {
+
+struct FormatNames {
+    const char* extension;
+    const char* content_type;
+};
+
+// A switch, so that a format added without its names is a compiler warning.
+FormatNames names_of(PictureFormat format) {
     switch (format) {
     case PictureFormat::Png:
-        return "png";
+        return {"png", "image/png"};
     case PictureFormat::Jpeg:
-        return "jpeg";
+        return {"jpeg", "image/jpeg"};
     case PictureFormat::Gif:
-        return "gif";
+        return {"gif", "image/gif"};
     case PictureFormat::Bmp:
-        return "bmp";
+        return {"bmp", "image/bmp"};
     case PictureFormat::Emf:
-        return "emf";
+        return {"emf", "image/x-emf"};
     case PictureFormat::Wmf:
-        return "wmf";
+        return {"wmf", "image/x-wmf"};
     }
-    return "png";
+    return {"png", "image/png"};
+}
+
+} // namespace
+
+const char* picture_extension(PictureFormat format) {
+    return names_of(format).extension;
 }
 
 const char* picture_content_type(PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Png:
-        return "image/png";
-    case PictureFormat::Jpeg:
-        return "image/jpeg";
-    case PictureFormat::Gif:
-        return "image/gif";
-    case PictureFormat::Bmp:
-        return "image/bmp";
-    case PictureFormat::Emf:
-        return "image/x-emf";
-    case PictureFormat::Wmf:
-        return "image/x-wmf";
-    }
-    return "image/png";
+    return names_of(format).content_type;
 }
 
 PictureStore::PictureStore() = default;

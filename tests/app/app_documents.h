@@ -23,7 +23,7 @@ namespace velmora::testing {
 inline std::string form_table(const std::string& unit, const std::string& picture_cell) {
     using testkit::cell_xml;
     const auto text_cell = [](const std::string& text) {
-        return cell_xml("<w:p><w:r><w:t>" + testkit::escape_xml(text) + "</w:t></w:r></w:p>");
+        return cell_xml(testkit::paragraph_xml(text));
     };
     return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
            "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" +

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "export"))
 import check_workbook as cw  # noqa: E402
+import checks  # noqa: E402
 
 import openpyxl  # noqa: E402
 
@@ -133,13 +134,7 @@ def main():
         PATHS[os.path.basename(path)] = path
     pictures = {n[:-4]: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
     {"rules": check_rules, "template": check_template}[scenario](workbook, pictures)
-    for f in cw.FAILURES[:40]:
-        print("FAIL:", f)
-    if cw.FAILURES:
-        print(f"{len(cw.FAILURES)} failures")
-        return 1
-    print("ok")
-    return 0
+    return checks.report()
 
 
 if __name__ == "__main__":

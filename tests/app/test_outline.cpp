@@ -33,7 +33,7 @@ namespace {
 using testkit::cell_xml;
 
 std::string tc(const std::string& text, const std::string& pr = {}) {
-    return cell_xml("<w:p><w:r><w:t>" + testkit::escape_xml(text) + "</w:t></w:r></w:p>", pr);
+    return cell_xml(testkit::paragraph_xml(text), pr);
 }
 
 const char* const kLongText = "本工程位于市区东部，主体结构为钢筋混凝土框架结构，地上十八层，地下两"

@@ -8,8 +8,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <zip.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "zip_reader.h"
 
 namespace velmora::test {
 
@@ -111,26 +111,13 @@ inline QByteArray read_all(const QString& path) {
 // writing.
 inline std::map<std::string, std::string> workbook_parts(const QString& path) {
     std::map<std::string, std::string> parts;
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    EXPECT_NE(za, nullptr) << path.toStdString();
-    if (!za) {
-        return parts;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-        const std::string name = st.name;
-        if (name.rfind("docProps/", 0) == 0) {
-            continue;
+    const std::vector<testkit::ZipEntry> entries = testkit::read_zip(path);
+    EXPECT_FALSE(entries.empty()) << path.toStdString();
+    for (const testkit::ZipEntry& e : entries) {
+        if (e.name.rfind("docProps/", 0) != 0) {
+            parts[e.name] = e.data;
         }
-        std::string data(static_cast<std::size_t>(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_EQ(zip_fread(f, data.data(), st.size), static_cast<zip_int64_t>(st.size));
-        zip_fclose(f);
-        parts[name] = data;
     }
-    zip_close(za);
     return parts;
 }
 

@@ -34,7 +34,7 @@ std::string document(const std::string& name, unsigned colour) {
         .paragraph("工程名称：" + name)
         .xml("<w:tbl><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid><w:tr>" +
              testkit::cell_xml("<w:p>" + picture_run("rId1") + "</w:p>") +
-             testkit::cell_xml("<w:p><w:r><w:t>" + name + "</w:t></w:r></w:p>") + "</w:tr></w:tbl>")
+             testkit::cell_xml(testkit::paragraph_xml(name)) + "</w:tr></w:tbl>")
         .image("rId1", testkit::png_bytes(3, 3, colour), "media/a.png")
         .image("rId2", testkit::png_bytes(4, 4, colour + 1), "media/b.png")
         .build();

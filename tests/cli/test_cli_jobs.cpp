@@ -4,8 +4,6 @@
 
 #include <thread>
 
-#include <zip.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,13 +57,8 @@ protected:
     // The order the workbook's parts are written in, which the part map leaves out.
     static std::vector<std::string> part_order(const QString& workbook) {
         std::vector<std::string> names;
-        int error = 0;
-        zip_t* za = zip_open(QFile::encodeName(workbook).constData(), ZIP_RDONLY, &error);
-        for (zip_int64_t i = 0; za && i < zip_get_num_entries(za, 0); ++i) {
-            names.emplace_back(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
-        }
-        if (za) {
-            zip_close(za);
+        for (const velmora::testkit::ZipEntry& e : velmora::testkit::read_zip(workbook)) {
+            names.push_back(e.name);
         }
         return names;
     }

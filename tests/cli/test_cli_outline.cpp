@@ -18,7 +18,7 @@ using velmora::testkit::DocxBuilder;
 namespace {
 
 std::string tc(const std::string& text, const std::string& pr = {}) {
-    return cell_xml("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", pr);
+    return cell_xml(velmora::testkit::paragraph_xml(text), pr);
 }
 
 // The keys of an object, sorted, joined with commas.

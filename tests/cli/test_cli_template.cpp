@@ -19,21 +19,19 @@ using velmora::test::read_all;
 using velmora::test::run_cli;
 using velmora::testkit::cell_xml;
 using velmora::testkit::DocxBuilder;
+using velmora::testkit::paragraph_xml;
 using velmora::testkit::picture_run;
 
 namespace {
-
-std::string para(const std::string& text) {
-    return "<w:p><w:r><w:t>" + velmora::testkit::escape_xml(text) + "</w:t></w:r></w:p>";
-}
 
 // Two label rows and a remark merged over both columns; `photo` fills the second row's value.
 std::string form(const std::string& company, const std::string& photo, const std::string& remark) {
     return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
            "</w:tblGrid><w:tr>" +
-           cell_xml(para("施工单位")) + cell_xml(para(company)) + "</w:tr><w:tr>" +
-           cell_xml(para("现场照片")) + cell_xml(photo) + "</w:tr><w:tr>" +
-           cell_xml(para(remark), "<w:gridSpan w:val=\"2\"/>") + "</w:tr></w:tbl>";
+           cell_xml(paragraph_xml("施工单位")) + cell_xml(paragraph_xml(company)) +
+           "</w:tr><w:tr>" + cell_xml(paragraph_xml("现场照片")) + cell_xml(photo) +
+           "</w:tr><w:tr>" + cell_xml(paragraph_xml(remark), "<w:gridSpan w:val=\"2\"/>") +
+           "</w:tr></w:tbl>";
 }
 
 QString sha256(const std::string& bytes) {
@@ -53,7 +51,7 @@ protected:
                     .paragraph("工程名称：[工程名称]")
                     .paragraph("")
                     .paragraph("[效果图]")
-                    .xml(form("[施工单位]", para("[现场照片]"), "[备注]"))
+                    .xml(form("[施工单位]", paragraph_xml("[现场照片]"), "[备注]"))
                     .write(path("template.docx"));
         first = DocxBuilder()
                     .paragraph("检查报告")

@@ -6,6 +6,7 @@
 using namespace velmora::docx;
 using namespace velmora::docx::test;
 using velmora::testkit::DocxBuilder;
+using velmora::testkit::paragraph_xml;
 
 namespace {
 
@@ -16,10 +17,6 @@ std::string sdt(const std::string& properties, const std::string& content) {
 std::string tag(const std::string& v) {
     return "<w:tag w:val=\"" + v + "\"/>";
 }
-std::string para(const std::string& text) {
-    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
-}
-
 std::vector<std::string> tags(const Document& d) {
     std::vector<std::string> out;
     for (const ContentControl& c : d.content_controls) {
@@ -30,9 +27,10 @@ std::vector<std::string> tags(const Document& d) {
 
 TEST(FormFields, NamedControlsInDocumentOrderOuterFirst) {
     const auto doc = open_ok(DocxBuilder().xml(
-        sdt("", para("无名")) + sdt("<w:id w:val=\"7\"/>", para("无名")) +
-        sdt(tag("a"), para("1") + sdt(tag("b"), para("2")) + sdt("", sdt(tag("c"), para("3")))) +
-        sdt("<w:alias w:val=\"标题\"/>", para("4"))));
+        sdt("", paragraph_xml("无名")) + sdt("<w:id w:val=\"7\"/>", paragraph_xml("无名")) +
+        sdt(tag("a"), paragraph_xml("1") + sdt(tag("b"), paragraph_xml("2")) +
+                          sdt("", sdt(tag("c"), paragraph_xml("3")))) +
+        sdt("<w:alias w:val=\"标题\"/>", paragraph_xml("4"))));
     ASSERT_TRUE(doc);
     EXPECT_EQ(tags(*doc), (std::vector<std::string>{"a=1\n2\n3", "b=2", "c=3", "=4"}));
     EXPECT_EQ(utf8(doc->content_controls[3].title), "标题");
@@ -54,7 +52,7 @@ TEST(FormFields, DocumentsWithoutFormsKeepNone) {
 }
 
 TEST(FormFields, HostileNestingIsBounded) {
-    std::string nested = para("底");
+    std::string nested = paragraph_xml("底");
     for (int i = 0; i < 300; ++i) {
         nested = sdt(tag("n"), nested);
     }
@@ -71,7 +69,7 @@ TEST(FormFields, HostileNestingIsBounded) {
                   "\"/><w:textInput/></w:ffData></w:fldChar></w:r><w:r>"
                   "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>x</w:t></w:r>";
     }
-    fields += "</w:p>" + para("after");
+    fields += "</w:p>" + paragraph_xml("after");
     const auto broken = open_ok(DocxBuilder().xml(fields));
     ASSERT_TRUE(broken);
     ASSERT_EQ(broken->form_fields.size(), 64u);

@@ -8,6 +8,7 @@
 using namespace velmora::docx;
 using namespace velmora::docx::test;
 using velmora::testkit::DocxBuilder;
+using velmora::testkit::package_relationships_xml;
 using velmora::testkit::raw_zip;
 using velmora::testkit::ZipEntry;
 
@@ -81,14 +82,6 @@ std::string error_of(const std::string& bytes, const Limits& limits = {}) {
     return r.error;
 }
 
-std::string package_relationships(const std::string& main_part) {
-    return "<Relationships "
-           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-           "2006/relationships/officeDocument\" Target=\"" +
-           main_part + "\"/></Relationships>";
-}
-
 bool mentions(const std::string& text, const std::string& word) {
     return text.find(word) != std::string::npos;
 }
@@ -118,7 +111,7 @@ TEST(BrokenPackages, EndInAnErrorTextAndItsKind) {
         {"no_main_part", raw_zip({{"[Content_Types].xml", "<Types/>"}}), "主文档",
          OpenStatus::NotWord},
         {"named_main_part_missing",
-         raw_zip({{"_rels/.rels", package_relationships("word/document2.xml")}}), "缺少部件",
+         raw_zip({{"_rels/.rels", package_relationships_xml("word/document2.xml")}}), "缺少部件",
          OpenStatus::Damaged},
         {"broken_xml", DocxBuilder().document_xml("<w:document><w:body><w:p>").build(), "XML",
          OpenStatus::BadXml},
@@ -140,7 +133,7 @@ TEST(BrokenPackages, EndInAnErrorTextAndItsKind) {
 
 // Found by fuzzing: error texts quote part names, which may hold any bytes.
 TEST(BrokenPackages, ErrorTextsQuotingNamesAreCleanUtf8) {
-    const std::string rels = package_relationships("word/document.\xB3x&#10;ml");
+    const std::string rels = package_relationships_xml("word/document.\xB3x&#10;ml");
     const std::string error = error_of(raw_zip({{"_rels/.rels", rels}}));
     EXPECT_EQ(error, "缺少部件 word/document.\uFFFDx\uFFFDml");
 }

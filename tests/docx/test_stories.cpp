@@ -11,22 +11,20 @@ using velmora::testkit::cell_xml;
 using velmora::testkit::DocxBuilder;
 using velmora::testkit::footer_reference;
 using velmora::testkit::header_reference;
+using velmora::testkit::paragraph_xml;
 using velmora::testkit::section_break;
 using velmora::testkit::text_box_run;
 using velmora::testkit::vml_text_box_run;
 
 namespace {
 
-std::string p(const std::string& text) {
-    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
-}
 std::string one_row_table(const std::string& a, const std::string& b) {
-    return "<w:tbl><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid><w:tr>" + cell_xml(p(a)) +
-           cell_xml(p(b)) + "</w:tr></w:tbl>";
+    return "<w:tbl><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid><w:tr>" +
+           cell_xml(paragraph_xml(a)) + cell_xml(paragraph_xml(b)) + "</w:tr></w:tbl>";
 }
 std::string control(const std::string& tag, const std::string& text) {
-    return "<w:sdt><w:sdtPr><w:tag w:val=\"" + tag + "\"/></w:sdtPr><w:sdtContent>" + p(text) +
-           "</w:sdtContent></w:sdt>";
+    return "<w:sdt><w:sdtPr><w:tag w:val=\"" + tag + "\"/></w:sdtPr><w:sdtContent>" +
+           paragraph_xml(text) + "</w:sdtContent></w:sdt>";
 }
 
 std::vector<std::string> texts(const Story& story) {
@@ -55,11 +53,12 @@ TEST(HeadersFooters, ReferencedPartsOnceInSectionOrder) {
     // an even footer and the default footer. H9 is a part no section names.
     const auto doc = open_ok(
         DocxBuilder()
-            .header_footer("header", "rIdH1", p("报告编号：R-1") + one_row_table("单位", "甲"))
-            .header_footer("header", "rIdHF", p("首页页眉"))
-            .header_footer("footer", "rIdF1", p("第 1 页"))
-            .header_footer("footer", "rIdFE", p("偶数页页脚"))
-            .header_footer("header", "rIdH9", p("无人引用"))
+            .header_footer("header", "rIdH1",
+                           paragraph_xml("报告编号：R-1") + one_row_table("单位", "甲"))
+            .header_footer("header", "rIdHF", paragraph_xml("首页页眉"))
+            .header_footer("footer", "rIdF1", paragraph_xml("第 1 页"))
+            .header_footer("footer", "rIdFE", paragraph_xml("偶数页页脚"))
+            .header_footer("header", "rIdH9", paragraph_xml("无人引用"))
             .paragraph("正文一")
             .xml(section_break(header_reference("first", "rIdHF") +
                                header_reference("default", "rIdH1")))
@@ -84,7 +83,7 @@ TEST(HeadersFooters, BrokenOrMissingPartsArePassedOver) {
                                                "http://schemas.openxmlformats.org/officeDocument/"
                                                "2006/relationships/header",
                                                "header_bad.xml")
-                                 .header_footer("footer", "rIdF", p("页脚"))
+                                 .header_footer("footer", "rIdF", paragraph_xml("页脚"))
                                  .relationship("rIdNotHeader",
                                                "http://schemas.openxmlformats.org/officeDocument/"
                                                "2006/relationships/styles",
@@ -101,17 +100,19 @@ TEST(HeadersFooters, BrokenOrMissingPartsArePassedOver) {
 }
 
 TEST(TextBoxes, EachOnceInDocumentOrderOutsideTheParagraphText) {
-    const std::string nested = text_box_run(p("外") + "<w:p>" + text_box_run(p("内")) + "</w:p>");
-    const auto doc =
-        open_ok(DocxBuilder()
-                    .xml("<w:p><w:r><w:t>正文</w:t></w:r>" + text_box_run(p("框一")) + "</w:p>")
-                    .xml("<w:p>" + alternate_text_box_run(p("编号：A")) + "</w:p>")
-                    .xml("<w:tbl><w:tblGrid><w:gridCol/></w:tblGrid><w:tr>" +
-                         cell_xml("<w:p><w:r><w:t>格</w:t></w:r>" +
-                                  text_box_run(one_row_table("标签", "值")) + "</w:p>") +
-                         "</w:tr></w:tbl>")
-                    .xml("<w:p>" + vml_text_box_run(p("旧式")) + nested + "</w:p>")
-                    .xml("<w:p><w:del w:id=\"1\">" + text_box_run(p("已删除")) + "</w:del></w:p>"));
+    const std::string nested =
+        text_box_run(paragraph_xml("外") + "<w:p>" + text_box_run(paragraph_xml("内")) + "</w:p>");
+    const auto doc = open_ok(
+        DocxBuilder()
+            .xml("<w:p><w:r><w:t>正文</w:t></w:r>" + text_box_run(paragraph_xml("框一")) + "</w:p>")
+            .xml("<w:p>" + alternate_text_box_run(paragraph_xml("编号：A")) + "</w:p>")
+            .xml("<w:tbl><w:tblGrid><w:gridCol/></w:tblGrid><w:tr>" +
+                 cell_xml("<w:p><w:r><w:t>格</w:t></w:r>" +
+                          text_box_run(one_row_table("标签", "值")) + "</w:p>") +
+                 "</w:tr></w:tbl>")
+            .xml("<w:p>" + vml_text_box_run(paragraph_xml("旧式")) + nested + "</w:p>")
+            .xml("<w:p><w:del w:id=\"1\">" + text_box_run(paragraph_xml("已删除")) +
+                 "</w:del></w:p>"));
     ASSERT_TRUE(doc);
     EXPECT_EQ(texts(doc->text_boxes),
               (Texts{"框一", "编号：A", "标签", "值", "旧式", "外", "", "内"}))
@@ -124,7 +125,8 @@ TEST(TextBoxes, EachOnceInDocumentOrderOutsideTheParagraphText) {
 TEST(TextBoxes, InAHeaderAreTheHeaders) {
     const auto doc =
         open_ok(DocxBuilder()
-                    .header_footer("header", "rIdH", "<w:p>" + text_box_run(p("页眉框")) + "</w:p>")
+                    .header_footer("header", "rIdH",
+                                   "<w:p>" + text_box_run(paragraph_xml("页眉框")) + "</w:p>")
                     .paragraph("正文")
                     .last_section(header_reference("default", "rIdH")));
     ASSERT_TRUE(doc);

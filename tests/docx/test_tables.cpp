@@ -7,17 +7,15 @@ using namespace velmora::docx;
 using namespace velmora::docx::test;
 using velmora::testkit::cell_xml;
 using velmora::testkit::DocxBuilder;
+using velmora::testkit::paragraph_xml;
 using velmora::testkit::picture_run;
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-std::string p(const std::string& text) {
-    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
-}
 std::string tc(const std::string& text, const std::string& pr = {}) {
-    return cell_xml(p(text), pr);
+    return cell_xml(paragraph_xml(text), pr);
 }
 std::string grid(int n) {
     std::string g = "<w:tblGrid>";
@@ -142,11 +140,11 @@ TEST(TableGrid, ARowKeepsEveryCellAWorksheetHolds) {
 
 TEST(CellText, ParagraphsJoinedWithLineFeedNestedTablesLeftOut) {
     const std::string nested = tbl(1, "<w:tr>" + tc("inner") + "</w:tr>");
-    auto doc = open_ok(
-        DocxBuilder().xml(tbl(1, "<w:tr>" +
-                                     cell_xml(p("第一行") + nested + "<w:sdt><w:sdtContent>" +
-                                              p("第二行") + "</w:sdtContent></w:sdt><w:p/>") +
-                                     "</w:tr>")));
+    auto doc = open_ok(DocxBuilder().xml(
+        tbl(1, "<w:tr>" +
+                   cell_xml(paragraph_xml("第一行") + nested + "<w:sdt><w:sdtContent>" +
+                            paragraph_xml("第二行") + "</w:sdtContent></w:sdt><w:p/>") +
+                   "</w:tr>")));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->tables.size(), 1u) << "a nested table is not a body table";
     EXPECT_EQ(utf8(doc->tables[0].cell(0, 0).text), "第一行\n第二行\n");

@@ -23,18 +23,16 @@ from xml.etree import ElementTree as ET
 
 import openpyxl
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import render_workbook  # noqa: E402
+from checks import FAILURES, check, report  # noqa: E402
+
 CUT = "…[已截断]"
 LIMIT = 32767
 SUMMARY = "提取结果汇总"
 DETAIL = "提取明细"
 NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
       "xdr": "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"}
-FAILURES = []
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
 
 
 def from_units(units):
@@ -140,14 +138,9 @@ def check_edges(path, _expected):
 def libreoffice_opens(folder, books):
     """LibreOffice converts every workbook to xlsx in one run; a workbook it cannot load gives
     no output. What it wrote is read back: the texts it read, the pictures it kept."""
-    env = dict(os.environ, HOME=os.path.join(folder, "home"))
-    profile = "file://" + os.path.join(folder, "profile")
     out = os.path.join(folder, "lo")
-    subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation={profile}",
-                    "--convert-to", "xlsx", "--outdir", out]
-                   + [os.path.join(folder, b + ".xlsx") for b in books],
-                   env=env, check=True, timeout=600, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    render_workbook.soffice(folder, ["--convert-to", "xlsx", "--outdir", out]
+                            + [os.path.join(folder, b + ".xlsx") for b in books], timeout=600)
     converted = {b: os.path.join(out, b + ".xlsx") for b in books}
     for b, path in converted.items():
         check(os.path.exists(path), f"LibreOffice: could not open {b}")
@@ -184,9 +177,7 @@ def main():
         for book, run in checks.items():
             run(os.path.join(folder, book + ".xlsx"), expected[book])
         libreoffice_opens(folder, list(checks))
-    for failure in FAILURES[:50]:
-        print("FAIL:", failure)
-    return 1 if FAILURES else 0
+    return report(50)
 
 
 if __name__ == "__main__":

@@ -22,13 +22,8 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import render_workbook  # noqa: E402
+from checks import check, report  # noqa: E402
 
-FAILURES = []
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
 
 
 def colour_box(image, colour):
@@ -105,12 +100,7 @@ def main():
             check(len(boxes) == 2, f"{name}: drawn on {len(boxes)} pages, not once in each sheet")
             for box in boxes:
                 check_size(name, box)
-    for f in FAILURES:
-        print("FAIL:", f)
-    if FAILURES:
-        return 1
-    print("ok")
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

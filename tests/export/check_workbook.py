@@ -21,6 +21,8 @@ from xml.etree import ElementTree as ET
 import openpyxl
 from openpyxl.utils import get_column_letter
 
+from checks import check, report
+
 SUMMARY = "提取结果汇总"
 DETAIL = "提取明细"
 CUT = "…[已截断]"
@@ -46,12 +48,6 @@ MARKER_SUMMARY = (YAHEI, 10, False, None, None, False, "center", "center", False
 PICTURE_DETAIL = (YAHEI, 10, False, None, None, True, "center", "center", False)
 UNSTYLED = None
 
-FAILURES = []
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
 
 
 def style_of(cell):
@@ -535,13 +531,7 @@ def main():
         workbook = os.path.join(folder, scenario + ".xlsx")
         CHECKS[scenario](workbook, os.path.join(folder, scenario + ".pictures"))
         check_pictures_inside_cells(workbook)
-    for f in FAILURES[:40]:
-        print("FAIL:", f)
-    if FAILURES:
-        print(f"{len(FAILURES)} failures")
-        return 1
-    print("ok")
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -17,14 +17,9 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import render_workbook  # noqa: E402
+from checks import check, report  # noqa: E402
 
 CUT = "…[已截断]"
-FAILURES = []
-
-
-def check(condition, message):
-    if not condition:
-        FAILURES.append(message)
 
 
 def convert(folder, target, files):
@@ -87,12 +82,7 @@ def main():
             check(abs(float(w) - 1.25) < 0.01 and abs(float(h) - 0.9375) < 0.01,
                   f"a picture of 120 × 90 pixels, got {w} × {h} inches")
 
-    for f in FAILURES:
-        print("FAIL:", f)
-    if FAILURES:
-        return 1
-    print("ok")
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

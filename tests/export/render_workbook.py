@@ -18,13 +18,13 @@ import tempfile
 import zipfile
 
 
-def soffice(folder, args):
+def soffice(folder, args, timeout=240):
     """Runs soffice with a profile and HOME of its own, so that it neither reads nor locks the
     user's, and a timeout, so that a hung conversion fails instead of blocking."""
     env = dict(os.environ, HOME=os.path.join(folder, "home"))
     profile = "file://" + os.path.join(folder, "profile")
     subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation={profile}"]
-                   + args, env=env, check=True, timeout=240, stdout=subprocess.DEVNULL,
+                   + args, env=env, check=True, timeout=timeout, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
 
 

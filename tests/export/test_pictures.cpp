@@ -12,6 +12,7 @@
 #include "scenarios.h"
 #include "sheet_grid.h"
 #include "xlsx_package.h"
+#include "zip_reader.h"
 
 using namespace velmora;
 using velmora::exportkit::encoded_image;
@@ -44,11 +45,11 @@ TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeInTheirFormat) {
     }
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 
-    const std::string drawing = exportkit::read_part(path, "xl/drawings/drawing1.xml");
+    const std::string drawing = testkit::zip_part(path, "xl/drawings/drawing1.xml");
     const auto cx = exportkit::attribute_values(drawing, "a:ext", "cx");
     const auto cy = exportkit::attribute_values(drawing, "a:ext", "cy");
     const auto embeds = exportkit::attribute_values(drawing, "a:blip", "r:embed");
-    const std::string rels = exportkit::read_part(path, "xl/drawings/_rels/drawing1.xml.rels");
+    const std::string rels = testkit::zip_part(path, "xl/drawings/_rels/drawing1.xml.rels");
     const auto ids = exportkit::attribute_values(rels, "Relationship", "Id");
     const auto targets = exportkit::attribute_values(rels, "Relationship", "Target");
     ASSERT_EQ(cx.size(), std::size(cases));
@@ -84,7 +85,7 @@ TEST(StandIns, TheNthSheetWithPicturesGetsTheNthDrawing) {
         SCOPED_TRACE(s);
         const std::string sheet_rels =
             "xl/worksheets/_rels/sheet" + std::to_string(s + 1) + ".xml.rels";
-        const auto targets = exportkit::attribute_values(exportkit::read_part(path, sheet_rels),
+        const auto targets = exportkit::attribute_values(testkit::zip_part(path, sheet_rels),
                                                          "Relationship", "Target");
         if (!with_pictures[s]) {
             EXPECT_TRUE(targets.empty());

@@ -1,6 +1,6 @@
 // The JSON writer behind the report and the rules file: every text reads back unchanged,
 // however long, each escape is the one a reader expects, and a device that refuses writes is
-// reported.
+// reported; lists are laid out an item a line.
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -79,6 +79,33 @@ TEST(JsonWriter, EscapesWhatAReaderCouldMisread) {
         SCOPED_TRACE(c.json.toStdString());
         EXPECT_EQ(written(c.text), c.json);
     }
+}
+
+// The layout the report, the outline and the rules file share: an item a line, a list inside an
+// item one step further in, an empty list closed on its own line.
+TEST(JsonWriter, ListsHoldAnItemALine) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    JsonWriter w(buffer);
+    w.raw("{\n  \"a\": [");
+    for (int i = 0; i < 2; ++i) {
+        w.item(i, 2).raw("{\"b\": [");
+        for (int k = 0; k < i; ++k) {
+            w.item(k, 3).number(k);
+        }
+        w.end_list(i == 0, 3).raw("}");
+    }
+    w.end_list(false, 2).raw(",\n  \"c\": [").end_list(true, 2).raw("\n}\n");
+    ASSERT_TRUE(w.finish());
+    EXPECT_EQ(buffer.data().toStdString(), "{\n"
+                                           "  \"a\": [\n"
+                                           "    {\"b\": []},\n"
+                                           "    {\"b\": [\n"
+                                           "      0\n"
+                                           "    ]}\n"
+                                           "  ],\n"
+                                           "  \"c\": []\n"
+                                           "}\n");
 }
 
 TEST(JsonWriter, RefusedWriteIsReported) {

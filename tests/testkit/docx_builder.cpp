@@ -143,7 +143,7 @@ DocxBuilder& DocxBuilder::xml(const std::string& body_xml) {
 }
 
 DocxBuilder& DocxBuilder::paragraph(const std::string& text) {
-    body_ += text.empty() ? "<w:p/>" : "<w:p>" + run_xml(text) + "</w:p>";
+    body_ += paragraph_xml(text);
     return *this;
 }
 
@@ -247,34 +247,19 @@ std::vector<ZipEntry> DocxBuilder::entries() const {
                           "<w:document " +
                               ns + "><w:body>" + body_ + "<w:sectPr>" + last_section_ +
                               "</w:sectPr></w:body></w:document>";
-    std::string types = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
-                        opc::kContentTypesNamespace +
-                        "\"><Default Extension=\"rels\" ContentType=\"" +
-                        opc::kRelationshipsContentType +
-                        "\"/><Default Extension=\"xml\" ContentType=\"" + opc::kXmlContentType +
-                        "\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
-                        "<Override PartName=\"/" +
-                        main_ + "\" ContentType=\"" + opc::kWordMainContentType + "\"/>";
+    std::string types;
     for (const std::string& t : content_types_) {
         types += t;
     }
-    types += "</Types>";
-    const std::string rels_start =
-        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
-        opc::kRelationshipsNamespace + "\">";
-    const std::string package_rels = rels_start + "<Relationship Id=\"rId1\" Type=\"" +
-                                     opc::kOfficeDocumentRelationship + "\" Target=\"" + main_ +
-                                     "\"/></Relationships>";
-    std::string doc_rels = rels_start;
+    std::string relationships;
     for (const std::string& r : rels_) {
-        doc_rels += r;
+        relationships += r;
     }
-    doc_rels += "</Relationships>";
 
-    std::vector<ZipEntry> entries = {{opc::kContentTypesPart, types},
-                                     {opc::rels_of(""), package_rels},
+    std::vector<ZipEntry> entries = {{opc::kContentTypesPart, content_types_xml(main_, types)},
+                                     {opc::rels_of(""), package_relationships_xml(main_)},
                                      {main_, document},
-                                     {opc::rels_of(main_), doc_rels}};
+                                     {opc::rels_of(main_), relationships_xml(relationships)}};
     for (const auto& [name, bytes] : parts_) {
         entries.push_back({name, bytes});
     }
@@ -292,6 +277,31 @@ QString write_file(const QString& path, const std::string& bytes) {
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     return path;
+}
+
+std::string paragraph_xml(const std::string& text) {
+    return text.empty() ? "<w:p/>" : "<w:p>" + run_xml(text) + "</w:p>";
+}
+
+std::string content_types_xml(const std::string& main_part, const std::string& more) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"") +
+           opc::kContentTypesNamespace + "\"><Default Extension=\"rels\" ContentType=\"" +
+           opc::kRelationshipsContentType + "\"/><Default Extension=\"xml\" ContentType=\"" +
+           opc::kXmlContentType +
+           "\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
+           "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/><Override PartName=\"/" +
+           main_part + "\" ContentType=\"" + opc::kWordMainContentType + "\"/>" + more + "</Types>";
+}
+
+std::string relationships_xml(const std::string& relationships) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
+           opc::kRelationshipsNamespace + "\">" + relationships + "</Relationships>";
+}
+
+std::string package_relationships_xml(const std::string& main_part) {
+    return relationships_xml(std::string("<Relationship Id=\"rId1\" Type=\"") +
+                             opc::kOfficeDocumentRelationship + "\" Target=\"" + main_part +
+                             "\"/>");
 }
 
 std::string picture_run(const std::string& rel_id) {

@@ -61,6 +61,9 @@ private:
     std::vector<std::string> content_types_;
 };
 
+// The <w:p> that paragraph() appends: one run with `text` (XML-escaped; "\t" and "\n" become
+// w:tab and w:br), or no run for an empty text.
+std::string paragraph_xml(const std::string& text);
 // A run holding an inline picture whose a:blip names `rel_id`.
 std::string picture_run(const std::string& rel_id);
 // A run holding a drawing without any picture (a chart or a shape).
@@ -82,6 +85,14 @@ std::string vml_text_box_run(const std::string& inner_xml);
 // A table cell with the given inner XML and optional tcPr children.
 std::string cell_xml(const std::string& inner, const std::string& tc_pr = {});
 std::string escape_xml(const std::string& text);
+
+// The package parts every .docx holds, from the package's own names: [Content_Types].xml for a
+// main part at `main_part` (rels, xml, png and jpeg by extension, the main part by name) with
+// `more` (Default and Override elements) added; a relationships part holding `relationships`
+// (Relationship elements); the package's relationships, naming `main_part` as the document.
+std::string content_types_xml(const std::string& main_part, const std::string& more = {});
+std::string relationships_xml(const std::string& relationships);
+std::string package_relationships_xml(const std::string& main_part);
 
 // Writes `bytes` at `path`, making its folders first; gives the path.
 QString write_file(const QString& path, const std::string& bytes);

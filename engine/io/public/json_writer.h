@@ -22,6 +22,12 @@ public:
     // A string literal: UTF-8 with the escapes above, nothing else changed.
     JsonWriter& string(const QString& text);
     JsonWriter& number(qint64 n);
+    // A list of one item a line, each line indented by `depth` steps of two spaces: item()
+    // before each item (a comma after the one before, then the line break and the indent),
+    // end_list() after the last, which closes the list on a line of its own one step further
+    // out, or straight after its "[" when it is empty.
+    JsonWriter& item(int index, int depth);
+    JsonWriter& end_list(bool empty, int depth);
     // Writes what is buffered; false when the device refused any write so far.
     bool finish();
 
