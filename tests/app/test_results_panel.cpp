@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include "app_documents.h"
@@ -44,8 +45,8 @@ public:
         w.status_label->installEventFilter(this);
     }
     QList<Frame> frames;
-    // Set by a posted event: it arrives only once the window handles events again.
-    bool posted_arrived = false;
+    // Set by a posted event, when it arrives while the run still goes on.
+    bool posted_arrived_during_run = false;
     bool posted = false;
 
 protected:
@@ -64,7 +65,7 @@ protected:
         }
         return false;
     }
-    void customEvent(QEvent*) override { posted_arrived = true; }
+    void customEvent(QEvent*) override { posted_arrived_during_run = w_.run->busy(); }
 
 private:
     MainWindow& w_;
@@ -106,6 +107,7 @@ class ResultsPanel : public QObject {
         }
         h.log->file_lists = {paths};
         h.window->add_files();
+        h.window->wait_for_run();
         h.window->rules = {keyword_rule(QStringLiteral("工程名称"), QStringLiteral("工程名称")),
                            cell_rule(QStringLiteral("施工单位"), 2, 2)};
         h.window->update_rule_list();
@@ -144,7 +146,7 @@ private slots:
 
         QCOMPARE(w.btn_preview->text(), QStringLiteral("预览结果"));
         QCOMPARE(w.btn_extract->text(), QStringLiteral("开始提取"));
-        QCOMPARE(w.btn_extract->styleSheet(), QStringLiteral("background-color: #27AE60;"));
+        QCOMPARE(button_face(w.btn_extract), QColor(QStringLiteral("#27AE60")));
         QVERIFY(w.btn_extract->isEnabled());
 
         // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
@@ -224,28 +226,30 @@ private slots:
         QVERIFY(!h.shown(w.progress_bar));
     }
 
-    void extractShowsProgressWithoutTakingInput() {
-        Harness h;
+    // The run goes on off the window's thread: the window handles events and paints the bar
+    // (documents done out of all) and the status line, with "开始提取" disabled throughout.
+    void extractShowsProgressWhileTheWindowHandlesEvents() {
+        Harness h(true);
         MainWindow& w = *h.window;
         load_three(h);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.btn_preview->click(); // a longer table first: the extraction starts from an empty one
-        QSignalSpy progress(w.progress_bar, &QProgressBar::valueChanged);
+        w.btn_preview->click(); // a shorter table first: it stays until the run's rows are in
+        w.wait_for_run();
+        // Each document takes a while, as in a large batch.
+        w.run->set_step_hook([](int) { QThread::msleep(80); });
         PaintRecorder recorder(w);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.btn_extract->setFocus(); // as a click leaves it
 
         w.btn_extract->click();
-        QVERIFY2(!recorder.posted_arrived, "events were handled during the run");
+        QVERIFY(w.run->busy());
+        QVERIFY(!w.btn_extract->isEnabled());
+        QVERIFY(w.btn_cancel->isVisible());
+        w.wait_for_run();
+        QVERIFY2(recorder.posted_arrived_during_run, "no event was handled during the run");
 
-        QList<int> values;
-        for (const QList<QVariant>& args : progress) {
-            values << args.at(0).toInt();
-        }
-        QCOMPARE(values, (QList<int>{0, 33, 66, 100}));
-        // After each document the bar and the status line were painted, while the run was on.
         QStringList statuses;
         QList<int> painted_values;
         for (const Frame& f : recorder.frames) {
@@ -259,15 +263,16 @@ private slots:
             QVERIFY(!f.field_selected);
             if (f.bar && (painted_values.isEmpty() || painted_values.last() != f.value)) {
                 painted_values << f.value;
-            } else if (!f.bar && (statuses.isEmpty() || statuses.last() != f.status)) {
+            } else if (!f.bar && f.status.startsWith(QStringLiteral("正在处理")) &&
+                       (statuses.isEmpty() || statuses.last() != f.status)) {
                 statuses << f.status;
             }
         }
-        QCOMPARE(painted_values, (QList<int>{0, 33, 66, 100}));
-        QCOMPARE(
-            statuses,
-            (QStringList{QStringLiteral("预览完成"), QStringLiteral("正在处理: a.docx"),
-                         QStringLiteral("正在处理: b.docx"), QStringLiteral("正在处理: c.docx")}));
+        QCOMPARE(painted_values.mid(painted_values.indexOf(1)), (QList<int>{1, 2, 3}));
+        QCOMPARE(w.progress_bar->maximum(), 3);
+        QCOMPARE(statuses, (QStringList{QStringLiteral("正在处理: a.docx"),
+                                        QStringLiteral("正在处理: b.docx"),
+                                        QStringLiteral("正在处理: c.docx")}));
 
         QCOMPARE(w.results.size(), 6);
         QCOMPARE(column(w.result_table, 0),
@@ -283,11 +288,11 @@ private slots:
         // The focus that disabling took away is back; the folder field is not left selected.
         QVERIFY(w.btn_extract->hasFocus());
         QVERIFY(!w.output_path->hasSelectedText());
-        QCoreApplication::processEvents();
-        QVERIFY(recorder.posted_arrived);
 
         // A preview afterwards shrinks the table to the first document's rows.
+        w.run->set_step_hook(nullptr);
         w.btn_preview->click();
+        w.wait_for_run();
         QCOMPARE(w.result_table->rowCount(), 2);
     }
 
