@@ -136,6 +136,8 @@ void MainWindow::init_ui() {
     connect(btn_cancel, &QPushButton::clicked, this, &MainWindow::cancel_run);
     status_label = new QLabel(QStringLiteral("就绪"));
     status_label->setStyleSheet(QStringLiteral("color: %1;").arg(COLOR_SUCCESS));
+    // As high as the row is with "取消" in it: the panels above never move when a run starts.
+    status_label->setMinimumHeight(btn_cancel->sizeHint().height());
     bottom->addWidget(progress_bar);
     bottom->addWidget(btn_cancel);
     bottom->addSpacing(8);
