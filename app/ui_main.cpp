@@ -126,7 +126,7 @@ void MainWindow::init_ui() {
     scroll_area->setWidget(content);
 
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(10, 4, 10, 6);
+    bottom->setContentsMargins(10, 2, 10, 3);
     progress_bar = new QProgressBar;
     progress_bar->setVisible(false);
     progress_bar->setMaximumWidth(360);
@@ -136,14 +136,15 @@ void MainWindow::init_ui() {
     connect(btn_cancel, &QPushButton::clicked, this, &MainWindow::cancel_run);
     status_label = new QLabel(QStringLiteral("就绪"));
     status_label->setStyleSheet(QStringLiteral("color: %1;").arg(COLOR_SUCCESS));
-    // As high as the row is with "取消" in it: the panels above never move when a run starts.
-    status_label->setMinimumHeight(btn_cancel->sizeHint().height());
     bottom->addWidget(progress_bar);
     bottom->addWidget(btn_cancel);
     bottom->addSpacing(8);
     bottom->addWidget(status_label);
     bottom->addStretch();
     frame_layout->addLayout(bottom);
+    // As high as the row is with "取消" in it (styled, now that it is in the window): the panels
+    // above never move when a run starts.
+    status_label->setMinimumHeight(btn_cancel->sizeHint().height());
 
     setAcceptDrops(true);
     route_file_drops_of_line_edits();

@@ -50,7 +50,7 @@ QString window_style_sheet() {
         coloured_button("help_button", W::COLOR_WARNING, "#D68910", "#B9770E",
                         QStringLiteral("padding: 6px 12px; min-height: 28px; font-size: 11px; ")),
         coloured_button("cancel_button", W::COLOR_ERROR, "#CB4335", "#B03A2E",
-                        QStringLiteral("padding: 2px 14px; min-height: 20px; ")),
+                        QStringLiteral("padding: 1px 14px; min-height: 16px; ")),
         QStringLiteral("QGroupBox { border: %1; border-radius: 4px; margin-top: 8px; "
                        "padding-top: 8px; font-weight: bold; }")
             .arg(border),
