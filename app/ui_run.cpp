@@ -81,7 +81,8 @@ void MainWindow::lock_for_run(bool locked) {
     }
     locked_.clear();
     update_file_count();
-    if (focus_before_run_ && focus_before_run_->isEnabled() && isActiveWindow()) {
+    if (focus_before_run_ && isAncestorOf(focus_before_run_) && focus_before_run_->isEnabled() &&
+        isActiveWindow()) {
         focus_before_run_->setFocus(Qt::OtherFocusReason);
     }
     focus_before_run_ = nullptr;
