@@ -53,6 +53,9 @@ bool BackgroundRun::start(Work work, Finish finish) {
         // The work keeps its own errors as values; whatever escapes still ends the run, so
         // that the window never waits for a finish that does not come.
         try {
+            if (step_hook_) {
+                step_hook_(0);
+            }
             work(*cancel);
         } catch (const std::exception&) {
         }
@@ -66,13 +69,6 @@ void BackgroundRun::cancel() {
     if (running_ && cancel_) {
         cancel_->cancel();
     }
-}
-
-void BackgroundRun::wait() {
-    if (worker_.joinable()) {
-        worker_.join();
-    }
-    complete(generation_);
 }
 
 void BackgroundRun::abandon() {

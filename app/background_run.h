@@ -43,9 +43,6 @@ public:
     void cancel();
     bool cancel_requested() const { return cancel_ && cancel_->cancelled(); }
 
-    // Blocks until the worker has stopped, then calls the finish at once, without handling any
-    // event. For the end of the program (after cancel) and for measurements.
-    void wait();
     // cancel and wait, with the finish left out: the window is going away.
     void abandon();
 
@@ -54,8 +51,9 @@ public:
     // window sees the latest.
     void report(int done, int total, const QString& doing = QString());
 
-    // Called on the worker's thread after each report has been sent on: tests make
-    // a run slow with it, as a large batch would be. Set it between runs only.
+    // Called on the worker's thread as the work begins (with 0) and after each report has been
+    // sent on: tests make a run slow with it, as a large batch would be, or hold it at a chosen
+    // point. Set it between runs only.
     void set_step_hook(std::function<void(int done)> hook) { step_hook_ = std::move(hook); }
 
 signals:

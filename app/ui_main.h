@@ -93,8 +93,8 @@ public:
     QPushButton* btn_remove = nullptr;
     QPushButton* btn_clear = nullptr;
 
+    // The rule panel, disabled as a whole while a run goes on.
     QGroupBox* rule_panel = nullptr;
-
     // Template row, first in the rule panel.
     QWidget* template_widget = nullptr;
     QLineEdit* template_path = nullptr;
@@ -143,7 +143,7 @@ public:
     QPushButton* btn_browse = nullptr;
     QLineEdit* output_name = nullptr;
     QPushButton* btn_export = nullptr;
-    QGroupBox* export_group = nullptr;
+    QGroupBox* export_group = nullptr; // disabled as a whole while a run goes on
 
 public slots:
     void set_extract_mode(const QString& mode);

@@ -2,6 +2,10 @@
 // template reading and export, each with progress and "取消"; what stays when a run is cancelled at
 // its start, in its middle and at its end; the controls locked meanwhile; closing during a run.
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,20 +78,34 @@ class BackgroundRuns : public QObject {
         return folder;
     }
 
-    // Each document of a run takes a while, as in a large batch; "取消" is pressed at `at`.
-    static void slow_and_cancelled(MainWindow& w, CancelAt at, int total) {
-        w.run->set_step_hook([](int) { QThread::msleep(120); });
+    // Holds the next run where `at` says (as it begins, after two documents, after the last)
+    // until "取消" has been pressed there. Set before the run's click; call what it gives right
+    // after the click.
+    static std::function<void()> cancel_at(MainWindow& w, CancelAt at, int total) {
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        const int stop_at = at == CancelAt::Start ? 0 : at == CancelAt::Middle ? 2 : total;
+        w.run->set_step_hook([released, stop_at](int done) {
+            // Ten seconds at most: a test that goes wrong fails instead of hanging.
+            for (int i = 0; done == stop_at && !*released && i < 2000; ++i) {
+                QThread::msleep(5);
+            }
+        });
+        const auto press = [&w, released] {
+            if (w.btn_cancel->isEnabled()) {
+                w.btn_cancel->click();
+            }
+            *released = true;
+        };
         if (at == CancelAt::Start) {
-            w.btn_cancel->click();
-            return;
+            return press;
         }
-        const int when = at == CancelAt::Middle ? 2 : total;
         QObject::connect(w.run, &BackgroundRun::progress, w.btn_cancel,
-                         [&w, when](int done, int) {
-                             if (done >= when && w.btn_cancel->isEnabled()) {
-                                 w.btn_cancel->click();
+                         [press, stop_at](int done, int) {
+                             if (done >= stop_at) {
+                                 press();
                              }
                          });
+        return [] {};
     }
 
     // A window that loaded the forms and has the two rules, without any run going on.
@@ -118,11 +136,12 @@ private slots:
         Harness h(true);
         MainWindow& w = *h.window;
         h.log->directories = QStringList{forms_folder()};
+        const auto after_click = cancel_at(w, static_cast<CancelAt>(at), kForms);
         w.btn_add_folder->click();
         QVERIFY(w.run->busy());
         QVERIFY(!w.btn_add_file->isEnabled() && !w.rule_panel->isEnabled());
         QVERIFY(w.btn_cancel->isVisibleTo(&w) && w.progress_bar->isVisibleTo(&w));
-        slow_and_cancelled(w, static_cast<CancelAt>(at), kForms);
+        after_click();
         w.wait_for_run();
 
         const int n = static_cast<int>(w.processor.documents.size());
@@ -138,7 +157,7 @@ private slots:
             QCOMPARE(n, 0);
             break;
         case CancelAt::Middle:
-            QVERIFY2(n >= 2 && n < kForms, qPrintable(QString::number(n)));
+            QCOMPARE(n, 2);
             break;
         case CancelAt::End:
             QCOMPARE(document_paths(w), all);
@@ -185,9 +204,10 @@ private slots:
         const QStringList earlier = shown(w.results);
         const int earlier_rows = w.result_table->rowCount();
 
+        const auto after_click = cancel_at(w, static_cast<CancelAt>(at), preview ? 1 : kForms);
         (preview ? w.btn_preview : w.btn_extract)->click();
         QVERIFY(w.run->busy() && !w.btn_extract->isEnabled() && !w.export_group->isEnabled());
-        slow_and_cancelled(w, static_cast<CancelAt>(at), preview ? 1 : kForms);
+        after_click();
         w.wait_for_run();
 
         if (static_cast<CancelAt>(at) == CancelAt::End) {
@@ -210,13 +230,20 @@ private slots:
         loaded(h);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.run->set_step_hook([](int) { QThread::msleep(60); });
+        // The run waits at its start until the clicks below are done.
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        w.run->set_step_hook([released](int) {
+            for (int i = 0; !*released && i < 2000; ++i) {
+                QThread::msleep(5);
+            }
+        });
         QSignalSpy ended(w.run, &BackgroundRun::finished);
         w.btn_extract->click();
         QVERIFY(w.run->busy());
         bool timer_fired = false;
         QTimer::singleShot(0, [&] { timer_fired = true; });
-        QTRY_VERIFY(timer_fired && w.run->busy());
+        QTRY_VERIFY(timer_fired);
+        QVERIFY(w.run->busy());
 
         QTest::mouseClick(w.btn_extract, Qt::LeftButton);
         QTest::mouseClick(w.btn_export, Qt::LeftButton);
@@ -226,6 +253,7 @@ private slots:
         QCOMPARE(w.status_label->text(), QStringLiteral("正在处理，请等待完成或点击“取消”"));
         QVERIFY(h.log->sequence.isEmpty());
 
+        *released = true;
         w.wait_for_run();
         QTest::qWait(200);
         QCOMPARE(ended.size(), 1);
@@ -327,7 +355,13 @@ private slots:
         MainWindow& w = *h.window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.run->set_step_hook([](int) { QThread::msleep(120); });
+        // The run waits at its start until the window is closed for good.
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        w.run->set_step_hook([released](int) {
+            for (int i = 0; !*released && i < 2000; ++i) {
+                QThread::msleep(5);
+            }
+        });
         h.log->directories = QStringList{forms_folder()};
         w.btn_add_folder->click();
 
@@ -338,6 +372,7 @@ private slots:
         QCOMPARE(h.log->questions[0].title, QStringLiteral("正在处理"));
 
         h.log->answers = {true};
+        *released = true;
         QElapsedTimer clock;
         clock.start();
         QVERIFY(w.close());

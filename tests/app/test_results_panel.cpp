@@ -1,6 +1,8 @@
 // The results panel: its table and buttons, Preview and Extract on real documents, what the
 // window shows while an extraction runs, and how each kind of content reads in the table.
 
+#include <atomic>
+
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -35,6 +37,7 @@ struct Frame {
     QRect label_geometry;
     bool label_fits; // the status line is as wide as its text
     bool field_selected;
+    bool running; // painted while the run went on (not after its end)
 };
 
 class PaintRecorder : public QObject {
@@ -45,6 +48,10 @@ public:
         w.status_label->installEventFilter(this);
     }
     QList<Frame> frames;
+    // The value the progress bar last showed on the screen, and how many documents the status
+    // line has named there, for the run's thread to wait on.
+    std::atomic<int> bar_painted{-1};
+    std::atomic<int> documents_named{0};
     // Set by a posted event, when it arrives while the run still goes on.
     bool posted_arrived_during_run = false;
     bool posted = false;
@@ -52,12 +59,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
+            if (watched == w_.progress_bar) {
+                bar_painted = w_.progress_bar->value();
+            } else if (w_.status_label->text().startsWith(QStringLiteral("正在处理")) &&
+                       w_.status_label->text() != last_named_) {
+                last_named_ = w_.status_label->text();
+                ++documents_named;
+            }
             frames.append({watched == w_.progress_bar, w_.progress_bar->value(),
                            w_.status_label->text(), w_.progress_bar->isVisible(),
                            w_.btn_extract->isEnabled(), w_.progress_bar->geometry(),
                            w_.status_label->geometry(),
                            w_.status_label->width() >= w_.status_label->sizeHint().width(),
-                           w_.output_path->hasSelectedText()});
+                           w_.output_path->hasSelectedText(), w_.run->busy()});
             if (!posted) {
                 posted = true;
                 QCoreApplication::postEvent(this, new QEvent(QEvent::User));
@@ -69,6 +83,7 @@ protected:
 
 private:
     MainWindow& w_;
+    QString last_named_;
 };
 
 ExtractRule keyword_rule(const QString& name, const QString& keyword) {
@@ -236,12 +251,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.btn_preview->click(); // a shorter table first: it stays until the run's rows are in
         w.wait_for_run();
-        // Each document takes a while, as in a large batch.
-        w.run->set_step_hook([](int) { QThread::msleep(80); });
-        PaintRecorder recorder(w);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.btn_extract->setFocus(); // as a click leaves it
+        QCoreApplication::processEvents(); // the paints before the run are not the run's
+        PaintRecorder recorder(w);
+        // Each document waits until the window has shown the one before: a slow batch, in which
+        // every step reaches the screen.
+        w.run->set_step_hook([&recorder](int done) {
+            for (int i = 0;
+                 (recorder.bar_painted < done || recorder.documents_named < done) && i < 2000;
+                 ++i) {
+                QThread::msleep(5);
+            }
+        });
 
         w.btn_extract->click();
         QVERIFY(w.run->busy());
@@ -253,6 +276,9 @@ private slots:
         QStringList statuses;
         QList<int> painted_values;
         for (const Frame& f : recorder.frames) {
+            if (!f.running) {
+                continue;
+            }
             QVERIFY(f.bar_visible);
             QVERIFY(!f.extract_enabled);
             // Laid out in the status row, left of the status line, not where a hidden widget
