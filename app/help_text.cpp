@@ -169,7 +169,8 @@ QString tutorial_html() {
     html += section(QStringLiteral("四、预览与提取"));
     html += lines({QStringLiteral("1. 点击「预览结果」查看第一个文档的提取效果"),
                    QStringLiteral("2. 确认无误后点击「开始提取」提取所有文档"),
-                   QStringLiteral("3. 进度条显示提取进度"),
+                   QStringLiteral("3. 进度条显示已处理的文档数；点击进度条旁的「取消」可以停止，"
+                                  "表格保留提取之前的结果"),
                    QStringLiteral("4. 在文件列表中双击一个文档，可以预览这个文档的提取效果"),
                    QStringLiteral("5. 提取之后再添加、删除文件或修改规则，状态栏会提示") +
                        quoted(QStringLiteral("结果已过期，请重新提取"))});

@@ -43,13 +43,14 @@ void MainWindow::route_file_drops_of_line_edits() {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!drag_carries_documents(event) || !take_as_copy(event)) {
+    // While a run goes on nothing is taken: the cursor says so over the whole window.
+    if (run->busy() || !drag_carries_documents(event) || !take_as_copy(event)) {
         event->ignore();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    if (!event->mimeData() || !take_as_copy(event)) {
+    if (refuse_while_running() || !event->mimeData() || !take_as_copy(event)) {
         event->ignore();
         return;
     }
@@ -109,6 +110,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!qobject_cast<QLineEdit*>(watched)) {
             break;
+        }
+        if (run->busy()) {
+            drop->ignore();
+            return true;
         }
         // The template and output folder fields take the one file or folder they name.
         const QString own =

@@ -3,6 +3,7 @@
 #include "ui_main.h"
 
 #include <exception>
+#include <memory>
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "excel_exporter.h"
+#include "ordered_tasks.h"
 #include "prompts.h"
 #include "text_util.h"
 
@@ -49,6 +51,7 @@ bool ends_in_separator(const QString& folder) {
 
 QGroupBox* MainWindow::create_export_group() {
     auto* group = new QGroupBox(QStringLiteral("导出设置"));
+    export_group = group;
     auto* layout = new QVBoxLayout;
 
     auto* folder_row = new QHBoxLayout;
@@ -67,7 +70,8 @@ QGroupBox* MainWindow::create_export_group() {
     layout->addLayout(name_row);
 
     btn_export = new QPushButton(QStringLiteral("导出Excel"));
-    btn_export->setStyleSheet(QStringLiteral("background-color: %1;").arg(COLOR_PRIMARY));
+    // Its colours, hover and pressed looks are the window style sheet's (by this name).
+    btn_export->setObjectName(QStringLiteral("export_button"));
     connect(btn_export, &QPushButton::clicked, this, &MainWindow::export_excel);
     layout->addWidget(btn_export);
 
@@ -83,6 +87,9 @@ void MainWindow::browse_output() {
 }
 
 void MainWindow::export_excel() {
+    if (refuse_while_running()) {
+        return;
+    }
     if (results.isEmpty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先提取数据"));
         return;
@@ -110,17 +117,30 @@ void MainWindow::export_excel() {
         return;
     }
 
-    ExportOutcome outcome;
-    try {
-        ExcelExporter exporter;
-        outcome = exporter.export_results(output_file, results);
-    } catch (const std::exception& e) {
-        outcome.error = QString::fromLocal8Bit(e.what());
-        if (outcome.error.isEmpty()) {
-            outcome.error = QStringLiteral("导出失败");
-        }
-    }
-    if (outcome.ok() && outcome.unwritten > 0) {
+    // The workbook is laid out and written on the run's thread from a copy of the results.
+    auto outcome = std::make_shared<ExportOutcome>();
+    const QList<ExtractResult> exported = results;
+    run_in_background(
+        QStringLiteral("正在导出…"), true,
+        [outcome, exported, output_file](const tasks::CancelToken& cancel) {
+            try {
+                ExcelExporter exporter;
+                exporter.cancel = &cancel;
+                *outcome = exporter.export_results(output_file, exported);
+            } catch (const std::exception& e) {
+                outcome->error = QString::fromLocal8Bit(e.what());
+                if (outcome->error.isEmpty()) {
+                    outcome->error = QStringLiteral("导出失败");
+                }
+            }
+        },
+        [this, outcome, output_file](bool) { report_export(*outcome, output_file); });
+}
+
+void MainWindow::report_export(const ExportOutcome& outcome, const QString& output_file) {
+    if (outcome.cancelled) {
+        set_status(QStringLiteral("已取消导出，未写入文件"), COLOR_WARNING);
+    } else if (outcome.ok() && outcome.unwritten > 0) {
         // Written, but a sheet could not hold every result: its last row says so, and so does
         // this.
         const QString full = workbook_full_message(outcome.unwritten);

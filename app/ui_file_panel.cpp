@@ -2,6 +2,8 @@
 
 #include "ui_main.h"
 
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,30 +18,6 @@
 #include "prompts.h"
 
 namespace velmora {
-namespace {
-
-// The status line names each old .doc while it converts; once the adding is done it reports
-// again what it reported before.
-class StatusKeeper {
-public:
-    explicit StatusKeeper(QLabel* label)
-        : label_(label)
-        , text_(label->text())
-        , style_(label->styleSheet()) {}
-    ~StatusKeeper() {
-        label_->setText(text_);
-        label_->setStyleSheet(style_);
-    }
-    StatusKeeper(const StatusKeeper&) = delete;
-    StatusKeeper& operator=(const StatusKeeper&) = delete;
-
-private:
-    QLabel* label_;
-    QString text_;
-    QString style_;
-};
-
-} // namespace
 
 QGroupBox* MainWindow::create_file_panel() {
     auto* group = new QGroupBox(QStringLiteral("待处理文件"));
@@ -75,48 +53,75 @@ QGroupBox* MainWindow::create_file_panel() {
 }
 
 void MainWindow::add_files() {
+    if (refuse_while_running()) {
+        return;
+    }
     const QStringList paths =
         prompts->open_file_names(QStringLiteral("选择Word文档"), QString(),
                                  QStringLiteral("Word文档 (*.docx *.doc);;所有文件 (*)"));
     if (paths.isEmpty()) {
         return;
     }
-    finish_adding(add_file_paths(paths));
+    add_paths_in_background(paths);
 }
 
 void MainWindow::add_folder() {
+    if (refuse_while_running()) {
+        return;
+    }
     const QString folder = prompts->existing_directory(QStringLiteral("选择文件夹"), QString());
     if (folder.isEmpty()) {
         return;
     }
-    finish_adding(add_folder_path(folder));
+    add_paths_in_background({folder});
 }
 
 void MainWindow::add_dropped_paths(const QStringList& paths) {
+    if (refuse_while_running()) {
+        return;
+    }
     // One drop is one action: whatever it held, one box sums up what failed.
-    AddOutcome total;
+    QStringList taken;
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir()) {
-            total += add_folder_path(path);
-        } else if (has_word_name(path)) {
-            total += add_file_paths({path});
+        if (QFileInfo(path).isDir() || has_word_name(path)) {
+            taken << path;
         }
     }
-    finish_adding(total);
-}
-
-AddOutcome MainWindow::add_file_paths(const QStringList& paths) {
-    const StatusKeeper keep_status(status_label);
-    AddOutcome total;
-    for (const QString& path : paths) {
-        total += processor.add_document(document_path(path));
+    if (!taken.isEmpty()) {
+        add_paths_in_background(taken);
     }
-    return total;
 }
 
-AddOutcome MainWindow::add_folder_path(const QString& folder) {
-    const StatusKeeper keep_status(status_label);
-    return processor.add_documents_from_folder(document_path(folder));
+void MainWindow::add_paths_in_background(const QStringList& paths) {
+    QList<FilePath> planned;
+    for (const QString& path : paths) {
+        planned << FilePath::from_text(document_path(path));
+    }
+    // The run loads into a copy of the set, which knows the paths already added; the window's
+    // own set stays as it is, and the list with it, until the run ends.
+    auto loading = std::make_shared<WordProcessor>(processor);
+    auto outcome = std::make_shared<AddOutcome>();
+    BackgroundRun* reporter = run;
+    run_in_background(
+        QStringLiteral("正在添加文件…"), false,
+        [loading, outcome, planned, reporter](const tasks::CancelToken& cancel) {
+            loading->loading.cancel = &cancel;
+            loading->loading.on_progress = [reporter](int done, int total) {
+                reporter->report(done, total);
+            };
+            // Converting an old .doc takes seconds; the user sees which file it is working on.
+            loading->legacy.on_converting = [reporter](const QString& file_name) {
+                reporter->report(-1, -1, QStringLiteral("正在转换: %1").arg(file_name));
+            };
+            *outcome = loading->add_paths(planned);
+        },
+        [this, loading, outcome](bool) {
+            // The set comes back with the window's own settings, not the run's hooks.
+            loading->loading = processor.loading;
+            loading->legacy = processor.legacy;
+            processor = std::move(*loading);
+            finish_adding(*outcome);
+        });
 }
 
 void MainWindow::finish_adding(const AddOutcome& outcome) {
@@ -124,9 +129,15 @@ void MainWindow::finish_adding(const AddOutcome& outcome) {
     if (outcome.count > 0) {
         results_outdated();
     }
-    show_inputs_status(outcome.skipped > 0
-                           ? QStringLiteral("已跳过 %1 个已在列表中的文件").arg(outcome.skipped)
-                           : QString());
+    QStringList notes;
+    if (outcome.cancelled) {
+        // What was loaded before the cancel stays in the list.
+        notes << QStringLiteral("已取消添加，已加载 %1 个文件").arg(outcome.count);
+    }
+    if (outcome.skipped > 0) {
+        notes << QStringLiteral("已跳过 %1 个已在列表中的文件").arg(outcome.skipped);
+    }
+    show_inputs_status(notes.join(QStringLiteral("；")));
     if (!outcome.errors.isEmpty()) {
         // The reasons name each file; one a line, so that the list can be copied whole.
         prompts->warning_with_details(QStringLiteral("部分文件加载失败"),
@@ -159,6 +170,9 @@ void MainWindow::refresh_file_list() {
 }
 
 void MainWindow::remove_selected() {
+    if (refuse_while_running()) {
+        return;
+    }
     // Each row's position is looked up after the earlier removals, so list and set stay
     // paired whatever order Qt reports the selection in.
     const QList<QListWidgetItem*> selected = file_list->selectedItems();
@@ -177,6 +191,9 @@ void MainWindow::remove_selected() {
 }
 
 void MainWindow::clear_files() {
+    if (refuse_while_running()) {
+        return;
+    }
     const bool had_documents = !processor.documents.empty();
     file_list->clear();
     processor.documents.clear();

@@ -46,15 +46,15 @@ MainWindow::MainWindow()
 MainWindow::MainWindow(std::unique_ptr<Prompts> given_prompts)
     : QMainWindow(nullptr)
     , prompts(given_prompts ? std::move(given_prompts) : make_dialog_prompts(this)) {
+    run = new BackgroundRun(this);
+    connect(run, &BackgroundRun::progress, this, &MainWindow::show_run_progress);
     init_ui();
-    // Converting an old .doc takes seconds; the user sees which file it is working on.
-    processor.legacy.on_converting = [this](const QString& file_name) {
-        status_label->setText(QStringLiteral("正在转换: %1").arg(file_name));
-        repaint_progress();
-    };
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The worker's thread ends before the window it reports to.
+    run->abandon();
+}
 
 void MainWindow::init_ui() {
     // Without an icon the window keeps Qt's default.
@@ -102,10 +102,8 @@ void MainWindow::init_ui() {
     radio_template = new QRadioButton(QStringLiteral("模板中提取"));
     radio_custom->setChecked(true); // before the signals: building never switches the mode
     help_btn = new QPushButton(QStringLiteral("查看教程"));
-    help_btn->setStyleSheet(
-        QStringLiteral("background-color: %1; padding: 6px 12px; min-height: 28px; "
-                       "font-size: 11px;")
-            .arg(COLOR_WARNING));
+    // Its colours, hover and pressed looks are the window style sheet's (by this name).
+    help_btn->setObjectName(QStringLiteral("help_button"));
     connect(help_btn, &QPushButton::clicked, this, &MainWindow::show_help);
     mode_layout->addWidget(radio_custom);
     mode_layout->addWidget(radio_template);
@@ -128,15 +126,25 @@ void MainWindow::init_ui() {
     scroll_area->setWidget(content);
 
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(10, 4, 10, 6);
+    bottom->setContentsMargins(10, 2, 10, 3);
     progress_bar = new QProgressBar;
     progress_bar->setVisible(false);
+    progress_bar->setMaximumWidth(360);
+    btn_cancel = new QPushButton(QStringLiteral("取消"));
+    btn_cancel->setObjectName(QStringLiteral("cancel_button"));
+    btn_cancel->setVisible(false);
+    connect(btn_cancel, &QPushButton::clicked, this, &MainWindow::cancel_run);
     status_label = new QLabel(QStringLiteral("就绪"));
     status_label->setStyleSheet(QStringLiteral("color: %1;").arg(COLOR_SUCCESS));
     bottom->addWidget(progress_bar);
+    bottom->addWidget(btn_cancel);
+    bottom->addSpacing(8);
     bottom->addWidget(status_label);
     bottom->addStretch();
     frame_layout->addLayout(bottom);
+    // As high as the row is with "取消" in it (styled, now that it is in the window): the panels
+    // above never move when a run starts.
+    status_label->setMinimumHeight(btn_cancel->sizeHint().height());
 
     setAcceptDrops(true);
     route_file_drops_of_line_edits();

@@ -14,11 +14,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "background_run.h"
 #include "extract_types.h"
 #include "rule_types_ui.h"
 #include "word_processor.h"
 
 class QComboBox;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QEvent;
@@ -38,6 +40,7 @@ class QWidget;
 
 namespace velmora {
 
+struct ExportOutcome;
 class OutlineDialog;
 class Prompts;
 
@@ -77,7 +80,10 @@ public:
     QRadioButton* radio_template = nullptr;
     QPushButton* help_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
+    QPushButton* btn_cancel = nullptr; // "取消", beside the bar while a run goes on
     QLabel* status_label = nullptr;
+    // The long work (adding, template, preview, extraction, export), one run at a time.
+    BackgroundRun* run = nullptr;
 
     // File panel.
     QListWidget* file_list = nullptr;
@@ -87,6 +93,8 @@ public:
     QPushButton* btn_remove = nullptr;
     QPushButton* btn_clear = nullptr;
 
+    // The rule panel, disabled as a whole while a run goes on.
+    QGroupBox* rule_panel = nullptr;
     // Template row, first in the rule panel.
     QWidget* template_widget = nullptr;
     QLineEdit* template_path = nullptr;
@@ -135,6 +143,7 @@ public:
     QPushButton* btn_browse = nullptr;
     QLineEdit* output_name = nullptr;
     QPushButton* btn_export = nullptr;
+    QGroupBox* export_group = nullptr; // disabled as a whole while a run goes on
 
 public slots:
     void set_extract_mode(const QString& mode);
@@ -171,9 +180,10 @@ public slots:
     // Makes `path` the template and its placeholders the rules, as choosing it in the dialog does.
     void choose_template(const QString& path);
     void create_template();
-    // Loads the rules of `template_file`. False when the user chose to keep the rules the list
-    // held; a failure is reported, and gives true, like a success.
-    bool load_template_rules();
+    // Reads the rules of `template_file` in the background, then asks before they replace the
+    // list's. When the user cancels the reading or keeps the list's rules, `before` is the
+    // template again. A failure is reported.
+    void load_template_rules(const QString& before);
 
     void preview_results();
     // Preview on the document at this position of the file list, in place of the first.
@@ -191,7 +201,15 @@ public slots:
     void open_website();
     void show_help();
 
+    // Asks the run going on to stop; it ends at its next check between documents or steps.
+    void cancel_run();
+    // Until the run going on, if any, has ended and its outcome is in (events are handled
+    // meanwhile): for tests and measurements.
+    void wait_for_run();
+
 protected:
+    // During a run, asks first; closing then cancels the run and waits for its thread.
+    void closeEvent(QCloseEvent* event) override;
     // A drag is welcome when it carries a Word file or a folder from this computer; the drop
     // is taken as a copy and its paths added once the drag source has been let go.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -222,20 +240,37 @@ private:
     // Whether `incoming` rules from `source` ("模板", "规则文件") may replace the list: it is
     // empty, or the user agreed.
     bool may_replace_rules(int incoming, const QString& source);
-    // Paints the progress bar and the status line now, without handling any input, so that a
-    // long run inside one handler still shows how far it has come.
-    void repaint_progress();
+    // Runs `work` off the window's thread: the controls that could change its input are
+    // disabled, the progress bar (a busy bar when `busy_bar`), "取消" and `status` show. Once it
+    // ended, the controls and the status line are put back and `finish` runs here. While another
+    // run goes on nothing starts: the status line says so and false comes back.
+    bool run_in_background(const QString& status, bool busy_bar, BackgroundRun::Work work,
+                           BackgroundRun::Finish finish);
+    // Whether a new run may not start now (one is going on); the status line then says why.
+    bool refuse_while_running();
+    void lock_for_run(bool locked);
+    void show_run_progress(int done, int total, const QString& doing);
     // The type and picture mode chosen in the editor's combos.
     std::optional<RuleType> chosen_rule_type() const;
     PictureMode chosen_picture_mode() const;
     // Shows exactly the picture fields that add_rule reads for the given type and mode.
     void show_picture_fields(bool image_type, PictureMode mode);
-    // The two ways of adding documents, without dialogs or messages.
-    AddOutcome add_file_paths(const QStringList& paths);
-    AddOutcome add_folder_path(const QString& folder);
+    // Every way of adding: files and folders, in the order given, loaded as one batch in the
+    // background into a copy of the document set, which replaces the window's when it ends
+    // (when cancelled, with the documents loaded so far).
+    void add_paths_in_background(const QStringList& paths);
     // Every way of adding ends here: the list follows the set, the status line says what was
-    // skipped and whether results are out of date, and one box names the files that failed.
+    // skipped, whether it was cancelled and whether results are out of date, and one box names
+    // the files that failed.
     void finish_adding(const AddOutcome& outcome);
+    // After a template was read (`read` false: it could not be, for `error`): asks before its
+    // rules replace the list's, and reports. False when the user kept the list's rules.
+    bool use_template_rules(bool read, const QList<ExtractRule>& incoming, const QString& error);
+    // Every rule on each of `docs` in the background, in their order; the results replace the
+    // table's once all are in. A cancelled run leaves the results as they were.
+    void extract_in_background(std::vector<WordDocument> docs, bool preview);
+    // The end of an export: what was written, or why nothing was.
+    void report_export(const ExportOutcome& outcome, const QString& output_file);
     // The list's rows from the document set, in place: a file name that several documents share
     // shows with enough of each one's folder to tell them apart.
     void refresh_file_list();
@@ -253,6 +288,11 @@ private:
 
     std::unique_ptr<Prompts> prompts;
     QPointer<OutlineDialog> outline_dialog; // the one open, if any
+    // What was enabled before a run disabled it, and what had the focus.
+    QList<QPair<QPointer<QWidget>, bool>> locked_;
+    QPointer<QWidget> focus_before_run_;
+    QString status_before_run_;
+    QString status_style_before_run_;
 };
 
 } // namespace velmora

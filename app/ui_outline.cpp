@@ -15,6 +15,9 @@
 namespace velmora {
 
 void MainWindow::show_outline() {
+    if (refuse_while_running()) {
+        return;
+    }
     if (processor.documents.empty()) {
         return;
     }
@@ -43,6 +46,9 @@ void MainWindow::show_outline() {
 }
 
 void MainWindow::use_outline_rule(const ExtractRule& rule) {
+    if (refuse_while_running()) {
+        return;
+    }
     if (extract_mode != QLatin1String("custom")) {
         radio_custom->setChecked(true); // the editor shows in custom mode only
     }

@@ -4,6 +4,8 @@
 #include "ui_main.h"
 
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QGroupBox>
@@ -11,46 +13,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "prompts.h"
+#include "ordered_tasks.h"
 #include "result_cells.h"
 
 namespace velmora {
 namespace {
-
-// Puts the extract button and the progress bar back however a run ends. Disabling a focused
-// button would hand the focus to the next field, which then stands selected through the run;
-// the button lets go of it first and takes it back at the end.
-class RunGuard {
-public:
-    RunGuard(QPushButton* button, QProgressBar* bar)
-        : button_(button)
-        , bar_(bar)
-        , had_focus_(button->hasFocus()) {
-        if (had_focus_) {
-            button_->clearFocus();
-        }
-    }
-    ~RunGuard() {
-        bar_->setVisible(false);
-        button_->setEnabled(true);
-        if (had_focus_) {
-            button_->setFocus(Qt::OtherFocusReason);
-        }
-    }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-
-private:
-    QPushButton* button_;
-    QProgressBar* bar_;
-    bool had_focus_;
-};
 
 // Preview and extraction both need documents and rules; the first that is missing is named.
 bool ready_to_extract(const WordProcessor& processor, const QList<ExtractRule>& rules,
@@ -99,7 +71,8 @@ QGroupBox* MainWindow::create_preview_panel() {
     btn_outline->setEnabled(false);
     connect(btn_outline, &QPushButton::clicked, this, &MainWindow::show_outline);
     btn_extract = new QPushButton(QStringLiteral("开始提取"));
-    btn_extract->setStyleSheet(QStringLiteral("background-color: %1;").arg(COLOR_SUCCESS));
+    // Its colours, hover and pressed looks are the window style sheet's (by this name).
+    btn_extract->setObjectName(QStringLiteral("extract_button"));
     connect(btn_extract, &QPushButton::clicked, this, &MainWindow::start_extract);
     buttons->addWidget(btn_preview);
     buttons->addWidget(btn_outline);
@@ -116,66 +89,96 @@ void MainWindow::preview_results() {
 }
 
 void MainWindow::preview_document(int index) {
+    if (refuse_while_running()) {
+        return;
+    }
     if (!ready_to_extract(processor, rules, *prompts)) {
         return;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= processor.documents.size()) {
         return;
     }
-    results.clear();
-    const WordDocument& doc = processor.documents[static_cast<std::size_t>(index)];
-    for (const ExtractRule& rule : rules) {
-        results.append(
-            make_result(doc.file_path, doc.file_name, rule, processor.extract_by_rule(doc, rule)));
-    }
-    results_stale = false;
-    update_result_table();
-    set_status(QStringLiteral("预览完成"), COLOR_SUCCESS);
+    extract_in_background({processor.documents[static_cast<std::size_t>(index)]}, true);
 }
 
 void MainWindow::start_extract() {
+    if (refuse_while_running()) {
+        return;
+    }
     if (!ready_to_extract(processor, rules, *prompts)) {
         return;
     }
-    QString failure;
-    {
-        // The button goes first: QProgressBar paints itself inside setValue, and no frame of
-        // the run may show an enabled button.
-        const RunGuard guard(btn_extract, progress_bar);
-        btn_extract->setEnabled(false);
-        progress_bar->setVisible(true);
-        progress_bar->setValue(0);
-        results.clear();
-        results_stale = false;
-        result_table->setRowCount(0);
-        repaint_progress();
+    extract_in_background(processor.documents, false);
+}
 
-        const std::size_t n = processor.documents.size();
-        try {
-            results.reserve(static_cast<int>(n) * rules.size());
-            for (std::size_t i = 0; i < n; ++i) {
-                const WordDocument& doc = processor.documents[i];
-                for (const ExtractRule& rule : rules) {
-                    results.append(make_result(doc.file_path, doc.file_name, rule,
-                                               processor.extract_by_rule(doc, rule)));
-                }
-                progress_bar->setValue(static_cast<int>(static_cast<double>(i + 1) / n * 100));
-                status_label->setText(QStringLiteral("正在处理: %1").arg(doc.file_name));
-                repaint_progress();
+namespace {
+
+// What an extraction run hands back to the window.
+struct Extraction {
+    QList<ExtractResult> results;
+    std::size_t delivered = 0; // documents whose results are in `results`
+    QString failure;
+};
+
+} // namespace
+
+void MainWindow::extract_in_background(std::vector<WordDocument> docs, bool preview) {
+    // The run works on its own copies: the documents share their parsed content, which nothing
+    // changes, and the rules are the ones in force at the click.
+    auto out = std::make_shared<Extraction>();
+    const QList<ExtractRule> run_rules = rules;
+    BackgroundRun* reporter = run;
+    const std::size_t n = docs.size();
+    run_in_background(
+        preview ? QStringLiteral("正在预览…") : QStringLiteral("正在提取…"), false,
+        [out, docs = std::move(docs), run_rules, reporter, n](const tasks::CancelToken& cancel) {
+            const WordProcessor extractor;
+            try {
+                out->results.reserve(static_cast<int>(n) * run_rules.size());
+                tasks::run_in_order<QList<ExtractResult>>(
+                    n,
+                    [&](std::size_t i) {
+                        const WordDocument& doc = docs[i];
+                        QList<ExtractResult> of_doc;
+                        for (const ExtractRule& rule : run_rules) {
+                            of_doc.append(make_result(doc.file_path, doc.file_name, rule,
+                                                      extractor.extract_by_rule(doc, rule)));
+                        }
+                        return of_doc;
+                    },
+                    [&](std::size_t i, QList<ExtractResult>& of_doc) {
+                        out->results.append(std::move(of_doc));
+                        out->delivered = i + 1;
+                        reporter->report(static_cast<int>(i + 1), static_cast<int>(n),
+                                         QStringLiteral("正在处理: %1").arg(docs[i].file_name));
+                    },
+                    tasks::RunOptions{0, &cancel});
+            } catch (const std::exception& e) {
+                // Extraction turns bad input into empty contents; what still escapes (memory
+                // running out) ends the run with what was extracted so far, said plainly.
+                out->failure = QString::fromLocal8Bit(e.what());
             }
-        } catch (const std::exception& e) {
-            // Extraction turns bad input into empty contents; what still escapes (memory
-            // running out) ends the run with what was extracted so far, said plainly.
-            failure = QString::fromLocal8Bit(e.what());
-        }
-        update_result_table();
-    }
-    if (!failure.isEmpty()) {
-        set_status(QStringLiteral("提取失败"), COLOR_ERROR);
-        prompts->warning(QStringLiteral("提取失败"), failure);
-        return;
-    }
-    set_status(QStringLiteral("提取完成，共 %1 条记录").arg(results.size()), COLOR_SUCCESS);
+        },
+        [this, out, preview, n](bool) {
+            if (out->failure.isEmpty() && out->delivered < n) {
+                // Cancelled before the last document: the table keeps the results it had.
+                set_status(preview ? QStringLiteral("已取消预览，结果保持不变")
+                                   : QStringLiteral("已取消提取，结果保持不变"),
+                           COLOR_WARNING);
+                return;
+            }
+            results = std::move(out->results);
+            results_stale = false;
+            update_result_table();
+            if (!out->failure.isEmpty()) {
+                set_status(QStringLiteral("提取失败"), COLOR_ERROR);
+                prompts->warning(QStringLiteral("提取失败"), out->failure);
+                return;
+            }
+            set_status(preview ? QStringLiteral("预览完成")
+                               : QStringLiteral("提取完成，共 %1 条记录").arg(results.size()),
+                       COLOR_SUCCESS);
+        });
 }
 
 void MainWindow::update_result_table() {
@@ -246,18 +249,6 @@ void MainWindow::show_inputs_status(const QString& note) {
 void MainWindow::set_status(const QString& text, QLatin1String color) {
     status_label->setText(text);
     status_label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-}
-
-void MainWindow::repaint_progress() {
-    // A longer status text needs its room in the layout before it is painted; activating the
-    // layout settles geometry only and handles no events. A shorter one fits as it is.
-    if (status_label->sizeHint().width() > status_label->width()) {
-        if (QLayout* layout = status_label->parentWidget()->layout()) {
-            layout->activate();
-        }
-    }
-    // QProgressBar::setValue repaints the bar itself whenever its look changes.
-    status_label->repaint();
 }
 
 } // namespace velmora

@@ -56,6 +56,7 @@ void labels_follow_fields(const QWidget* editor) {
 
 QGroupBox* MainWindow::create_rule_panel() {
     auto* group = new QGroupBox(QStringLiteral("规则管理器"));
+    rule_panel = group;
     auto* layout = new QVBoxLayout(group);
 
     layout->addWidget(create_template_row());

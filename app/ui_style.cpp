@@ -15,6 +15,19 @@ namespace {
 
 const QLatin1String kImages(":/velmora/style/");
 
+// A coloured button of the window (found by its object name): its colour, a darker one under
+// the mouse, darker still while pressed, and grey with grey text while disabled, so that a
+// disabled button never looks clickable.
+QString coloured_button(const char* name, const QString& colour, const char* hover,
+                        const char* pressed, const QString& extra = QString()) {
+    const QString id = QStringLiteral("QPushButton#") + QLatin1String(name);
+    return QStringLiteral("%1 { background-color: %2; %3}\n"
+                          "%1:hover { background-color: %4; }\n"
+                          "%1:pressed { background-color: %5; }\n"
+                          "%1:disabled { background-color: #D5D8DC; color: #8A9199; }")
+        .arg(id, colour, extra, QLatin1String(hover), QLatin1String(pressed));
+}
+
 } // namespace
 
 QString window_style_sheet() {
@@ -32,6 +45,12 @@ QString window_style_sheet() {
         QStringLiteral("QPushButton:hover { background-color: #2471A3; }"),
         QStringLiteral("QPushButton:pressed { background-color: #1A5276; }"),
         QStringLiteral("QPushButton:disabled { background-color: #BDC3C7; }"),
+        coloured_button("extract_button", W::COLOR_SUCCESS, "#229954", "#1E8449"),
+        coloured_button("export_button", W::COLOR_PRIMARY, "#2471A3", "#1A5276"),
+        coloured_button("help_button", W::COLOR_WARNING, "#D68910", "#B9770E",
+                        QStringLiteral("padding: 6px 12px; min-height: 28px; font-size: 11px; ")),
+        coloured_button("cancel_button", W::COLOR_ERROR, "#CB4335", "#B03A2E",
+                        QStringLiteral("padding: 1px 14px; min-height: 16px; ")),
         QStringLiteral("QGroupBox { border: %1; border-radius: 4px; margin-top: 8px; "
                        "padding-top: 8px; font-weight: bold; }")
             .arg(border),

@@ -3,6 +3,8 @@
 
 #include "ui_main.h"
 
+#include <memory>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +38,9 @@ QWidget* MainWindow::create_template_row() {
 }
 
 void MainWindow::select_template() {
+    if (refuse_while_running()) {
+        return;
+    }
     // The dialog opens on the current template, so that a prepared copy is one click away.
     const QString path = prompts->open_file_name(QStringLiteral("选择模板文件"), template_file,
                                                  QStringLiteral("Word文档 (*.docx *.doc)"));
@@ -46,17 +51,19 @@ void MainWindow::select_template() {
 }
 
 void MainWindow::choose_template(const QString& path) {
+    if (refuse_while_running()) {
+        return;
+    }
     const QString before = template_file;
     template_file = path;
     template_path->setText(template_file);
-    if (!load_template_rules()) {
-        // The user kept the rules: the field goes on naming the template they came from.
-        template_file = before;
-        template_path->setText(template_file);
-    }
+    load_template_rules(before);
 }
 
 void MainWindow::create_template() {
+    if (refuse_while_running()) {
+        return;
+    }
     if (processor.documents.empty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return;
@@ -89,27 +96,61 @@ void MainWindow::create_template() {
             steps);
 }
 
-bool MainWindow::load_template_rules() {
-    if (template_file.isEmpty() || !QFileInfo::exists(template_file)) {
-        return true;
-    }
-    TemplateExtractor extractor;
+namespace {
+
+// What reading a template hands back to the window.
+struct TemplateReading {
+    QList<ExtractRule> rules;
     QString error;
-    if (!extractor.load_template(template_file, &error)) {
+    bool read = false;
+};
+
+} // namespace
+
+void MainWindow::load_template_rules(const QString& before) {
+    if (template_file.isEmpty() || !QFileInfo::exists(template_file)) {
+        return;
+    }
+    auto reading = std::make_shared<TemplateReading>();
+    const QString path = template_file;
+    run_in_background(
+        QStringLiteral("正在读取模板…"), true,
+        [reading, path](const tasks::CancelToken& cancel) {
+            TemplateExtractor extractor;
+            extractor.legacy.cancel = &cancel;
+            reading->read = extractor.load_template(path, &reading->error);
+            reading->rules = extractor.rules;
+        },
+        [this, reading, before](bool cancelled) {
+            const bool kept = cancelled ? false : use_template_rules(reading->read, reading->rules, reading->error);
+            if (!kept) {
+                // The field goes on naming the template the list's rules came from.
+                template_file = before;
+                template_path->setText(template_file);
+            }
+            if (cancelled) {
+                set_status(QStringLiteral("已取消读取模板"), COLOR_WARNING);
+            }
+        });
+}
+
+bool MainWindow::use_template_rules(bool read, const QList<ExtractRule>& incoming,
+                                    const QString& error) {
+    if (!read) {
         prompts->warning(QStringLiteral("模板加载失败"), error);
         return true;
     }
-    if (extractor.rules.isEmpty()) {
+    if (incoming.isEmpty()) {
         // Replacing hand-made rules with nothing helps no one.
         prompts->warning(QStringLiteral("提示"),
                          QStringLiteral("模板中没有找到占位符\n\n"
                                         "占位符的格式为 [字段名称]。规则列表保持不变。"));
         return true;
     }
-    if (!may_replace_rules(extractor.rules.size(), QStringLiteral("模板"))) {
+    if (!may_replace_rules(incoming.size(), QStringLiteral("模板"))) {
         return false;
     }
-    rules = extractor.rules;
+    rules = incoming;
     update_rule_list();
     inputs_changed();
     prompts->information(QStringLiteral("模板加载成功"),

@@ -6,8 +6,8 @@
 //
 // Generates N form documents and adds them to a real, shown MainWindow with "添加文件夹"; the
 // window gets the eight benchmark rules. Then, in the same run, best of five each:
-//   window   a click on "开始提取" until the window is idle again (the handler, with its
-//            repaint after every document and the table fill, then the events it left behind);
+//   window   a click on "开始提取" until the window is idle again (the handler, the run on the
+//            window's worker thread with its progress, the table fill, then the events left);
 //   engine   the loop the batch command runs for the same work: every rule on every document;
 //   batch    velmora-cli over the same folder with the same rules file, as a process (it has
 //            to load the documents, which the window did when they were added), and the same
@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
     window.add_folder();
+    window.wait_for_run();
     window.rules = rules;
     window.update_rule_list();
     QCoreApplication::processEvents();
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
         handler.start();
         window.btn_extract->click();
         handler_only = std::min(handler_only, static_cast<double>(handler.nsecsElapsed()) * 1e-9);
+        window.wait_for_run();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     });

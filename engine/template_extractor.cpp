@@ -71,7 +71,7 @@ bool TemplateExtractor::load_template(const QString& template_path, QString* err
     // A template saved as an old .doc is converted like any document; without this the
     // message would ask for LibreOffice even where it is installed.
     std::optional<WordDocument> opened =
-        open_word_document(FilePath::from_text(template_path), error, LegacySource());
+        open_word_document(FilePath::from_text(template_path), error, LegacySource(legacy));
     if (!opened || !opened->doc) {
         if (opened) {
             *error = QStringLiteral("模板文件不存在: %1").arg(template_path);

@@ -1,6 +1,7 @@
 #include "excel_exporter.h"
 
 #include "atomic_save.h"
+#include "ordered_tasks.h"
 #include "package_finish.h"
 #include "pictures/pictures.h"
 #include "temporaries.h"
@@ -32,6 +33,11 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
                                             const QList<ExtractResult>& results,
                                             bool include_detail) {
     ExportOutcome out{file_path, {}, 0};
+    // Checked between the steps; the save's temporary file goes when `save` does.
+    const auto stopped = [this, &out] {
+        out.cancelled = cancel && cancel->cancelled();
+        return out.cancelled;
+    };
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
     io::AtomicSave save(file_path,
                         {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")});
@@ -50,14 +56,26 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
 
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
-    pictures.prepare_all(results, jobs);
+    if (stopped()) {
+        return out;
+    }
+    pictures.prepare_all(results, jobs, cancel);
+    if (stopped()) {
+        return out;
+    }
     xlsx::create_summary_sheet(wb, results, pictures);
-    if (include_detail) {
+    if (include_detail && !stopped()) {
         xlsx::create_detail_sheet(wb, results, pictures);
+    }
+    if (stopped()) {
+        return out;
     }
 
     const xlsx::WriteOutcome written =
         xlsx::write_xlsx(wb, workbook_styles(), save.temp_path(), scratch->path());
+    if (stopped()) {
+        return out;
+    }
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
@@ -73,6 +91,9 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
     }
     if (!finished.error.isEmpty()) {
         out.error = save.write_failure(finished.error_number, finished.error);
+        return out;
+    }
+    if (stopped()) {
         return out;
     }
     out.error = save.commit();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "extract_types.h"
+#include "legacy_doc.h"
 
 namespace velmora {
 
@@ -18,6 +19,8 @@ public:
 
     QList<ExtractRule> rules;
     QString template_file;
+    // How a template saved as an old .doc is converted (time limit, a cancel that ends it).
+    LegacyOptions legacy;
     // What a placeholder is; the scan below follows it without running a regex per text.
     const QRegularExpression placeholder_pattern{QStringLiteral("\\[([^\\]]+)\\]")};
 

@@ -243,7 +243,8 @@ std::shared_ptr<const PreparedPicture> PictureStore::prepare(const QByteArray& b
     return picture;
 }
 
-void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs) {
+void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
+                               const tasks::CancelToken* cancel) {
     std::vector<QByteArray> fresh;
     std::unordered_set<const char*> seen;
     for (const ExtractResult& r : results) {
@@ -259,7 +260,7 @@ void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs) {
         [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
             by_address_[fresh[i].constData()] = Entry{fresh[i], std::move(picture)};
         },
-        tasks::RunOptions{jobs, nullptr});
+        tasks::RunOptions{jobs, cancel});
 }
 
 } // namespace velmora::xlsx

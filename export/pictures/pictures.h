@@ -38,6 +38,10 @@
 
 struct lxw_worksheet;
 
+namespace velmora::tasks {
+class CancelToken;
+}
+
 namespace velmora::xlsx {
 
 class SheetGrid;
@@ -68,7 +72,8 @@ public:
     std::shared_ptr<const PreparedPicture> prepare(const QByteArray& bytes);
     // Prepares every picture of the results ahead, on `jobs` threads (0 = one per processor),
     // so that prepare() then finds each one ready.
-    void prepare_all(const QList<ExtractResult>& results, int jobs);
+    void prepare_all(const QList<ExtractResult>& results, int jobs,
+                     const tasks::CancelToken* cancel = nullptr);
 
 private:
     struct Entry {

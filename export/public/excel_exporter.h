@@ -11,13 +11,19 @@
 
 namespace velmora {
 
+namespace tasks {
+class CancelToken;
+}
+
 struct ExportOutcome {
     QString file_path;
     QString error; // empty on success
     // Results a sheet of the written workbook could not hold; its last row says how many.
     int unwritten = 0;
+    // Stopped by the exporter's cancel: nothing was written, an earlier file stands as it was.
+    bool cancelled = false;
 
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return error.isEmpty() && !cancelled; }
 };
 
 // "工作簿已满：N 条结果未写入": the last row of a sheet that could not hold every result, and
@@ -29,6 +35,9 @@ class ExcelExporter {
 public:
     // Threads that check the pictures: 0 = one per processor. The workbook is the same for any.
     int jobs = 0;
+    // Set from any thread to stop between the steps of an export (and between pictures): the
+    // temporary file goes, nothing replaces the target, and the outcome says cancelled.
+    const tasks::CancelToken* cancel = nullptr;
 
     // Builds the summary sheet and, when include_detail is true, the detail sheet, and saves
     // the workbook at file_path. An earlier file there is replaced only by a complete workbook.

@@ -5,10 +5,14 @@
 #include <memory>
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -19,9 +23,13 @@
 namespace velmora::testing {
 
 struct Harness {
-    Harness()
+    // `background`: the long work runs on the window's worker thread, as in the program, and the
+    // test waits for it (wait_for_run); otherwise each handler returns with its outcome in.
+    explicit Harness(bool background = false)
         : log(std::make_shared<PromptLog>())
-        , window(std::make_unique<MainWindow>(std::make_unique<FakePrompts>(log))) {}
+        , window(std::make_unique<MainWindow>(std::make_unique<FakePrompts>(log))) {
+        window->run->set_synchronous(!background);
+    }
 
     // Would the widget show if the window were shown?
     bool shown(const QWidget* w) const { return w->isVisibleTo(window.get()); }
@@ -61,6 +69,13 @@ inline bool file_list_paired(const MainWindow& w) {
         }
     }
     return w.file_count_label->text() == QStringLiteral("共 %1 个文件").arg(w.file_list->count());
+}
+
+// The colour a button is painted in, a few pixels in from its left edge half-way down: clear of
+// its text and of its rounded corners. What the user sees, whichever style sheet set it.
+inline QColor button_face(QPushButton* button) {
+    const QImage image = button->grab().toImage();
+    return image.pixelColor(4, image.height() / 2);
 }
 
 // Calls `inspect` with the modal dialog as soon as one runs, then closes it unless `inspect`

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         {"EndToEnd", velmora::testing::make_end_to_end_tests},
         {"Outline", velmora::testing::make_outline_tests},
         {"SearchRange", velmora::testing::make_search_range_tests},
+        {"BackgroundRuns", velmora::testing::make_background_tests},
     };
 
     const char* only = nullptr;

@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(w.output_name->text(), QStringLiteral("提取结果"));
         QCOMPARE(w.btn_browse->text(), QStringLiteral("浏览"));
         QCOMPARE(w.btn_export->text(), QStringLiteral("导出Excel"));
-        QCOMPARE(w.btn_export->styleSheet(), QStringLiteral("background-color: #2E86AB;"));
+        QCOMPARE(button_face(w.btn_export), QColor(QStringLiteral("#2E86AB")));
     }
 
     void browseReplacesTheFolderUnlessCancelled() {

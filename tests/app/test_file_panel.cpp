@@ -279,8 +279,10 @@ private slots:
         QVERIFY(file_list_paired(w));
     }
 
+    // In the background, each old .doc is named in the status line while it converts; once the
+    // adding is done, the line says again what it said before.
     void statusNamesEachOldDocumentWhileItConverts() {
-        Harness h;
+        Harness h(true);
         MainWindow& w = *h.window;
         const QString package = docx(QStringLiteral("package.docx"));
         const QByteArray saved_path = qgetenv("PATH");
@@ -299,32 +301,26 @@ private slots:
         write_doc(QStringLiteral("旧目录/甲.doc"));
         write_doc(QStringLiteral("旧目录/乙.doc"));
 
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        struct Painted : QObject {
-            QStringList texts;
-            bool eventFilter(QObject* o, QEvent* e) override {
-                if (e->type() == QEvent::Paint) {
-                    texts << static_cast<QLabel*>(o)->text();
-                }
-                return false;
-            }
-        } painted;
-        w.status_label->installEventFilter(&painted);
+        // What the status line said each time the run reported (after the window took it in).
+        QStringList said;
+        connect(w.run, &BackgroundRun::progress, &w,
+                [&] { said << w.status_label->text(); });
 
         h.log->file_lists = {{single}};
         w.btn_add_file->click();
+        w.wait_for_run();
         h.log->directories = QStringList{dir->filePath(QStringLiteral("旧目录"))};
         w.btn_add_folder->click();
+        w.wait_for_run();
         qputenv("PATH", saved_path);
 
         QCOMPARE(w.processor.documents.size(), std::size_t{3});
         QVERIFY(h.log->warnings.isEmpty());
-        // Painted at once, inside the handlers; the label reports its earlier text afterwards.
-        QVERIFY2(painted.texts.contains(QStringLiteral("正在转换: 旧.doc")),
-                 qPrintable(painted.texts.join(QLatin1Char('|'))));
-        QVERIFY(painted.texts.contains(QStringLiteral("正在转换: 甲.doc")));
-        QVERIFY(painted.texts.contains(QStringLiteral("正在转换: 乙.doc")));
+        QVERIFY2(said.contains(QStringLiteral("正在转换: 旧.doc")),
+                 qPrintable(said.join(QLatin1Char('|'))));
+        // The two of the folder convert in one office run: reports close together merge.
+        QVERIFY(said.contains(QStringLiteral("正在转换: 甲.doc")) ||
+                said.contains(QStringLiteral("正在转换: 乙.doc")));
         QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
     }

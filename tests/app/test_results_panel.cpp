@@ -1,6 +1,8 @@
 // The results panel: its table and buttons, Preview and Extract on real documents, what the
 // window shows while an extraction runs, and how each kind of content reads in the table.
 
+#include <atomic>
+
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include "app_documents.h"
@@ -34,6 +37,7 @@ struct Frame {
     QRect label_geometry;
     bool label_fits; // the status line is as wide as its text
     bool field_selected;
+    bool running; // painted while the run went on (not after its end)
 };
 
 class PaintRecorder : public QObject {
@@ -44,19 +48,30 @@ public:
         w.status_label->installEventFilter(this);
     }
     QList<Frame> frames;
-    // Set by a posted event: it arrives only once the window handles events again.
-    bool posted_arrived = false;
+    // The value the progress bar last showed on the screen, and how many documents the status
+    // line has named there, for the run's thread to wait on.
+    std::atomic<int> bar_painted{-1};
+    std::atomic<int> documents_named{0};
+    // Set by a posted event, when it arrives while the run still goes on.
+    bool posted_arrived_during_run = false;
     bool posted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
+            if (watched == w_.progress_bar) {
+                bar_painted = w_.progress_bar->value();
+            } else if (w_.status_label->text().startsWith(QStringLiteral("正在处理")) &&
+                       w_.status_label->text() != last_named_) {
+                last_named_ = w_.status_label->text();
+                ++documents_named;
+            }
             frames.append({watched == w_.progress_bar, w_.progress_bar->value(),
                            w_.status_label->text(), w_.progress_bar->isVisible(),
                            w_.btn_extract->isEnabled(), w_.progress_bar->geometry(),
                            w_.status_label->geometry(),
                            w_.status_label->width() >= w_.status_label->sizeHint().width(),
-                           w_.output_path->hasSelectedText()});
+                           w_.output_path->hasSelectedText(), w_.run->busy()});
             if (!posted) {
                 posted = true;
                 QCoreApplication::postEvent(this, new QEvent(QEvent::User));
@@ -64,10 +79,11 @@ protected:
         }
         return false;
     }
-    void customEvent(QEvent*) override { posted_arrived = true; }
+    void customEvent(QEvent*) override { posted_arrived_during_run = w_.run->busy(); }
 
 private:
     MainWindow& w_;
+    QString last_named_;
 };
 
 ExtractRule keyword_rule(const QString& name, const QString& keyword) {
@@ -106,6 +122,7 @@ class ResultsPanel : public QObject {
         }
         h.log->file_lists = {paths};
         h.window->add_files();
+        h.window->wait_for_run();
         h.window->rules = {keyword_rule(QStringLiteral("工程名称"), QStringLiteral("工程名称")),
                            cell_rule(QStringLiteral("施工单位"), 2, 2)};
         h.window->update_rule_list();
@@ -144,7 +161,7 @@ private slots:
 
         QCOMPARE(w.btn_preview->text(), QStringLiteral("预览结果"));
         QCOMPARE(w.btn_extract->text(), QStringLiteral("开始提取"));
-        QCOMPARE(w.btn_extract->styleSheet(), QStringLiteral("background-color: #27AE60;"));
+        QCOMPARE(button_face(w.btn_extract), QColor(QStringLiteral("#27AE60")));
         QVERIFY(w.btn_extract->isEnabled());
 
         // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
@@ -224,31 +241,44 @@ private slots:
         QVERIFY(!h.shown(w.progress_bar));
     }
 
-    void extractShowsProgressWithoutTakingInput() {
-        Harness h;
+    // The run goes on off the window's thread: the window handles events and paints the bar
+    // (documents done out of all) and the status line, with "开始提取" disabled throughout.
+    void extractShowsProgressWhileTheWindowHandlesEvents() {
+        Harness h(true);
         MainWindow& w = *h.window;
         load_three(h);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.btn_preview->click(); // a longer table first: the extraction starts from an empty one
-        QSignalSpy progress(w.progress_bar, &QProgressBar::valueChanged);
-        PaintRecorder recorder(w);
+        w.btn_preview->click(); // a shorter table first: it stays until the run's rows are in
+        w.wait_for_run();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.btn_extract->setFocus(); // as a click leaves it
+        QCoreApplication::processEvents(); // the paints before the run are not the run's
+        PaintRecorder recorder(w);
+        // Each document waits until the window has shown the one before: a slow batch, in which
+        // every step reaches the screen.
+        w.run->set_step_hook([&recorder](int done) {
+            for (int i = 0;
+                 (recorder.bar_painted < done || recorder.documents_named < done) && i < 2000;
+                 ++i) {
+                QThread::msleep(5);
+            }
+        });
 
         w.btn_extract->click();
-        QVERIFY2(!recorder.posted_arrived, "events were handled during the run");
+        QVERIFY(w.run->busy());
+        QVERIFY(!w.btn_extract->isEnabled());
+        QVERIFY(w.btn_cancel->isVisible());
+        w.wait_for_run();
+        QVERIFY2(recorder.posted_arrived_during_run, "no event was handled during the run");
 
-        QList<int> values;
-        for (const QList<QVariant>& args : progress) {
-            values << args.at(0).toInt();
-        }
-        QCOMPARE(values, (QList<int>{0, 33, 66, 100}));
-        // After each document the bar and the status line were painted, while the run was on.
         QStringList statuses;
         QList<int> painted_values;
         for (const Frame& f : recorder.frames) {
+            if (!f.running) {
+                continue;
+            }
             QVERIFY(f.bar_visible);
             QVERIFY(!f.extract_enabled);
             // Laid out in the status row, left of the status line, not where a hidden widget
@@ -259,15 +289,16 @@ private slots:
             QVERIFY(!f.field_selected);
             if (f.bar && (painted_values.isEmpty() || painted_values.last() != f.value)) {
                 painted_values << f.value;
-            } else if (!f.bar && (statuses.isEmpty() || statuses.last() != f.status)) {
+            } else if (!f.bar && f.status.startsWith(QStringLiteral("正在处理")) &&
+                       (statuses.isEmpty() || statuses.last() != f.status)) {
                 statuses << f.status;
             }
         }
-        QCOMPARE(painted_values, (QList<int>{0, 33, 66, 100}));
-        QCOMPARE(
-            statuses,
-            (QStringList{QStringLiteral("预览完成"), QStringLiteral("正在处理: a.docx"),
-                         QStringLiteral("正在处理: b.docx"), QStringLiteral("正在处理: c.docx")}));
+        QCOMPARE(painted_values.mid(painted_values.indexOf(1)), (QList<int>{1, 2, 3}));
+        QCOMPARE(w.progress_bar->maximum(), 3);
+        QCOMPARE(statuses, (QStringList{QStringLiteral("正在处理: a.docx"),
+                                        QStringLiteral("正在处理: b.docx"),
+                                        QStringLiteral("正在处理: c.docx")}));
 
         QCOMPARE(w.results.size(), 6);
         QCOMPARE(column(w.result_table, 0),
@@ -283,11 +314,11 @@ private slots:
         // The focus that disabling took away is back; the folder field is not left selected.
         QVERIFY(w.btn_extract->hasFocus());
         QVERIFY(!w.output_path->hasSelectedText());
-        QCoreApplication::processEvents();
-        QVERIFY(recorder.posted_arrived);
 
         // A preview afterwards shrinks the table to the first document's rows.
+        w.run->set_step_hook(nullptr);
         w.btn_preview->click();
+        w.wait_for_run();
         QCOMPARE(w.result_table->rowCount(), 2);
     }
 

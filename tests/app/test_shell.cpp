@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(w.radio_custom->text(), QStringLiteral("自定义规则提取"));
         QCOMPARE(w.radio_template->text(), QStringLiteral("模板中提取"));
         QCOMPARE(w.help_btn->text(), QStringLiteral("查看教程"));
-        QVERIFY(w.help_btn->styleSheet().contains(QLatin1String("background-color: #F39C12;")));
+        QCOMPARE(button_face(w.help_btn), QColor(QStringLiteral("#F39C12")));
         QVERIFY(h.shown(w.custom_widget));
         QVERIFY(!h.shown(w.template_widget));
         QVERIFY(!h.shown(w.progress_bar));
@@ -151,11 +151,13 @@ private slots:
         auto* bottom = qobject_cast<QHBoxLayout*>(frame->itemAt(1)->layout());
         QVERIFY(bottom);
         QCOMPARE(bottom->itemAt(0)->widget(), h.window->progress_bar);
-        QCOMPARE(bottom->itemAt(1)->widget(), h.window->status_label);
+        QCOMPARE(bottom->itemAt(1)->widget(), h.window->btn_cancel);
         QVERIFY(bottom->itemAt(2)->spacerItem());
+        QCOMPARE(bottom->itemAt(3)->widget(), h.window->status_label);
+        QVERIFY(bottom->itemAt(4)->spacerItem());
     }
 
-    // However low the window, the progress bar and the status line are inside it, not
+    // However low the window, the progress bar, "取消" and the status line are inside it, not
     // scrolled away with the panels; the panels fit a 1366 x 768 screen unscrolled.
     void statusRowStaysInView() {
         Harness h;
@@ -163,11 +165,13 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.progress_bar->setVisible(true);
+        w.btn_cancel->setVisible(true);
         for (const QSize size : {w.minimumSize(), QSize(w.minimumWidth(), 2000)}) {
             w.resize(size);
             QCoreApplication::processEvents();
-            for (QWidget* part :
-                 {static_cast<QWidget*>(w.progress_bar), static_cast<QWidget*>(w.status_label)}) {
+            for (QWidget* part : {static_cast<QWidget*>(w.progress_bar),
+                                  static_cast<QWidget*>(w.btn_cancel),
+                                  static_cast<QWidget*>(w.status_label)}) {
                 QVERIFY(part->isVisible());
                 const QRect in_window(part->mapTo(&w, QPoint()), part->size());
                 QVERIFY2(
@@ -243,8 +247,9 @@ private slots:
             }
             QVERIFY(sheet.contains(QStringLiteral("font-family: \"微软雅黑\"; font-size: 12px; "
                                                   "background-color: #F6F6F6;")));
-            // The window's own rules and those of the drop-downs' lists, built from the colours.
-            QCOMPARE(sheet.count(QLatin1String("#2E86AB")), 5);
+            // The window's own rules, those of the drop-downs' lists and the export button's,
+            // built from the colours.
+            QCOMPARE(sheet.count(QLatin1String("#2E86AB")), 6);
             QCOMPARE(sheet.count(QLatin1String("1px solid #E0E0E0")), 12);
         }
         qInstallMessageHandler(previous);

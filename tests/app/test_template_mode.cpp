@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(w.rules.size(), 1);
         QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
         w.template_file.clear();
-        w.load_template_rules(); // no template at all: nothing either
+        w.load_template_rules(QString()); // no template at all: nothing either
         QCOMPARE(w.rules.size(), 1);
         QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
     }

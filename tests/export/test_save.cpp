@@ -1,7 +1,9 @@
 // Saving never destroys an earlier workbook: failures name their cause, leave what was there
 // byte for byte, and leave no temporary file behind.
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "excel_exporter.h"
+#include "ordered_tasks.h"
 #include "scenarios.h"
 
 using namespace velmora;
@@ -190,6 +193,54 @@ TEST_F(Save, NewWorkbookGetsTheUsualPermissionsAndNoLeftovers) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("spool"), QStringLiteral("新建.xlsx")}));
     EXPECT_TRUE(entries(QStringLiteral("spool")).isEmpty()) << "spooled pictures are removed";
+}
+
+// A cancel, whenever it comes, leaves either the earlier workbook as it was or a complete new
+// one, and never a temporary file; one asked for before the export writes nothing at all.
+TEST_F(Save, CancelledExportLeavesTheEarlierWorkbook) {
+    const QString target = path(QStringLiteral("out.xlsx"));
+    const QString spool = path(QStringLiteral("spool"));
+    QDir().mkpath(spool);
+    const QByteArray tmp_before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(spool));
+    QList<ExtractResult> many;
+    for (int i = 0; i < 40; ++i) {
+        many += sample();
+    }
+    int cancelled = 0;
+    for (const int delay_ms : {-1, 0, 2, 10, 40, 200}) {
+        SCOPED_TRACE(delay_ms);
+        const QByteArray earlier = write(QStringLiteral("out.xlsx"), "earlier workbook");
+        tasks::CancelToken cancel;
+        if (delay_ms < 0) {
+            cancel.cancel();
+        }
+        std::thread canceller([&] {
+            if (delay_ms >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+                cancel.cancel();
+            }
+        });
+        ExcelExporter exporter;
+        exporter.cancel = &cancel;
+        const ExportOutcome out = exporter.export_results(target, many);
+        canceller.join();
+        EXPECT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+        if (out.cancelled) {
+            ++cancelled;
+            EXPECT_FALSE(out.ok());
+            EXPECT_EQ(read(target), earlier);
+        } else {
+            EXPECT_TRUE(read(target).startsWith("PK\x03\x04"));
+        }
+        if (delay_ms < 0) {
+            EXPECT_TRUE(out.cancelled);
+        }
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("out.xlsx"), QStringLiteral("spool")}));
+        EXPECT_TRUE(entries(QStringLiteral("spool")).isEmpty());
+    }
+    qputenv("TMPDIR", tmp_before);
+    EXPECT_GE(cancelled, 1);
 }
 
 } // namespace
