@@ -1,5 +1,7 @@
 #include "excel_exporter.h"
 
+#include <memory>
+
 #include "atomic_save.h"
 #include "package_finish.h"
 #include "pictures/pictures.h"
@@ -20,6 +22,17 @@ xlsx::WorkbookStyles workbook_styles() {
     styles.default_font = xlsx::FontSpec{QStringLiteral("微软雅黑"), 10, false, QString()};
     styles.border = xlsx::BorderSpec{true};
     return styles;
+}
+
+// Lays out the sheets in `wb`, which is empty, and writes them at `path`.
+xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<ExtractResult>& results,
+                                     bool include_detail, xlsx::PictureStore& pictures,
+                                     const QString& path, const QString& scratch_folder) {
+    xlsx::create_summary_sheet(wb, results, pictures);
+    if (include_detail) {
+        xlsx::create_detail_sheet(wb, results, pictures);
+    }
+    return xlsx::write_xlsx(wb, workbook_styles(), path, scratch_folder);
 }
 
 } // namespace
@@ -48,16 +61,18 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
 
-    xlsx::WorkbookModel wb;
+    // The sheets are laid out and written while the pictures are checked; in the rare
+    // workbook with a picture that proves broken, they are laid out and written once more.
     xlsx::PictureStore pictures;
-    pictures.prepare_all(results, jobs);
-    xlsx::create_summary_sheet(wb, results, pictures);
-    if (include_detail) {
-        xlsx::create_detail_sheet(wb, results, pictures);
+    pictures.begin_checks(results, jobs);
+    auto wb = std::make_unique<xlsx::WorkbookModel>();
+    xlsx::WriteOutcome written = lay_out_and_write(*wb, results, include_detail, pictures,
+                                                   save.temp_path(), scratch->path());
+    if (written.error.isEmpty() && !pictures.end_checks()) {
+        wb = std::make_unique<xlsx::WorkbookModel>();
+        written = lay_out_and_write(*wb, results, include_detail, pictures, save.temp_path(),
+                                    scratch->path());
     }
-
-    const xlsx::WriteOutcome written =
-        xlsx::write_xlsx(wb, workbook_styles(), save.temp_path(), scratch->path());
     if (!written.error.isEmpty()) {
         out.error = save.write_failure(written.error_number, written.error);
         return out;
@@ -77,7 +92,7 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
     }
     out.error = save.commit();
     if (out.error.isEmpty()) {
-        out.unwritten = wb.unwritten_count();
+        out.unwritten = wb->unwritten_count();
     }
     return out;
 }
