@@ -134,6 +134,18 @@ PictureFormat stored_format(const QByteArray& qt_name) {
                               : PictureFormat::Png;
 }
 
+// Qt's reader of `bytes`, which tells their format by their first bytes.
+struct ContentReader {
+    explicit ContentReader(const QByteArray& bytes) {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setDecideFormatFromContent(true);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
 } // namespace
 
 std::optional<PictureFormat> stored_format_by_header(const QByteArray& bytes) {
@@ -143,12 +155,8 @@ std::optional<PictureFormat> stored_format_by_header(const QByteArray& bytes) {
     if (has_png_signature(bytes)) {
         return PictureFormat::Png;
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray name = reader.format();
+    ContentReader content(bytes);
+    const QByteArray name = content.reader.format();
     if (name.isEmpty()) {
         return std::nullopt;
     }
@@ -172,11 +180,8 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
         *format = PictureFormat::Png;
         return true;
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    ContentReader content(bytes);
+    QImageReader& reader = content.reader;
     const QByteArray name = reader.format();
     const QuietDecoders quiet;
     QSize size = reader.size();
