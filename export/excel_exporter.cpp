@@ -1,5 +1,7 @@
 #include "excel_exporter.h"
 
+#include <memory>
+
 #include "atomic_save.h"
 #include "ordered_tasks.h"
 #include "package_finish.h"
@@ -21,6 +23,19 @@ xlsx::WorkbookStyles workbook_styles() {
     styles.default_font = xlsx::FontSpec{QStringLiteral("微软雅黑"), 10, false, QString()};
     styles.border = xlsx::BorderSpec{true};
     return styles;
+}
+
+// Lays out the sheets in `wb`, which is empty, and writes them at `path`. After a cancel the
+// detail sheet is left out: what is written then is thrown away.
+xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<ExtractResult>& results,
+                                     bool include_detail, xlsx::PictureStore& pictures,
+                                     const QString& path, const QString& scratch_folder,
+                                     const tasks::CancelToken* cancel) {
+    xlsx::create_summary_sheet(wb, results, pictures);
+    if (include_detail && !(cancel && cancel->cancelled())) {
+        xlsx::create_detail_sheet(wb, results, pictures);
+    }
+    return xlsx::write_xlsx(wb, workbook_styles(), path, scratch_folder);
 }
 
 } // namespace
@@ -54,25 +69,28 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
         return out;
     }
 
-    xlsx::WorkbookModel wb;
+    // The sheets are laid out and written while the pictures are checked; in the rare
+    // workbook with a picture that proves broken, they are laid out and written once more.
     xlsx::PictureStore pictures;
     if (stopped()) {
         return out;
     }
-    pictures.prepare_all(results, jobs, cancel);
+    pictures.begin_checks(results, jobs, cancel);
+    auto wb = std::make_unique<xlsx::WorkbookModel>();
+    xlsx::WriteOutcome written = lay_out_and_write(*wb, results, include_detail, pictures,
+                                                   save.temp_path(), scratch->path(), cancel);
     if (stopped()) {
         return out;
     }
-    xlsx::create_summary_sheet(wb, results, pictures);
-    if (include_detail && !stopped()) {
-        xlsx::create_detail_sheet(wb, results, pictures);
+    if (written.error.isEmpty() && !pictures.end_checks()) {
+        // A cancel that came while the checks were waited for leaves them unfinished.
+        if (stopped()) {
+            return out;
+        }
+        wb = std::make_unique<xlsx::WorkbookModel>();
+        written = lay_out_and_write(*wb, results, include_detail, pictures, save.temp_path(),
+                                    scratch->path(), cancel);
     }
-    if (stopped()) {
-        return out;
-    }
-
-    const xlsx::WriteOutcome written =
-        xlsx::write_xlsx(wb, workbook_styles(), save.temp_path(), scratch->path());
     if (stopped()) {
         return out;
     }
@@ -98,7 +116,7 @@ ExportOutcome ExcelExporter::export_results(const QString& file_path,
     }
     out.error = save.commit();
     if (out.error.isEmpty()) {
-        out.unwritten = wb.unwritten_count();
+        out.unwritten = wb->unwritten_count();
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #include "pictures.h"
 
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -118,6 +120,49 @@ std::optional<PictureFormat> metafile_format(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+namespace {
+
+bool has_png_signature(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1a\n");
+}
+
+// The format a picture Qt names so is stored in: its own, or PNG for the formats it converts.
+PictureFormat stored_format(const QByteArray& qt_name) {
+    return qt_name == "jpeg"  ? PictureFormat::Jpeg
+           : qt_name == "gif" ? PictureFormat::Gif
+           : qt_name == "bmp" ? PictureFormat::Bmp
+                              : PictureFormat::Png;
+}
+
+// Qt's reader of `bytes`, which tells their format by their first bytes.
+struct ContentReader {
+    explicit ContentReader(const QByteArray& bytes) {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setDecideFormatFromContent(true);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+} // namespace
+
+std::optional<PictureFormat> stored_format_by_header(const QByteArray& bytes) {
+    if (const auto metafile = metafile_format(bytes)) {
+        return metafile;
+    }
+    if (has_png_signature(bytes)) {
+        return PictureFormat::Png;
+    }
+    ContentReader content(bytes);
+    const QByteArray name = content.reader.format();
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    return stored_format(name);
+}
+
 bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format) {
     // Qt reads no metafile: its header is what can be checked. A spreadsheet program draws it.
     if (const auto metafile = metafile_format(bytes)) {
@@ -127,7 +172,7 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     }
     // A PNG is checked chunk by chunk, its data inflated but never made into pixels.
     QSize png_size;
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+    if (has_png_signature(bytes)) {
         if (!png_is_whole(bytes, &png_size)) {
             return false;
         }
@@ -135,11 +180,8 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
         *format = PictureFormat::Png;
         return true;
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    ContentReader content(bytes);
+    QImageReader& reader = content.reader;
     const QByteArray name = reader.format();
     const QuietDecoders quiet;
     QSize size = reader.size();
@@ -167,15 +209,12 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     if (image.isNull()) {
         return false;
     }
-    if (name == "jpeg" || name == "gif" || name == "bmp") {
+    *format = stored_format(name);
+    if (*format != PictureFormat::Png) {
         *out = bytes;
-        *format = name == "jpeg"  ? PictureFormat::Jpeg
-                  : name == "gif" ? PictureFormat::Gif
-                                  : PictureFormat::Bmp;
         return true;
     }
     *out = png_of(image);
-    *format = PictureFormat::Png;
     return !out->isEmpty();
 }
 
@@ -215,6 +254,27 @@ const char* picture_content_type(PictureFormat format) {
     return names_of(format).content_type;
 }
 
+// A run of checks on threads of its own while the workbook is laid out and written with the
+// formats the pictures' headers name (PictureStore::begin_checks).
+struct PictureStore::Checks {
+    std::vector<QByteArray> fresh;
+    std::vector<std::shared_ptr<PreparedPicture>> named; // nullptr: no picture by its header
+    std::vector<std::shared_ptr<const PreparedPicture>> checked;
+    tasks::CancelToken cancel;
+    std::exception_ptr failure;
+    // The decoders are silenced for the whole run, on the thread that began it: the run's own
+    // threads come and go within it.
+    QuietDecoders quiet;
+    std::thread thread;
+
+    ~Checks() {
+        if (thread.joinable()) {
+            cancel.cancel(); // an export that failed midway wants no verdicts
+            thread.join();
+        }
+    }
+};
+
 PictureStore::PictureStore() = default;
 PictureStore::~PictureStore() = default;
 
@@ -243,8 +303,7 @@ std::shared_ptr<const PreparedPicture> PictureStore::prepare(const QByteArray& b
     return picture;
 }
 
-void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
-                               const tasks::CancelToken* cancel) {
+std::vector<QByteArray> PictureStore::fresh_pictures(const QList<ExtractResult>& results) const {
     std::vector<QByteArray> fresh;
     std::unordered_set<const char*> seen;
     for (const ExtractResult& r : results) {
@@ -254,6 +313,12 @@ void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
             fresh.push_back(image->data);
         }
     }
+    return fresh;
+}
+
+void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
+                               const tasks::CancelToken* cancel) {
+    const std::vector<QByteArray> fresh = fresh_pictures(results);
     const QuietDecoders quiet; // once for all threads
     tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
         fresh.size(), [&](std::size_t i) { return checked(fresh[i]); },
@@ -261,6 +326,73 @@ void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
             by_address_[fresh[i].constData()] = Entry{fresh[i], std::move(picture)};
         },
         tasks::RunOptions{jobs, cancel});
+}
+
+void PictureStore::begin_checks(const QList<ExtractResult>& results, int jobs,
+                                const tasks::CancelToken* cancel) {
+    if (tasks::jobs_of(tasks::RunOptions{jobs, nullptr}) <= 1) {
+        prepare_all(results, 1, cancel); // the one thread has nothing to overlap
+        return;
+    }
+    checks_ = std::make_unique<Checks>();
+    Checks& c = *checks_;
+    c.fresh = fresh_pictures(results);
+    c.checked.resize(c.fresh.size());
+    c.thread = std::thread([&c, jobs, cancel] {
+        try {
+            // After the export's cancel the verdicts are never used: the rest are skipped.
+            tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
+                c.fresh.size(),
+                [&](std::size_t i) {
+                    return cancel && cancel->cancelled() ? nullptr : checked(c.fresh[i]);
+                },
+                [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
+                    c.checked[i] = std::move(picture);
+                },
+                tasks::RunOptions{jobs, &c.cancel});
+        } catch (...) {
+            c.failure = std::current_exception();
+        }
+    });
+    // Named while the checks run: they need no name.
+    for (const QByteArray& bytes : c.fresh) {
+        std::shared_ptr<PreparedPicture> named;
+        if (const auto format = stored_format_by_header(bytes)) {
+            named = std::make_shared<PreparedPicture>();
+            named->format = *format;
+        }
+        by_address_[bytes.constData()] = Entry{bytes, named};
+        c.named.push_back(std::move(named));
+    }
+}
+
+bool PictureStore::end_checks() {
+    if (!checks_) {
+        return true;
+    }
+    const std::unique_ptr<Checks> c = std::move(checks_);
+    c->thread.join();
+    if (c->failure) {
+        std::rethrow_exception(c->failure);
+    }
+    bool as_named = true;
+    for (std::size_t i = 0; i < c->fresh.size() && as_named; ++i) {
+        const PreparedPicture* guess = c->named[i].get();
+        const PreparedPicture* verdict = c->checked[i].get();
+        as_named = guess && verdict ? guess->format == verdict->format : guess == verdict;
+    }
+    if (!as_named) {
+        for (std::size_t i = 0; i < c->fresh.size(); ++i) {
+            by_address_[c->fresh[i].constData()].picture = std::move(c->checked[i]);
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i < c->fresh.size(); ++i) {
+        if (c->named[i]) {
+            c->named[i]->data = c->checked[i]->data;
+        }
+    }
+    return true;
 }
 
 } // namespace velmora::xlsx

@@ -6,8 +6,12 @@
 // package at the end.
 //
 //   1. Layout (cell_picture.cpp, picture_store.cpp, png_check.cpp): the pictures are checked
-//      ahead on several threads, once for the same bytes (PictureStore); write_image_to_cell
-//      notes each at its cell of the sheet's grid, or writes a marker text into the cell.
+//      on several threads, once for the same bytes (PictureStore); write_image_to_cell notes
+//      each at its cell of the sheet's grid, or writes a marker text into the cell. The checks
+//      take as long as stages 1 and 2 together, which run on one thread: they run alongside,
+//      each picture taken meanwhile for one in the format its header names. A picture that
+//      proves otherwise (broken, mostly) makes the export lay out and write its sheets again
+//      with the checked pictures, so the workbook is the same as had the checks come first.
 //   2. Writing (stand_in_picture.cpp): insert_stand_in gives libxlsxwriter, at the picture's
 //      cell, a stand-in of the picture's format whose header says 120 × 90 pixels at 96 DPI.
 //      libxlsxwriter writes one drawing part for each sheet that has pictures (drawing_part)
@@ -70,17 +74,35 @@ public:
 
     // The picture for these bytes, or nullptr when they cannot be shown.
     std::shared_ptr<const PreparedPicture> prepare(const QByteArray& bytes);
-    // Prepares every picture of the results ahead, on `jobs` threads (0 = one per processor),
-    // so that prepare() then finds each one ready.
-    void prepare_all(const QList<ExtractResult>& results, int jobs,
-                     const tasks::CancelToken* cancel = nullptr);
+    // Begins checking every picture of the results on `jobs` threads (0 = one per processor)
+    // of their own and returns at once: prepare() meanwhile gives each picture in the format
+    // its header names (stored_format_by_header), its bytes still empty, or nullptr when no
+    // format can be named. At one job, the pictures are checked before it returns, one by one.
+    // A cancel (`cancel`, may be null) stops the checks: the verdicts are then not to be used.
+    void begin_checks(const QList<ExtractResult>& results, int jobs,
+                      const tasks::CancelToken* cancel = nullptr);
+    // Waits for the checks begun. True when each picture proved whole in the format named for
+    // it, or no picture where none was named: the pictures given out now hold their bytes.
+    // False otherwise: prepare() now gives the checked pictures, and what was laid out with
+    // the others must be laid out again.
+    bool end_checks();
 
 private:
     struct Entry {
         QByteArray pinned; // keeps the bytes, and so the key's address, alive
         std::shared_ptr<const PreparedPicture> picture;
     };
+    struct Checks;
+
+    // Checks every picture of the results on `jobs` threads, so that prepare() then finds each
+    // one ready.
+    void prepare_all(const QList<ExtractResult>& results, int jobs,
+                     const tasks::CancelToken* cancel);
+    // The results' pictures not in the store yet, each address once.
+    std::vector<QByteArray> fresh_pictures(const QList<ExtractResult>& results) const;
+
     std::unordered_map<const char*, Entry> by_address_;
+    std::unique_ptr<Checks> checks_; // while checks begun are not waited for
 };
 
 // Pixels (4 bytes each) that a picture may have: a photograph of 134 megapixels. Larger
@@ -103,6 +125,12 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
 // one run of IDAT chunks, that inflates without error to every row the header promises, each
 // row with a filter PNG has (0 to 4). Sets *size to the picture's size when it is whole.
 bool png_is_whole(const QByteArray& bytes, QSize* size);
+
+// The format `bytes` would be stored in by its header alone, as picture_bytes_to_store names
+// it when they prove whole: EMF or WMF (metafile_format), PNG by its signature, or by the
+// format Qt's reader reads from the first bytes (JPEG, GIF and BMP; any other as PNG). Nothing
+// when Qt names no format: such bytes are never a picture.
+std::optional<PictureFormat> stored_format_by_header(const QByteArray& bytes);
 
 // EMF or WMF by the header: an EMF's header record (type 1, at least 88 bytes, " EMF" at
 // offset 40), or a WMF's placeable header (key 0x9AC6CDD7) before a standard one, or a standard
