@@ -76,26 +76,15 @@ declare -A at_1366x768=(
 )
 
 display=:${SCREENSHOT_DISPLAY:-97}
-xvfb_pid= wm_pid= app_pid=
-stop() {
-  for p in "$app_pid" "$wm_pid" "$xvfb_pid"; do [[ -n "$p" ]] && kill "$p" 2>/dev/null || true; done
-  app_pid= wm_pid= xvfb_pid=
-  sleep 0.5
-}
-trap 'stop; rm -rf "$work"' EXIT
-export DISPLAY=$display
+source "$(dirname "$0")/screen_session.sh"
+trap 'screen_stop; rm -rf "$work"' EXIT
 
 for size in "${sizes[@]}"; do
   declare -n at="at_$size"
   dir="$out/$size"
   mkdir -p "$dir"
   rm -f "$work/out/"* "$work"/规则.txt* "$work"/forms/*_模板*
-  Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  sleep 1
+  screen_start "$size"
   ASAN_OPTIONS=detect_leaks=0 "$program" >/dev/null 2>&1 &
   app_pid=$!
   window=$(xdotool search --sync --onlyvisible --name '^Velmora$' | head -1)
@@ -188,6 +177,6 @@ for size in "${sizes[@]}"; do
   click save_rules; answer "$work/规则.txt"
   shot 20-save-rules-question
   key Escape
-  stop
+  screen_stop
   echo "screenshots in $dir"
 done
