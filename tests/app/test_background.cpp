@@ -78,18 +78,25 @@ class BackgroundRuns : public QObject {
         return folder;
     }
 
+    // Holds the next run at the step where `done` is `stop_at` (at every step when it is -1)
+    // until the flag it gives is set; ten seconds at most, so that a test that goes wrong fails
+    // instead of hanging.
+    static std::shared_ptr<std::atomic<bool>> hold_run(MainWindow& w, int stop_at = -1) {
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        w.run->set_step_hook([released, stop_at](int done) {
+            for (int i = 0; (stop_at < 0 || done == stop_at) && !*released && i < 2000; ++i) {
+                QThread::msleep(5);
+            }
+        });
+        return released;
+    }
+
     // Holds the next run where `at` says (as it begins, after two documents, after the last)
     // until "取消" has been pressed there. Set before the run's click; call what it gives right
     // after the click.
     static std::function<void()> cancel_at(MainWindow& w, CancelAt at, int total) {
-        auto released = std::make_shared<std::atomic<bool>>(false);
         const int stop_at = at == CancelAt::Start ? 0 : at == CancelAt::Middle ? 2 : total;
-        w.run->set_step_hook([released, stop_at](int done) {
-            // Ten seconds at most: a test that goes wrong fails instead of hanging.
-            for (int i = 0; done == stop_at && !*released && i < 2000; ++i) {
-                QThread::msleep(5);
-            }
-        });
+        auto released = hold_run(w, stop_at);
         const auto press = [&w, released] {
             if (w.btn_cancel->isEnabled()) {
                 w.btn_cancel->click();
@@ -231,12 +238,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The run waits at its start until the clicks below are done.
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        w.run->set_step_hook([released](int) {
-            for (int i = 0; !*released && i < 2000; ++i) {
-                QThread::msleep(5);
-            }
-        });
+        auto released = hold_run(w);
         QSignalSpy ended(w.run, &BackgroundRun::finished);
         w.btn_extract->click();
         QVERIFY(w.run->busy());
@@ -356,12 +358,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The run waits at its start until the window is closed for good.
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        w.run->set_step_hook([released](int) {
-            for (int i = 0; !*released && i < 2000; ++i) {
-                QThread::msleep(5);
-            }
-        });
+        auto released = hold_run(w);
         h.log->directories = QStringList{forms_folder()};
         w.btn_add_folder->click();
 
