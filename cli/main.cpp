@@ -78,14 +78,15 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 
-    velmora::cli::CliOptions options;
-    QString error;
     const QStringList args = app.arguments().mid(1);
-    if (!velmora::cli::parse_options(args, &options, &error, native_arguments(argc, argv, args))) {
-        print_err(QStringLiteral("velmora-cli: %1").arg(error));
+    const velmora::Result<velmora::cli::CliOptions> parsed =
+        velmora::cli::parse_options(args, native_arguments(argc, argv, args));
+    if (!parsed) {
+        print_err(QStringLiteral("velmora-cli: %1").arg(parsed.error().text));
         print_err(QStringLiteral("Try 'velmora-cli --help'."));
         return velmora::cli::kExitUsage;
     }
+    const velmora::cli::CliOptions& options = parsed.value();
     if (options.help) {
         std::fputs(velmora::cli::usage_text().toUtf8().constData(), stdout);
         return velmora::cli::kExitOk;

@@ -1,4 +1,4 @@
-#include "legacy_doc.h"
+#include "legacy_source.h"
 
 #include <utility>
 
@@ -11,9 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "docx_reader.h"
+#include "document.h"
 #include "native_file.h"
-#include "word_processor.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -54,13 +53,12 @@ protected:
 // The copy goes by the original's own bytes: its name may be one that Qt cannot spell.
 bool copy_file(const FilePath& from, const QString& to) {
     InputFile in;
-    QString error;
-    if (!in.open(from, &error)) {
+    if (!in.open(from)) {
         return false;
     }
-    const QByteArray bytes = in.read_all(&error);
+    const Result<QByteArray> bytes = in.read_all();
     QFile out(to);
-    return error.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    return bytes && out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size();
 }
 
 QString reason_from_output(const QByteArray& output) {
@@ -103,8 +101,8 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     work_ = std::make_unique<QTemporaryDir>();
     if (!work_->isValid()) {
         for (int i = 0; i < paths.size(); ++i) {
-            results.append(
-                {QString(), QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换")});
+            results.append(Error{ErrorKind::Failed,
+                                 QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换")});
         }
         return results;
     }
@@ -126,13 +124,14 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
         out_dir};
     QList<int> copied;
     for (int i = 0; i < paths.size(); ++i) {
-        results.append({QString(), QString()});
         const QString copy = QStringLiteral("%1/%2.doc").arg(in_dir).arg(i + 1);
         if (copy_file(paths[i], copy)) {
             arguments << copy;
             copied << i;
+            results.append(QString()); // until the office has run
         } else {
-            results[i].error = QStringLiteral("无法读取文件，旧版 .doc 文件无法转换");
+            results.append(
+                Error{ErrorKind::Failed, QStringLiteral("无法读取文件，旧版 .doc 文件无法转换")});
         }
     }
     if (copied.isEmpty()) {
@@ -144,9 +143,10 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     process.start(office, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(30000)) {
         for (int i : copied) {
-            results[i].error =
-                QStringLiteral("无法启动 LibreOffice（%1），请在 Word 中另存为 .docx")
-                    .arg(process.errorString());
+            results[i] =
+                Error{ErrorKind::NeedsOffice,
+                      QStringLiteral("无法启动 LibreOffice（%1），请在 Word 中另存为 .docx")
+                          .arg(process.errorString())};
         }
         return results;
     }
@@ -185,18 +185,20 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
         const int i = copied[k];
         const QString converted = QStringLiteral("%1/%2.docx").arg(out_dir).arg(i + 1);
         if (cancelled) {
-            results[i].error = QStringLiteral("转换已取消");
+            results[i] = Error{ErrorKind::Cancelled, QStringLiteral("转换已取消")};
         } else if (QFileInfo(converted).size() > 0) {
-            results[i].docx_path = converted;
+            results[i] = converted;
         } else if (timed_out) {
-            results[i].error =
-                QStringLiteral("LibreOffice 转换超时（超过 %1 秒），请在 Word 中另存为 .docx")
-                    .arg(options_.timeout_ms_per_file / 1000);
+            results[i] =
+                Error{ErrorKind::Failed,
+                      QStringLiteral("LibreOffice 转换超时（超过 %1 秒），请在 Word 中另存为 .docx")
+                          .arg(options_.timeout_ms_per_file / 1000)};
         } else {
             const QString reason = reason_from_output(output);
-            results[i].error =
+            results[i] = Error{
+                ErrorKind::Failed,
                 QStringLiteral("LibreOffice 无法转换这个旧版 .doc 文件%1，请在 Word 中另存为 .docx")
-                    .arg(reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason));
+                    .arg(reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason))};
         }
     }
     return results;
@@ -206,12 +208,12 @@ LegacySource::LegacySource(LegacyOptions options)
     : options_(std::move(options)) {}
 LegacySource::~LegacySource() = default;
 
-void LegacySource::note(const FilePath& path, docx::OpenStatus status, const QString& reason) {
+void LegacySource::note(const FilePath& path, const Error& refusal) {
     if (files_.contains(path.native())) {
         return; // a path given twice is converted once
     }
-    files_.insert(path.native(), {QString(), reason});
-    if (status == docx::OpenStatus::LegacyWord) {
+    files_.insert(path.native(), refusal);
+    if (refusal.kind == ErrorKind::NeedsOffice) {
         waiting_ << path;
     }
 }
@@ -227,8 +229,8 @@ void LegacySource::convert_noted() {
     }
     runs_.push_back(std::make_unique<LegacyConverter>(options_));
     const QList<LegacyConverter::Converted> converted = runs_.back()->convert(office, paths);
-    for (int i = 0; i < paths.size(); ++i) {
-        files_[paths[i].native()] = converted.value(i);
+    for (int i = 0; i < paths.size() && i < converted.size(); ++i) {
+        files_.insert(paths[i].native(), converted[i]);
     }
 }
 

@@ -151,29 +151,34 @@ AtomicSave::~AtomicSave() {
     scratch_.reset();
 }
 
-QString AtomicSave::failure(const QString& cause) const {
-    return texts_.failure.arg(QDir::toNativeSeparators(target_), cause);
+Error AtomicSave::failure(ErrorKind kind, const QString& cause) const {
+    return Error{kind, texts_.failure.arg(QDir::toNativeSeparators(target_), cause)};
 }
 
-QString AtomicSave::begin(Writer writer) {
+Error AtomicSave::system_failure(int error_number) const {
+    const QString cause = cause_of_errno(error_number, folder_);
+    return failure(kind_of_errno(error_number),
+                   cause.isEmpty() ? QString::fromLocal8Bit(std::strerror(error_number)) : cause);
+}
+
+Status AtomicSave::begin(Writer writer) {
     if (target_.isEmpty()) {
-        return failure(QStringLiteral("未指定文件名"));
+        return failure(ErrorKind::NotFound, QStringLiteral("未指定文件名"));
     }
     const OutputTarget resolved = resolve_output(target_);
     final_ = resolved.path;
     folder_ = QFileInfo(final_).absolutePath();
     if (resolved.error_number != 0) {
-        const QString cause = cause_of_errno(resolved.error_number, folder_);
-        return failure(
-            cause.isEmpty() ? QString::fromLocal8Bit(std::strerror(resolved.error_number)) : cause);
+        return system_failure(resolved.error_number);
     }
     switch (resolved.kind) {
     case OutputTarget::Kind::Folder:
-        return failure(QStringLiteral("%1 是一个文件夹，不能用作%2的文件名")
+        return failure(ErrorKind::WrongKind,
+                       QStringLiteral("%1 是一个文件夹，不能用作%2的文件名")
                            .arg(QDir::toNativeSeparators(target_), texts_.what));
     case OutputTarget::Kind::Regular:
         if (!may_write(final_)) {
-            return failure(read_only(target_));
+            return failure(ErrorKind::NoPermission, read_only(target_));
         }
         break;
     case OutputTarget::Kind::Missing:
@@ -187,19 +192,20 @@ QString AtomicSave::begin(Writer writer) {
     if (!folder.exists()) {
         const QString existing = nearest_existing(folder_);
         if (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
-            return failure(not_a_folder(existing));
+            return failure(ErrorKind::WrongKind, not_a_folder(existing));
         }
-        return failure(folder_missing(folder_));
+        return failure(ErrorKind::NotFound, folder_missing(folder_));
     }
     if (!folder.isDir()) {
-        return failure(not_a_folder(folder_));
+        return failure(ErrorKind::WrongKind, not_a_folder(folder_));
     }
     // A hidden name beside the target; the same folder makes the final rename a single step.
     int error_number = 0;
     temp_file_ = TempFile::create(folder_, QFileInfo(final_).fileName(), &error_number);
     if (!temp_file_) {
         const QString cause = cause_of_errno(error_number, folder_);
-        return failure(cause.isEmpty() ? QStringLiteral("无法创建临时文件") : cause);
+        return failure(kind_of_errno(error_number),
+                       cause.isEmpty() ? QStringLiteral("无法创建临时文件") : cause);
     }
     temp_ = temp_file_->path();
     if (writer == Writer::Device) {
@@ -212,13 +218,13 @@ QString AtomicSave::begin(Writer writer) {
     return {};
 }
 
-QString AtomicSave::begin_direct(Writer writer) {
+Status AtomicSave::begin_direct(Writer writer) {
 #ifdef Q_OS_WIN
     Q_UNUSED(writer);
-    return failure(QStringLiteral("不是普通文件"));
+    return failure(ErrorKind::WrongKind, QStringLiteral("不是普通文件"));
 #else
     if (!may_write(final_)) {
-        return failure(read_only(target_));
+        return failure(ErrorKind::NoPermission, read_only(target_));
     }
     if (writer == Writer::ByName) {
         // The library needs a file it can seek in; the device gets its bytes on commit.
@@ -238,7 +244,7 @@ QString AtomicSave::begin_direct(Writer writer) {
     if (fd < 0) {
         const int e = errno;
         return e == EACCES || e == EPERM
-                   ? failure(read_only(target_))
+                   ? failure(ErrorKind::NoPermission, read_only(target_))
                    : write_failure(e, QString::fromLocal8Bit(std::strerror(e)));
     }
     file_ = std::make_unique<QFile>();
@@ -255,22 +261,21 @@ QIODevice& AtomicSave::device() {
     return *file_;
 }
 
-QString AtomicSave::write_failure(int error_number, const QString& detail) const {
-    QString cause = cause_of_errno(error_number, folder_);
-    if (cause.isEmpty()) {
-        // Writers do not always keep errno; a nearly full disk explains most other failures.
-        const QStorageInfo storage(folder_);
-        if (storage.isValid() && storage.bytesAvailable() >= 0 &&
-            storage.bytesAvailable() < 1024 * 1024) {
-            cause = disk_full();
-        } else {
-            cause = QStringLiteral("写入失败（%1）").arg(detail);
-        }
+Error AtomicSave::write_failure(int error_number, const QString& detail) const {
+    const QString cause = cause_of_errno(error_number, folder_);
+    if (!cause.isEmpty()) {
+        return failure(kind_of_errno(error_number), cause);
     }
-    return failure(cause);
+    // Writers do not always keep errno; a nearly full disk explains most other failures.
+    const QStorageInfo storage(folder_);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 &&
+        storage.bytesAvailable() < 1024 * 1024) {
+        return failure(ErrorKind::NoSpace, disk_full());
+    }
+    return failure(ErrorKind::Failed, QStringLiteral("写入失败（%1）").arg(detail));
 }
 
-QString AtomicSave::commit() {
+Status AtomicSave::commit() {
     hold_for_tests("commit");
     if (file_) {
         // A buffered tail that cannot be written shows only here.
@@ -280,18 +285,18 @@ QString AtomicSave::commit() {
         }
     }
     if (direct_) {
-        const QString failed = file_ ? QString() : copy_into_target();
+        Status copied = file_ ? Status() : copy_into_target();
         if (file_) {
             file_->close();
             file_.reset();
         }
-        committed_ = failed.isEmpty();
-        return failed;
+        committed_ = static_cast<bool>(copied);
+        return copied;
     }
     return commit_by_rename();
 }
 
-QString AtomicSave::commit_by_rename() {
+Status AtomicSave::commit_by_rename() {
     const bool replacing = QFileInfo::exists(final_);
     if (file_) {
         if (replacing) {
@@ -311,18 +316,17 @@ QString AtomicSave::commit_by_rename() {
     if (!MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD e = GetLastError();
-        QString cause;
         if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION ||
             (e == ERROR_ACCESS_DENIED && replacing)) {
-            cause = in_use();
-        } else if (e == ERROR_ACCESS_DENIED) {
-            cause = no_permission(folder_);
-        } else if (e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL) {
-            cause = disk_full();
-        } else {
-            cause = QStringLiteral("写入失败（错误 %1）").arg(e);
+            return failure(ErrorKind::InUse, in_use());
         }
-        return failure(cause);
+        if (e == ERROR_ACCESS_DENIED) {
+            return failure(ErrorKind::NoPermission, no_permission(folder_));
+        }
+        if (e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL) {
+            return failure(ErrorKind::NoSpace, disk_full());
+        }
+        return failure(ErrorKind::Failed, QStringLiteral("写入失败（错误 %1）").arg(e));
     }
 #else
     errno = 0;
@@ -331,6 +335,7 @@ QString AtomicSave::commit_by_rename() {
         const int e = errno;
         const QString cause = cause_of_errno(e, folder_);
         return failure(
+            kind_of_errno(e),
             cause.isEmpty()
                 ? QStringLiteral("写入失败（%1）").arg(QString::fromLocal8Bit(std::strerror(e)))
                 : cause);
@@ -342,9 +347,9 @@ QString AtomicSave::commit_by_rename() {
 }
 
 // The library's finished file, copied into the device as cp would copy it.
-QString AtomicSave::copy_into_target() {
+Status AtomicSave::copy_into_target() {
 #ifdef Q_OS_WIN
-    return failure(QStringLiteral("不是普通文件"));
+    return failure(ErrorKind::WrongKind, QStringLiteral("不是普通文件"));
 #else
     QFile from(temp_);
     if (!from.open(QIODevice::ReadOnly)) {
@@ -366,29 +371,25 @@ QString AtomicSave::copy_into_target() {
         ok = false;
     }
     ::close(fd);
-    return ok ? QString() : write_failure(e, from.errorString());
+    if (!ok) {
+        return write_failure(e, from.errorString());
+    }
+    return {};
 #endif
 }
 
-bool save_file(const QString& path, const SaveTexts& texts,
-               const std::function<bool(QIODevice&)>& produce, QString* error) {
+Status save_file(const QString& path, const SaveTexts& texts,
+                 const std::function<bool(QIODevice&)>& produce) {
     AtomicSave save(path, texts);
-    QString failed = save.begin();
-    if (failed.isEmpty()) {
-        errno = 0;
-        if (!produce(save.device())) {
-            const int e = errno;
-            failed = save.write_failure(e, save.device().errorString());
-        }
+    if (Status begun = save.begin(); !begun) {
+        return begun;
     }
-    if (failed.isEmpty()) {
-        failed = save.commit();
+    errno = 0;
+    if (!produce(save.device())) {
+        const int e = errno;
+        return save.write_failure(e, save.device().errorString());
     }
-    if (!failed.isEmpty()) {
-        *error = failed;
-        return false;
-    }
-    return true;
+    return save.commit();
 }
 
 } // namespace velmora::io

@@ -141,41 +141,45 @@ bool ExtractRule::operator==(const ExtractRule& o) const {
 }
 
 bool is_empty_content(const ExtractContent& c) {
-    if (is_none(c)) {
-        return true;
-    }
-    if (const QString* t = as_text(c)) {
-        return t->isEmpty();
-    }
-    if (const QStringList* r = as_row(c)) {
-        return r->isEmpty();
-    }
-    return false;
+    return std::visit(Overloaded{[](std::monostate) { return true; },
+                                 [](const QString& text) { return text.isEmpty(); },
+                                 [](const QStringList& row) { return row.isEmpty(); },
+                                 [](const TableRecord&) { return false; },
+                                 [](const ImageRecord&) { return false; }},
+                      c);
 }
 
 ExtractResult make_result(const QString& file_path, const QString& file_name,
                           const ExtractRule& rule, ExtractContent content) {
-    return ExtractResult{file_name, rule.name, rule_type_label(rule.type), std::move(content),
-                         file_path};
+    return ExtractResult{file_name, rule.name, rule.type, std::move(content), file_path};
 }
 
-QString display_text(const ExtractContent& content) {
-    if (const QString* t = as_text(content)) {
-        return *t;
-    }
-    const QStringList* row = as_row(content);
-    if (!row || row->isEmpty()) {
+namespace {
+
+QString row_display_text(const QStringList& row) {
+    if (row.isEmpty()) {
         return {};
     }
     QString out = QStringLiteral("[");
-    for (int i = 0; i < row->size(); ++i) {
+    for (int i = 0; i < row.size(); ++i) {
         if (i > 0) {
             out += QLatin1String(", ");
         }
-        append_quoted(out, row->at(i));
+        append_quoted(out, row.at(i));
     }
     out += QLatin1Char(']');
     return out;
+}
+
+} // namespace
+
+QString display_text(const ExtractContent& content) {
+    return std::visit(Overloaded{[](std::monostate) { return QString(); },
+                                 [](const QString& text) { return text; },
+                                 [](const QStringList& row) { return row_display_text(row); },
+                                 [](const TableRecord&) { return QString(); },
+                                 [](const ImageRecord&) { return QString(); }},
+                      content);
 }
 
 QString table_display_text(const TableRecord& table) {

@@ -17,7 +17,7 @@ ExtractRule rule(RuleType type, const char* keyword = "", const char* keyword2 =
     return r;
 }
 
-WordDocument routing_document() {
+Document routing_document() {
     return load(DocxBuilder()
                     .paragraphs({"项目名称：", "甲", "项目描述：乙", "验收结论", "合格"})
                     .table({{"t1", "v1"}})
@@ -28,53 +28,51 @@ WordDocument routing_document() {
 }
 
 TEST(ExtractByRule, RoutesEachTypeToItsShape) {
-    const WordDocument doc = routing_document();
-    const WordProcessor wp;
+    const Document doc = routing_document();
 
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目描述")),
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目描述")),
               ExtractContent(QStringLiteral("乙")));
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述")),
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述")),
               ExtractContent(QStringLiteral("甲 ")));
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
-              wp.extract_by_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目名称")))
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
+              evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目名称")))
         << "an empty end keyword is the text after the start keyword";
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
               ExtractContent(QStringLiteral("甲")));
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::PARAGRAPH, "验收结论")),
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::PARAGRAPH, "验收结论")),
               ExtractContent(QStringLiteral("合格")));
 
     ExtractRule cell = rule(RuleType::CELL);
     cell.column = 2;
-    EXPECT_EQ(wp.extract_by_rule(doc, cell), ExtractContent(QStringLiteral("v1")));
+    EXPECT_EQ(evaluate_rule(doc, cell), ExtractContent(QStringLiteral("v1")));
     cell.column.reset();
-    EXPECT_EQ(wp.extract_by_rule(doc, cell), ExtractContent(QString()));
+    EXPECT_EQ(evaluate_rule(doc, cell), ExtractContent(QString()));
 
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::ROW)),
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::ROW)),
               ExtractContent(QStringList{QStringLiteral("t1"), QStringLiteral("v1")}));
     ExtractRule no_row = rule(RuleType::ROW);
     no_row.row = 2;
-    EXPECT_EQ(wp.extract_by_rule(doc, no_row), ExtractContent(QStringList()));
+    EXPECT_EQ(evaluate_rule(doc, no_row), ExtractContent(QStringList()));
 
     ExtractRule placeholder = rule(RuleType::PLACEHOLDER, "段落_4");
-    EXPECT_EQ(wp.extract_by_rule(doc, placeholder), ExtractContent(QStringLiteral("合格")));
+    EXPECT_EQ(evaluate_rule(doc, placeholder), ExtractContent(QStringLiteral("合格")));
 
     ExtractRule image = rule(RuleType::IMAGE);
     image.image_index = 0;
-    const ExtractContent picture = wp.extract_by_rule(doc, image);
+    const ExtractContent picture = evaluate_rule(doc, image);
     ASSERT_TRUE(as_image(picture));
     EXPECT_EQ(as_image(picture)->data, QByteArray("PNG"));
     image.image_index = 1;
-    EXPECT_TRUE(is_none(wp.extract_by_rule(doc, image)));
+    EXPECT_TRUE(is_none(evaluate_rule(doc, image)));
 
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(static_cast<RuleType>(99))), ExtractContent(QString()))
+    EXPECT_EQ(evaluate_rule(doc, rule(static_cast<RuleType>(99))), ExtractContent(QString()))
         << "a type none of the nine yields the empty text";
 }
 
 TEST(ExtractByRule, TableRulesAlwaysGiveATableRecord) {
-    const WordDocument doc = routing_document();
-    const WordProcessor wp;
+    const Document doc = routing_document();
     auto table_of = [&](const ExtractRule& r) {
-        const ExtractContent c = wp.extract_by_rule(doc, r);
+        const ExtractContent c = evaluate_rule(doc, r);
         EXPECT_TRUE(as_table(c));
         return as_table(c) ? *as_table(c) : TableRecord{};
     };
@@ -87,7 +85,6 @@ TEST(ExtractByRule, TableRulesAlwaysGiveATableRecord) {
     const TableRecord m = table_of(merged);
     EXPECT_EQ(m.data, (QList<QStringList>{t2, {QStringLiteral("---表格3---")}, t3}))
         << "table_index 1 is not read";
-    EXPECT_EQ(m.type, QStringLiteral("table"));
 
     merged.table_indices = QList<int>{};
     EXPECT_EQ(table_of(merged).data, QList<QStringList>{t1}) << "an empty list reads table_index";
@@ -100,25 +97,22 @@ TEST(ExtractByRule, TableRulesAlwaysGiveATableRecord) {
     EXPECT_TRUE(table_of(merged).data.isEmpty());
 }
 
-TEST(ExtractByRule, UnparsedDocumentYieldsEmptyShapes) {
-    const WordProcessor wp;
-    const WordDocument doc = unparsed();
+TEST(ExtractByRule, EmptyDocumentYieldsEmptyShapes) {
+    const Document doc = empty_document();
     ExtractRule image = rule(RuleType::IMAGE);
     image.image_index = 0;
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::KEYWORD_AFTER, "x")),
-              ExtractContent(QString()));
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::ROW)), ExtractContent(QStringList()));
-    EXPECT_EQ(wp.extract_by_rule(doc, rule(RuleType::TABLE)), ExtractContent(TableRecord{}));
-    EXPECT_TRUE(is_none(wp.extract_by_rule(doc, image)));
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "x")), ExtractContent(QString()));
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::ROW)), ExtractContent(QStringList()));
+    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::TABLE)), ExtractContent(TableRecord{}));
+    EXPECT_TRUE(is_none(evaluate_rule(doc, image)));
 }
 
 TEST(ExtractByRule, EvaluationKeepsNoState) {
-    const WordDocument doc = routing_document();
-    const WordProcessor wp;
+    const Document doc = routing_document();
     const ExtractRule between = rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述");
-    const ExtractContent first = wp.extract_by_rule(doc, between);
-    wp.extract_by_rule(doc, rule(RuleType::PARAGRAPH, "验收结论"));
-    EXPECT_EQ(wp.extract_by_rule(doc, between), first);
+    const ExtractContent first = evaluate_rule(doc, between);
+    evaluate_rule(doc, rule(RuleType::PARAGRAPH, "验收结论"));
+    EXPECT_EQ(evaluate_rule(doc, between), first);
 }
 
 } // namespace

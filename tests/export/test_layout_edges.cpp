@@ -54,8 +54,8 @@ TableRecord table(int rows, int cols) {
     return t;
 }
 
-const QString kText = QStringLiteral("关键词后");
-const QString kTable = QStringLiteral("整表");
+const RuleType kText = RuleType::KEYWORD_AFTER;
+const RuleType kTable = RuleType::TABLE;
 
 TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndTheResultsLeftOutCounted) {
     NarrowWorkbook wb(5, 6);

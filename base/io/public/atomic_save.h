@@ -2,7 +2,7 @@
 // Complete-or-nothing saving: the bytes go to a temporary file in the target's folder, which
 // replaces the target in one step only once it is complete, so that a failure half-way (a
 // full disk, a killed process) never leaves a cut file nor destroys an earlier one. Failures
-// come back as texts that name their cause in the interface's language.
+// come back as errors whose texts name the target and their cause in the interface's language.
 //
 // What stands at the path is respected: a symbolic link is followed and its last target
 // replaced, in that target's own folder; a file the user may not write is refused, as is a
@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include "result.h"
 #include "temporaries.h"
 
 class QFile;
@@ -47,26 +48,26 @@ public:
     };
 
     // Checks the folder and the target and creates the temporary file (for Writer::Device
-    // open for writing); an error text or empty. Nothing should be built before this: a wrong
-    // folder fails at once.
-    QString begin(Writer writer = Writer::Device);
+    // open for writing). Nothing should be built before this: a wrong folder fails at once.
+    Status begin(Writer writer = Writer::Device);
     QIODevice& device();
     const QString& temp_path() const { return temp_; }
-    // Replaces the target with the temporary file, in one step; an error text or empty. What
-    // was written through device() is flushed first: a buffered tail that cannot be written
-    // (a full disk) fails here.
-    QString commit();
+    // Replaces the target with the temporary file, in one step. What was written through
+    // device() is flushed first: a buffered tail that cannot be written (a full disk) fails here.
+    Status commit();
 
-    // The error text for a write that failed with `error_number` (an errno value, 0 when
-    // unknown); `detail` says what failed when the number names nothing.
-    QString write_failure(int error_number, const QString& detail) const;
-    // The error text for a cause already put in words.
-    QString failure(const QString& cause) const;
+    // The error for a write that failed with `error_number` (an errno value, 0 when unknown);
+    // `detail` says what failed when the number names nothing.
+    Error write_failure(int error_number, const QString& detail) const;
+    // The error for a cause already put in words.
+    Error failure(ErrorKind kind, const QString& cause) const;
 
 private:
-    QString begin_direct(Writer writer);
-    QString commit_by_rename();
-    QString copy_into_target();
+    // The error for a failure the system named by its number.
+    Error system_failure(int error_number) const;
+    Status begin_direct(Writer writer);
+    Status commit_by_rename();
+    Status copy_into_target();
 
     QString target_;
     SaveTexts texts_;
@@ -81,9 +82,9 @@ private:
 };
 
 // Writes what `produce` writes to `path` through an AtomicSave; `produce` gives false when the
-// device refused a write. On failure gives false with the error text.
-bool save_file(const QString& path, const SaveTexts& texts,
-               const std::function<bool(QIODevice&)>& produce, QString* error);
+// device refused a write.
+Status save_file(const QString& path, const SaveTexts& texts,
+                 const std::function<bool(QIODevice&)>& produce);
 
 // The cause an errno value names (a full disk, no permission in `folder`, ...), or empty when
 // it names none of the usual ones.

@@ -1,8 +1,8 @@
 #pragma once
 // The temporary files and folders that exist only while an output is being written, known to
 // the whole process, so that an interrupted run removes them all: on SIGINT, SIGTERM, SIGHUP or
-// SIGPIPE (remove_on_signals), or when the program decides to stop at once (remove_all, e.g. a window
-// closed during an export).
+// SIGPIPE (remove_on_signals), or when the program decides to stop at once (remove_all, e.g. a
+// window closed during an export).
 //
 // A temporary is registered for as long as it lives: TempFile and TempFolder do it; a
 // temporary that a library creates under a name the program chose is registered by hand

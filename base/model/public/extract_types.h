@@ -66,9 +66,8 @@ struct ExtractRule {
 
 struct TableRecord {
     QList<QStringList> data;
-    QString type = QStringLiteral("table");
 
-    bool operator==(const TableRecord& o) const { return data == o.data && type == o.type; }
+    bool operator==(const TableRecord& o) const { return data == o.data; }
 };
 
 struct ImageRecord {
@@ -89,21 +88,42 @@ struct ImageRecord {
 // What one rule yields for one document: nothing, a text, a row, a table or an image.
 using ExtractContent = std::variant<std::monostate, QString, QStringList, TableRecord, ImageRecord>;
 
-inline bool is_none(const ExtractContent& c) { return std::holds_alternative<std::monostate>(c); }
-inline const QString* as_text(const ExtractContent& c) { return std::get_if<QString>(&c); }
-inline const QStringList* as_row(const ExtractContent& c) { return std::get_if<QStringList>(&c); }
-inline const TableRecord* as_table(const ExtractContent& c) { return std::get_if<TableRecord>(&c); }
-inline const ImageRecord* as_image(const ExtractContent& c) { return std::get_if<ImageRecord>(&c); }
+// One function per kind, for std::visit: code that handles contents visits them with one of
+// these, each kind named by its own type, so that a kind added to ExtractContent is a compile
+// error wherever it is not handled yet.
+//   std::visit(Overloaded{[](std::monostate) {...}, [](const QString& text) {...}, ...}, content)
+template <class... Kinds> struct Overloaded : Kinds... { using Kinds::operator()...; };
+template <class... Kinds> Overloaded(Kinds...) -> Overloaded<Kinds...>;
+
+// Questions about one kind, for code that wants that kind alone.
+inline bool is_none(const ExtractContent& c) {
+    return std::holds_alternative<std::monostate>(c);
+}
+inline const QString* as_text(const ExtractContent& c) {
+    return std::get_if<QString>(&c);
+}
+inline const QStringList* as_row(const ExtractContent& c) {
+    return std::get_if<QStringList>(&c);
+}
+inline const TableRecord* as_table(const ExtractContent& c) {
+    return std::get_if<TableRecord>(&c);
+}
+inline const ImageRecord* as_image(const ExtractContent& c) {
+    return std::get_if<ImageRecord>(&c);
+}
 
 // Nothing, the empty text and the empty row: what the sheets and the results table leave blank.
 bool is_empty_content(const ExtractContent& c);
 
 struct ExtractResult {
-    QString file;      // the document's file name
+    QString file; // the document's file name
     QString rule_name;
-    QString rule_type; // the label of the rule's type
+    RuleType rule_type = RuleType::KEYWORD_AFTER;
     ExtractContent content;
-    QString path;      // the document's path as added; tells apart documents of the same name
+    QString path; // the document's path as added; tells apart documents of the same name
+
+    // What the results, the sheets and the report show of the rule's type, e.g. "关键词后".
+    QString rule_label() const { return rule_type_label(rule_type); }
 };
 
 ExtractResult make_result(const QString& file_path, const QString& file_name,

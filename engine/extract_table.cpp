@@ -2,13 +2,13 @@
 // paragraph or cell a template placeholder stood at. Rows keep the reader's listing, so a
 // merged cell gives its text at every position it covers.
 
-#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "docx_reader.h"
+#include "extraction.h"
+#include "placeholders.h"
 #include "text_util.h"
-#include "word_processor.h"
 
 namespace velmora {
 namespace {
@@ -28,36 +28,6 @@ QStringList row_content(const docx::Table& table, std::size_t row) {
     return out;
 }
 
-// "段落_" and the decimal digits after it, up to the next underscore or the end; nothing when
-// the keyword holds anything else there or a number beyond int.
-std::optional<int> paragraph_number(const QString& keyword) {
-    static const QString marker = QStringLiteral("段落_");
-    const int at = keyword.indexOf(marker);
-    if (at < 0) {
-        return std::nullopt;
-    }
-    const int begin = at + marker.size();
-    int end = keyword.indexOf(QLatin1Char('_'), begin);
-    if (end < 0) {
-        end = keyword.size();
-    }
-    if (end == begin) {
-        return std::nullopt;
-    }
-    long long n = 0;
-    for (int i = begin; i < end; ++i) {
-        const QChar c = keyword.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        n = n * 10 + (c.unicode() - u'0');
-        if (n > std::numeric_limits<int>::max()) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<int>(n);
-}
-
 // The last cell of a cut record ends with the marker the workbook uses for its own cuts.
 void mark_cut(QList<QStringList>& rows) {
     for (int r = rows.size() - 1; r >= 0; --r) {
@@ -71,9 +41,18 @@ void mark_cut(QList<QStringList>& rows) {
 
 } // namespace
 
-QString WordProcessor::_extract_cell(const WordDocument& doc, int table_index, int row,
-                                     std::optional<int> col) const {
-    const docx::Table* table = doc.get_table(table_index);
+namespace extraction {
+
+const docx::Table* table_at(const Document& doc, int table_index) {
+    const std::vector<docx::Table>& tables = doc.content().tables;
+    if (table_index < 1 || static_cast<std::size_t>(table_index) > tables.size()) {
+        return nullptr;
+    }
+    return &tables[static_cast<std::size_t>(table_index - 1)];
+}
+
+QString cell_text(const Document& doc, int table_index, int row, std::optional<int> col) {
+    const docx::Table* table = table_at(doc, table_index);
     if (!table || !col || row < 1 || static_cast<std::size_t>(row) > table->rows.size()) {
         return {};
     }
@@ -84,29 +63,28 @@ QString WordProcessor::_extract_cell(const WordDocument& doc, int table_index, i
     return trimmed_text(table->cells[listed[static_cast<std::size_t>(*col - 1)]]);
 }
 
-QStringList WordProcessor::_extract_row(const WordDocument& doc, int table_index, int row) const {
-    const docx::Table* table = doc.get_table(table_index);
+QStringList row_cells(const Document& doc, int table_index, int row) {
+    const docx::Table* table = table_at(doc, table_index);
     if (!table || row < 1 || static_cast<std::size_t>(row) > table->rows.size()) {
         return {};
     }
     return row_content(*table, static_cast<std::size_t>(row - 1));
 }
 
-QList<QStringList> WordProcessor::_extract_table(const WordDocument& doc, int table_index) const {
+QList<QStringList> table_cells(const Document& doc, int table_index) {
     QList<QStringList> rows;
-    const docx::Table* table = doc.get_table(table_index);
-    if (!table) {
+    const docx::Table* found = table_at(doc, table_index);
+    if (!found) {
         return rows;
     }
-    rows.reserve(static_cast<int>(table->rows.size()));
-    for (std::size_t r = 0; r < table->rows.size(); ++r) {
-        rows << row_content(*table, r);
+    rows.reserve(static_cast<int>(found->rows.size()));
+    for (std::size_t r = 0; r < found->rows.size(); ++r) {
+        rows << row_content(*found, r);
     }
     return rows;
 }
 
-QList<QStringList> WordProcessor::_extract_merged_tables(const WordDocument& doc,
-                                                         const QList<int>& table_indices) const {
+QList<QStringList> merged_tables(const Document& doc, const QList<int>& table_indices) {
     QList<QStringList> merged;
     int cells = 0;
     // Adds a row as far as the bound allows; false once the record is full.
@@ -123,7 +101,7 @@ QList<QStringList> WordProcessor::_extract_merged_tables(const WordDocument& doc
     };
     int pad_width = 0; // cells of the first row of the first table that contributes rows
     for (const int n : table_indices) {
-        QList<QStringList> rows = _extract_table(doc, n);
+        QList<QStringList> rows = table_cells(doc, n);
         if (rows.isEmpty()) {
             continue; // a missing or empty table leaves no trace, not even a separator
         }
@@ -148,17 +126,17 @@ QList<QStringList> WordProcessor::_extract_merged_tables(const WordDocument& doc
     return merged;
 }
 
-QString WordProcessor::_extract_placeholder(const WordDocument& doc,
-                                            const ExtractRule& rule) const {
-    if (rule.keyword.contains(QStringLiteral("段落_"))) {
+QString placeholder_text(const Document& doc, const ExtractRule& rule) {
+    if (names_paragraph(rule.keyword)) {
+        const std::vector<docx::Paragraph>& paragraphs = doc.content().paragraphs;
         const std::optional<int> number = paragraph_number(rule.keyword);
-        if (!number || *number >= doc.get_paragraph_count()) {
+        if (!number || static_cast<std::size_t>(*number) >= paragraphs.size()) {
             return {};
         }
-        return text::to_qstring(
-            text::trim(doc.doc->paragraphs[static_cast<std::size_t>(*number)].text));
+        return text::to_qstring(text::trim(paragraphs[static_cast<std::size_t>(*number)].text));
     }
-    return _extract_cell(doc, rule.table_index, rule.row, rule.column);
+    return cell_text(doc, rule.table_index, rule.row, rule.column);
 }
 
+} // namespace extraction
 } // namespace velmora

@@ -12,7 +12,7 @@
 #include "heading.h"
 #include "search_places.h"
 #include "text_util.h"
-#include "word_processor.h"
+#include "extraction.h"
 
 namespace velmora {
 namespace {
@@ -231,14 +231,15 @@ QString paragraph_in_body(const docx::Document& d, Text kw) {
 
 } // namespace
 
-QString WordProcessor::_extract_keyword_after(const WordDocument& doc, const QString& keyword,
-                                              SearchIn where) const {
-    if (keyword.isEmpty() || !doc.doc) {
+namespace extraction {
+
+QString keyword_after(const Document& doc, const QString& keyword, SearchIn where) {
+    if (keyword.isEmpty()) {
         return {};
     }
     const Text kw = text::view(keyword);
     return search_places(
-        *doc.doc, where, [&] { return after_in_body(*doc.doc, kw); },
+        doc.content(), where, [&] { return after_in_body(doc.content(), kw); },
         [&](const docx::Story& story) {
             AfterSearch search{kw};
             const std::optional<Text> found = after_in(story.paragraphs, search);
@@ -246,18 +247,18 @@ QString WordProcessor::_extract_keyword_after(const WordDocument& doc, const QSt
         });
 }
 
-QString WordProcessor::_extract_keyword_between(const WordDocument& doc, const QString& start_kw,
-                                                const QString& end_kw, SearchIn where) const {
-    if (start_kw.isEmpty() || !doc.doc) {
+QString keyword_between(const Document& doc, const QString& start_kw, const QString& end_kw,
+                        SearchIn where) {
+    if (start_kw.isEmpty()) {
         return {};
     }
     if (end_kw.isEmpty()) {
-        return _extract_keyword_after(doc, start_kw, where);
+        return keyword_after(doc, start_kw, where);
     }
     const Text start = text::view(start_kw);
     const Text end = text::view(end_kw);
     return search_places(
-        *doc.doc, where, [&] { return between_in_body(*doc.doc, start, end); },
+        doc.content(), where, [&] { return between_in_body(doc.content(), start, end); },
         [&](const docx::Story& story) {
             BetweenSearch search{start, end, false, {}};
             std::optional<QString> found = between_in(story.paragraphs, search);
@@ -265,17 +266,17 @@ QString WordProcessor::_extract_keyword_between(const WordDocument& doc, const Q
         });
 }
 
-QString WordProcessor::_extract_paragraph_containing(const WordDocument& doc,
-                                                     const QString& keyword, SearchIn where) const {
-    if (keyword.isEmpty() || !doc.doc) {
+QString paragraph_containing(const Document& doc, const QString& keyword, SearchIn where) {
+    if (keyword.isEmpty()) {
         return {};
     }
     const Text kw = text::view(keyword);
     return search_places(
-        *doc.doc, where, [&] { return paragraph_in_body(*doc.doc, kw); },
+        doc.content(), where, [&] { return paragraph_in_body(doc.content(), kw); },
         [&](const docx::Story& story) {
             return paragraph_in(story.paragraphs, kw).value_or(QString());
         });
 }
 
+} // namespace extraction
 } // namespace velmora

@@ -1,48 +1,17 @@
-#include "template_extractor.h"
+#include "template_rules.h"
 
 #include <vector>
 
 #include <QFileInfo>
 
 #include "docx_reader.h"
+#include "legacy_source.h"
+#include "load_errors.h"
+#include "open_document.h"
+#include "placeholders.h"
 #include "text_util.h"
-#include "word_processor.h"
 
 namespace velmora {
-
-const QStringList TemplateExtractor::IMAGE_KEYWORDS = {
-    QStringLiteral("图片"),  QStringLiteral("照片"),  QStringLiteral("效果图"),
-    QStringLiteral("image"), QStringLiteral("photo"), QStringLiteral("pic"),
-    QStringLiteral("img")};
-
-bool TemplateExtractor::_is_image_placeholder(const QString& placeholder) {
-    const QString lower = placeholder.toLower();
-    for (const QString& word : IMAGE_KEYWORDS) {
-        if (lower.contains(word)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QStringList TemplateExtractor::find_placeholders(const QString& text) {
-    QStringList names;
-    const int n = text.size();
-    int i = 0;
-    while (i < n) {
-        if (text.at(i) == QLatin1Char('[')) {
-            const int close = text.indexOf(QLatin1Char(']'), i + 1);
-            if (close > i + 1) {
-                names << text.mid(i + 1, close - i - 1);
-                i = close + 1;
-                continue;
-            }
-        }
-        ++i;
-    }
-    return names;
-}
-
 namespace {
 
 // The rule a placeholder names, before its place is set: a picture rule (numbered in the order
@@ -50,7 +19,7 @@ namespace {
 ExtractRule placeholder_rule(const QString& name, int* image_counter) {
     ExtractRule rule;
     rule.name = name;
-    if (TemplateExtractor::_is_image_placeholder(name)) {
+    if (is_image_placeholder(name)) {
         rule.type = RuleType::IMAGE;
         rule.image_index = (*image_counter)++;
     } else {
@@ -59,30 +28,11 @@ ExtractRule placeholder_rule(const QString& name, int* image_counter) {
     return rule;
 }
 
-} // namespace
-
-bool TemplateExtractor::load_template(const QString& template_path, QString* error) {
-    template_file = template_path;
-    rules.clear();
-    if (!QFileInfo::exists(template_path)) {
-        *error = QStringLiteral("模板文件不存在: %1").arg(template_path);
-        return false;
-    }
-    // A template saved as an old .doc is converted like any document; without this the
-    // message would ask for LibreOffice even where it is installed.
-    std::optional<WordDocument> opened =
-        open_word_document(FilePath::from_text(template_path), error, LegacySource(legacy));
-    if (!opened || !opened->doc) {
-        if (opened) {
-            *error = QStringLiteral("模板文件不存在: %1").arg(template_path);
-        }
-        return false;
-    }
-    const docx::Document& doc = *opened->doc;
-
+QList<ExtractRule> rules_of(const docx::Document& doc) {
+    QList<ExtractRule> rules;
     int image_counter = 0;
     for (std::size_t i = 0; i < doc.paragraphs.size(); ++i) {
-        const QString marker = QStringLiteral("段落_%1").arg(i);
+        const QString marker = paragraph_marker(static_cast<int>(i));
         for (const QString& name : find_placeholders(text::to_qstring(doc.paragraphs[i].text))) {
             ExtractRule rule = placeholder_rule(name, &image_counter);
             rule.keyword = marker;
@@ -114,7 +64,23 @@ bool TemplateExtractor::load_template(const QString& template_path, QString* err
             }
         }
     }
-    return true;
+    return rules;
+}
+
+} // namespace
+
+Result<QList<ExtractRule>> load_template(const QString& path, const LegacyOptions& legacy) {
+    if (!QFileInfo::exists(path)) {
+        return Error{ErrorKind::NotFound, QStringLiteral("模板文件不存在: %1").arg(path)};
+    }
+    // A template saved as an old .doc is converted like any document; without this the
+    // message would ask for LibreOffice even where it is installed.
+    const FilePath file = FilePath::from_text(path);
+    const Result<Document> opened = open_document(file, LegacySource(legacy));
+    if (!opened) {
+        return cannot_open(file, opened.error()).error;
+    }
+    return rules_of(opened->content());
 }
 
 } // namespace velmora

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "docx_reader.h"
+#include "extraction.h"
 #include "field_text.h"
 #include "search_places.h"
 #include "text_util.h"
-#include "word_processor.h"
 
 namespace velmora {
 
@@ -39,19 +39,21 @@ QString control_in(const std::vector<docx::ContentControl>& controls,
 
 } // namespace
 
-QString WordProcessor::_extract_content_control(const WordDocument& doc, const QString& name,
-                                                SearchIn where) const {
+namespace extraction {
+
+QString content_control(const Document& doc, const QString& name, SearchIn where) {
     // Controls without a tag or title are not kept, so an empty name matches nothing.
-    if (!doc.doc || name.isEmpty()) {
+    if (name.isEmpty()) {
         return {};
     }
+    const docx::Document& d = doc.content();
     const std::u16string_view key = text::view(name);
     return search_places(
-        *doc.doc, where,
-        [&] { return control_in(doc.doc->content_controls, doc.doc->form_fields, key); },
+        d, where, [&] { return control_in(d.content_controls, d.form_fields, key); },
         [&](const docx::Story& story) {
             return control_in(story.content_controls, story.form_fields, key);
         });
 }
 
+} // namespace extraction
 } // namespace velmora
