@@ -322,12 +322,6 @@ bool XmlEnds::complete() const {
     return ends_with(body, "</" + root + ">");
 }
 
-bool xml_part_complete(std::string_view xml) {
-    XmlEnds ends;
-    ends.feed(xml);
-    return ends.complete();
-}
-
 FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
                              const QString& scratch_folder) {
     zip_error_t e;

@@ -45,7 +45,4 @@ private:
     std::size_t size_ = 0;
 };
 
-// True when the XML text ends with the close of its root element.
-bool xml_part_complete(std::string_view xml);
-
 } // namespace velmora::xlsx

@@ -44,8 +44,5 @@ inline std::u16string_view view(const QString& s) {
 inline QString to_qstring(std::u16string_view s) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<int>(s.size()));
 }
-inline std::u16string to_u16(const QString& s) {
-    return std::u16string(view(s));
-}
 
 } // namespace velmora::text
