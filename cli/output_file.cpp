@@ -8,10 +8,11 @@
 
 namespace velmora::cli {
 
-Status write_output(const QString& path, const std::function<bool(QIODevice&)>& produce) {
+Status write_output(const QString& path, const std::function<bool(QIODevice&)>& produce,
+                    const tasks::CancelToken* cancel) {
     if (path != QLatin1String("-")) {
         return io::save_file(path, {QStringLiteral("无法写入 %1: %2"), QStringLiteral("输出")},
-                             produce);
+                             produce, cancel);
     }
     QFile out;
     std::fflush(stdout);
@@ -21,8 +22,10 @@ Status write_output(const QString& path, const std::function<bool(QIODevice&)>& 
     return {};
 }
 
-Status write_output(const QString& path, const QByteArray& bytes) {
-    return write_output(path, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+Status write_output(const QString& path, const QByteArray& bytes,
+                    const tasks::CancelToken* cancel) {
+    return write_output(
+        path, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }, cancel);
 }
 
 } // namespace velmora::cli

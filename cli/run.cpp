@@ -60,18 +60,20 @@ private:
             fail(clash);
             return kExitUsage;
         }
-        bool ok = true;
-        timed("rules", [&] { ok = load_rules(); });
-        if (!ok) {
-            return kExitUsage;
+        Status step;
+        timed("rules", [&] { step = load_rules(); });
+        if (!step) {
+            return failed(step.error(), kExitUsage);
         }
         // The window refuses to export an empty result list; so does this, before the report
         // or the workbook is written, and without rules before any document is loaded.
         if (!options_.xlsx.isEmpty() && rules_.isEmpty()) {
             return refuse_empty_workbook();
         }
-        if (!options_.dump_rules.isEmpty() && !dump_rules()) {
-            return kExitWriteFailed;
+        if (!options_.dump_rules.isEmpty()) {
+            if (step = dump_rules(); !step) {
+                return failed(step.error(), kExitWriteFailed);
+            }
         }
         // Each document is evaluated as soon as it is loaded, and its parsed content dropped:
         // a batch then holds its results, not its documents. The results are the same, in the
@@ -88,18 +90,18 @@ private:
             return refuse_empty_workbook();
         }
         if (!options_.json.isEmpty()) {
-            timed("json", [&] { ok = write_json(); });
-            if (!ok) {
-                return kExitWriteFailed;
+            timed("json", [&] { step = write_json(); });
+            if (!step) {
+                return failed(step.error(), kExitWriteFailed);
             }
         }
         if (cancelled()) {
             return kExitCancelled;
         }
         if (!options_.xlsx.isEmpty()) {
-            timed("xlsx", [&] { ok = write_workbook(); });
-            if (!ok) {
-                return kExitWriteFailed;
+            timed("xlsx", [&] { step = write_workbook(); });
+            if (!step) {
+                return failed(step.error(), kExitWriteFailed);
             }
         }
         if (workbook_full_) {
@@ -109,7 +111,17 @@ private:
     }
 
     // Nothing is written once a cancel came: an output is either whole or not there.
-    bool cancelled() const { return cancel_ && cancel_->cancelled(); }
+    bool cancelled() const { return tasks::stop_requested(cancel_); }
+
+    // A step that failed gives `exit_status` and says why; one that a cancel stopped says
+    // nothing.
+    int failed(const Error& error, int exit_status) {
+        if (cancelled()) {
+            return kExitCancelled;
+        }
+        fail(error.text);
+        return exit_status;
+    }
 
     int refuse_empty_workbook() {
         fail(QStringLiteral("请先提取数据"));
@@ -132,38 +144,33 @@ private:
     }
 
     // The rules in force, from a rules file or a template, before any document is loaded.
-    bool load_rules() {
+    Status load_rules() {
         if (!options_.template_path.isEmpty()) {
             LegacyOptions legacy;
             legacy.cancel = cancel_;
             Result<QList<ExtractRule>> read = load_template(options_.template_path, legacy);
             if (!read) {
-                fail(QStringLiteral("模板加载失败: ") + read.error().text);
-                return false;
+                return Error{read.error().kind,
+                             QStringLiteral("模板加载失败: ") + read.error().text};
             }
             rules_ = read.take();
-            return true;
+            return {};
         }
         if (options_.rules.isEmpty()) {
-            return true;
+            return {};
         }
         Result<QList<ExtractRule>> read = read_rules_file(options_.rules);
         if (!read) {
-            fail(read.error().text);
-            return false;
+            return read.error();
         }
         rules_ = read.take();
-        return true;
+        return {};
     }
 
-    bool dump_rules() {
-        const Status written = options_.dump_rules == QLatin1String("-")
-                                   ? write_output(options_.dump_rules, write_rules(rules_))
-                                   : write_rules_file(options_.dump_rules, rules_);
-        if (!written) {
-            fail(written.error().text);
-        }
-        return static_cast<bool>(written);
+    Status dump_rules() {
+        return options_.dump_rules == QLatin1String("-")
+                   ? write_output(options_.dump_rules, write_rules(rules_), cancel_)
+                   : write_rules_file(options_.dump_rules, rules_, cancel_);
     }
 
     // Documents are read on the pool and handed here one by one in the inputs' order; each is
@@ -200,30 +207,29 @@ private:
         evaluate_cpu_ += thread_cpu_seconds() - cpu_start;
     }
 
-    bool write_json() {
-        const Status written = write_output(options_.json, [&](QIODevice& out) {
-            return write_json_report(out, document_paths_, load_errors_, results_);
-        });
-        if (!written) {
-            fail(written.error().text);
-        }
-        return static_cast<bool>(written);
+    Status write_json() {
+        return write_output(
+            options_.json,
+            [&](QIODevice& out) {
+                return write_json_report(out, document_paths_, load_errors_, results_);
+            },
+            cancel_);
     }
 
     // The workbook is exactly what the window's export writes; its failure text is the writer's.
-    bool write_workbook() {
+    Status write_workbook() {
         ExportOptions exporting;
         exporting.jobs = options_.jobs;
+        exporting.cancel = cancel_;
         const Result<ExportReport> written = export_results(options_.xlsx, results_, exporting);
         if (!written) {
-            fail(written.error().text);
-            return false;
+            return written.error();
         }
         if (written->unwritten > 0) {
             fail(workbook_full_message(written->unwritten));
             workbook_full_ = true;
         }
-        return true;
+        return {};
     }
 
     const CliOptions& options_;

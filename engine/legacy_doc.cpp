@@ -39,6 +39,7 @@ public:
         }
 #endif
         kill();
+        // A killed process ends at once; the wait is for the system to say so.
         waitForFinished(5000);
     }
 
@@ -141,6 +142,7 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     OfficeProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(office, arguments, QIODevice::ReadOnly);
+    // Starting a program cannot be interrupted; it takes at most this long, a cancel included.
     if (!process.waitForStarted(30000)) {
         for (int i : copied) {
             results[i] =
@@ -168,8 +170,9 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     const qint64 budget = static_cast<qint64>(options_.timeout_ms_per_file) * copied.size();
     bool timed_out = false;
     bool cancelled = false;
+    // A cancel is seen within one wait for output: a fifth of a second.
     while (process.state() != QProcess::NotRunning) {
-        cancelled = options_.cancel && options_.cancel->cancelled();
+        cancelled = tasks::stop_requested(options_.cancel);
         if (clock.elapsed() > budget || cancelled) {
             timed_out = !cancelled;
             process.kill_all();

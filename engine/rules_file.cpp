@@ -364,10 +364,11 @@ QByteArray write_rules(const QList<ExtractRule>& rules) {
     return bytes;
 }
 
-Status write_rules_file(const QString& path, const QList<ExtractRule>& rules) {
-    return io::save_file(path,
-                         {QStringLiteral("无法写入规则文件 %1: %2"), QStringLiteral("规则文件")},
-                         [&](QIODevice& out) { return write_rules_to(out, rules); });
+Status write_rules_file(const QString& path, const QList<ExtractRule>& rules,
+                        const tasks::CancelToken* cancel) {
+    return io::save_file(
+        path, {QStringLiteral("无法写入规则文件 %1: %2"), QStringLiteral("规则文件")},
+        [&](QIODevice& out) { return write_rules_to(out, rules); }, cancel);
 }
 
 } // namespace velmora

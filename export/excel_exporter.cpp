@@ -26,7 +26,9 @@ xlsx::WorkbookStyles workbook_styles() {
 }
 
 // Lays out the sheets in `wb`, which is empty, and writes them at `path`. After a cancel the
-// detail sheet is left out: what is written then is thrown away.
+// detail sheet is left out: what is written then is thrown away. libxlsxwriter's writing
+// cannot be interrupted; a stop waits for it, which is bounded by the workbook laid out before
+// it (seconds for the largest batches a sheet can hold).
 xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<ExtractResult>& results,
                                      bool include_detail, xlsx::PictureStore& pictures,
                                      const QString& path, const QString& scratch_folder,
@@ -51,7 +53,8 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
     const auto stopped = [cancel] { return cancel && cancel->cancelled(); };
     const Error cancelled{ErrorKind::Cancelled, QStringLiteral("已取消导出")};
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
-    io::AtomicSave save(path, {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")});
+    io::AtomicSave save(path, {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")},
+                        cancel);
     if (Status begun = save.begin(io::AtomicSave::Writer::ByName); !begun) {
         return begun.error();
     }
@@ -92,7 +95,10 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
         return save.write_failure(written.error_number, written.error);
     }
     const xlsx::FinishOutcome finished =
-        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path());
+        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path(), cancel);
+    if (stopped()) {
+        return cancelled;
+    }
     if (!finished.incomplete_part.isEmpty()) {
         // libxlsxwriter builds its parts in the system's temporary folder; a part cut short
         // there means that a disk ran out of space or a size limit was hit.
@@ -102,9 +108,6 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
     }
     if (!finished.error.isEmpty()) {
         return save.write_failure(finished.error_number, finished.error);
-    }
-    if (stopped()) {
-        return cancelled;
     }
     if (Status committed = save.commit(); !committed) {
         return committed.error();

@@ -323,10 +323,10 @@ bool XmlEnds::complete() const {
 }
 
 FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
-                             const QString& scratch_folder) {
+                             const QString& scratch_folder, const tasks::CancelToken* cancel) {
     zip_error_t e;
     zip_error_init(&e);
-    zip_source_t* source = rewritable_package(path, &e);
+    zip_source_t* source = rewritable_package(path, cancel, &e);
     zip_t* za = source ? zip_open_from_source(source, 0, &e) : nullptr;
     if (!za) {
         zip_source_free(source);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "cancel_token.h"
+#include "checkpoint.h"
 #include "output_target.h"
 
 #ifdef Q_OS_WIN
@@ -85,19 +87,21 @@ bool may_write(const QString& path) {
 }
 
 #ifndef Q_OS_WIN
-// Opens an existing device, FIFO or descriptor for writing, as it is: no file is created.
-int open_special(const QString& path) {
+// Opens an existing device, FIFO or descriptor for writing, as it is: no file is created. A
+// FIFO's open waits for a reader; a signal that stops the run interrupts the wait.
+int open_special(const QString& path, const tasks::CancelToken* cancel) {
     int fd;
     do {
         fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && !tasks::stop_requested(cancel));
     return fd;
 }
 
-bool write_all(int fd, const char* data, qint64 size) {
+// Writes everything, unless a signal that stops the run interrupts a write that waits.
+bool write_all(int fd, const char* data, qint64 size, const tasks::CancelToken* cancel) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR && !tasks::stop_requested(cancel)) {
             continue;
         }
         if (n <= 0) {
@@ -141,9 +145,10 @@ QString cause_of_errno(int error_number, const QString& folder) {
     }
 }
 
-AtomicSave::AtomicSave(QString target, SaveTexts texts)
+AtomicSave::AtomicSave(QString target, SaveTexts texts, const tasks::CancelToken* cancel)
     : target_(std::move(target))
-    , texts_(std::move(texts)) {}
+    , texts_(std::move(texts))
+    , cancel_(cancel) {}
 
 AtomicSave::~AtomicSave() {
     file_.reset();
@@ -153,6 +158,10 @@ AtomicSave::~AtomicSave() {
 
 Error AtomicSave::failure(ErrorKind kind, const QString& cause) const {
     return Error{kind, texts_.failure.arg(QDir::toNativeSeparators(target_), cause)};
+}
+
+Error AtomicSave::cancelled() const {
+    return failure(ErrorKind::Cancelled, QStringLiteral("已取消"));
 }
 
 Error AtomicSave::system_failure(int error_number) const {
@@ -240,9 +249,12 @@ Status AtomicSave::begin_direct(Writer writer) {
         temp_ = temp_file_->path();
         return {};
     }
-    const int fd = open_special(final_);
+    const int fd = open_special(final_, cancel_);
     if (fd < 0) {
         const int e = errno;
+        if (tasks::stop_requested(cancel_)) {
+            return cancelled();
+        }
         return e == EACCES || e == EPERM
                    ? failure(ErrorKind::NoPermission, read_only(target_))
                    : write_failure(e, QString::fromLocal8Bit(std::strerror(e)));
@@ -276,7 +288,10 @@ Error AtomicSave::write_failure(int error_number, const QString& detail) const {
 }
 
 Status AtomicSave::commit() {
-    hold_for_tests("commit");
+    checkpoint("commit");
+    if (tasks::stop_requested(cancel_)) {
+        return cancelled();
+    }
     if (file_) {
         // A buffered tail that cannot be written shows only here.
         errno = 0;
@@ -355,22 +370,28 @@ Status AtomicSave::copy_into_target() {
     if (!from.open(QIODevice::ReadOnly)) {
         return write_failure(errno, from.errorString());
     }
-    const int fd = open_special(final_);
+    const int fd = open_special(final_, cancel_);
     if (fd < 0) {
         const int e = errno;
+        if (tasks::stop_requested(cancel_)) {
+            return cancelled();
+        }
         return write_failure(e, QString::fromLocal8Bit(std::strerror(e)));
     }
     QByteArray chunk;
     bool ok = true;
     int e = 0;
     while (ok && !(chunk = from.read(1 << 20)).isEmpty()) {
-        ok = write_all(fd, chunk.constData(), chunk.size());
+        ok = !tasks::stop_requested(cancel_) && write_all(fd, chunk.constData(), chunk.size(), cancel_);
         e = ok ? 0 : errno;
     }
     if (ok && from.error() != QFileDevice::NoError) {
         ok = false;
     }
     ::close(fd);
+    if (tasks::stop_requested(cancel_)) {
+        return cancelled();
+    }
     if (!ok) {
         return write_failure(e, from.errorString());
     }
@@ -379,8 +400,9 @@ Status AtomicSave::copy_into_target() {
 }
 
 Status save_file(const QString& path, const SaveTexts& texts,
-                 const std::function<bool(QIODevice&)>& produce) {
-    AtomicSave save(path, texts);
+                 const std::function<bool(QIODevice&)>& produce,
+                 const tasks::CancelToken* cancel) {
+    AtomicSave save(path, texts, cancel);
     if (Status begun = save.begin(); !begun) {
         return begun;
     }

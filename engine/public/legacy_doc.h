@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "ordered_tasks.h"
+#include "cancel_token.h"
 
 namespace velmora {
 

@@ -13,6 +13,10 @@
 
 namespace velmora {
 
+namespace tasks {
+class CancelToken;
+} // namespace tasks
+
 // Reads a rule set from the bytes of a rules file; what is wrong in them is Invalid.
 Result<QList<ExtractRule>> read_rules(const QByteArray& bytes);
 // Reads the rules file at `path`; an error text names the file.
@@ -21,8 +25,9 @@ Result<QList<ExtractRule>> read_rules_file(const QString& path);
 // Every field of every rule, null for an absent optional field, so that reading the bytes
 // back gives the same rules.
 QByteArray write_rules(const QList<ExtractRule>& rules);
-// Writes atomically: an existing file is replaced only by a complete one. A failure's text names
-// the file.
-Status write_rules_file(const QString& path, const QList<ExtractRule>& rules);
+// Writes atomically: an existing file is replaced only by a complete one, and not after a cancel
+// (`cancel`, may be null). A failure's text names the file.
+Status write_rules_file(const QString& path, const QList<ExtractRule>& rules,
+                        const tasks::CancelToken* cancel = nullptr);
 
 } // namespace velmora

@@ -7,8 +7,8 @@
 // What stands at the path is respected: a symbolic link is followed and its last target
 // replaced, in that target's own folder; a file the user may not write is refused, as is a
 // folder; a device, a FIFO or a descriptor of this process (/dev/null, /dev/stdout) is written
-// to as it is, as cp would, and never replaced. The temporary file is registered with the
-// process's temporaries (temporaries.h) while it exists.
+// to as it is, as cp would, and never replaced. The temporary file goes with the save unless
+// it became the target. A cancel that came before the commit leaves the target as it was.
 //
 // A writer either writes through device(), or, for a library that writes a file by name
 // (libxlsxwriter), writes the file at temp_path(); for a device that file lies in a folder of
@@ -25,6 +25,10 @@
 class QFile;
 class QIODevice;
 
+namespace velmora::tasks {
+class CancelToken;
+} // namespace velmora::tasks
+
 namespace velmora::io {
 
 struct SaveTexts {
@@ -36,7 +40,8 @@ struct SaveTexts {
 
 class AtomicSave {
 public:
-    AtomicSave(QString target, SaveTexts texts);
+    // `cancel` (may be null) is checked before the target is replaced.
+    AtomicSave(QString target, SaveTexts texts, const tasks::CancelToken* cancel = nullptr);
     // Removes the temporary file unless it was committed.
     ~AtomicSave();
     AtomicSave(const AtomicSave&) = delete;
@@ -54,6 +59,7 @@ public:
     const QString& temp_path() const { return temp_; }
     // Replaces the target with the temporary file, in one step. What was written through
     // device() is flushed first: a buffered tail that cannot be written (a full disk) fails here.
+    // After a cancel it fails (Cancelled) and the target stays as it was.
     Status commit();
 
     // The error for a write that failed with `error_number` (an errno value, 0 when unknown);
@@ -65,12 +71,15 @@ public:
 private:
     // The error for a failure the system named by its number.
     Error system_failure(int error_number) const;
+    // The error of a save stopped by its cancel.
+    Error cancelled() const;
     Status begin_direct(Writer writer);
     Status commit_by_rename();
     Status copy_into_target();
 
     QString target_;
     SaveTexts texts_;
+    const tasks::CancelToken* cancel_;
     QString final_;                       // the path written: the last target of the target's links
     QString folder_;                      // final_'s folder
     bool direct_ = false;                 // a device: written to as it is
@@ -84,7 +93,8 @@ private:
 // Writes what `produce` writes to `path` through an AtomicSave; `produce` gives false when the
 // device refused a write.
 Status save_file(const QString& path, const SaveTexts& texts,
-                 const std::function<bool(QIODevice&)>& produce);
+                 const std::function<bool(QIODevice&)>& produce,
+                 const tasks::CancelToken* cancel = nullptr);
 
 // The cause an errno value names (a full disk, no permission in `folder`, ...), or empty when
 // it names none of the usual ones.

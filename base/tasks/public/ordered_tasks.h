@@ -3,24 +3,14 @@
 // the thread that started the run. A batch of documents is loaded so, and the workbook's
 // pictures are checked so: the outcome is the same for any number of threads.
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "cancel_token.h"
+
 namespace velmora::tasks {
-
-// A request to stop, set from any thread (a "取消" button, a signal handler) and read by a run
-// between its items. Setting it is lock-free, so a signal handler may do it.
-class CancelToken {
-public:
-    void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
-    bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
-
-private:
-    std::atomic<bool> cancelled_{false};
-};
 
 // The processors this process may run on (at least 1).
 int default_jobs();
