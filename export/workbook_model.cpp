@@ -7,8 +7,9 @@ namespace velmora::xlsx {
 SheetGrid& WorkbookModel::create_sheet(const QString& title, int position) {
     const auto at =
         std::clamp<std::ptrdiff_t>(position, 0, static_cast<std::ptrdiff_t>(sheets_.size()));
-    auto it = sheets_.insert(sheets_.begin() + at,
-                             std::make_unique<SheetGrid>(title, limits_.max_rows, limits_.max_columns));
+    auto it =
+        sheets_.insert(sheets_.begin() + at,
+                       std::make_unique<SheetGrid>(title, limits_.max_rows, limits_.max_columns));
     return **it;
 }
 

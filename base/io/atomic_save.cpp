@@ -382,7 +382,8 @@ Status AtomicSave::copy_into_target() {
     bool ok = true;
     int e = 0;
     while (ok && !(chunk = from.read(1 << 20)).isEmpty()) {
-        ok = !tasks::stop_requested(cancel_) && write_all(fd, chunk.constData(), chunk.size(), cancel_);
+        ok = !tasks::stop_requested(cancel_) &&
+             write_all(fd, chunk.constData(), chunk.size(), cancel_);
         e = ok ? 0 : errno;
     }
     if (ok && from.error() != QFileDevice::NoError) {
@@ -400,8 +401,7 @@ Status AtomicSave::copy_into_target() {
 }
 
 Status save_file(const QString& path, const SaveTexts& texts,
-                 const std::function<bool(QIODevice&)>& produce,
-                 const tasks::CancelToken* cancel) {
+                 const std::function<bool(QIODevice&)>& produce, const tasks::CancelToken* cancel) {
     AtomicSave save(path, texts, cancel);
     if (Status begun = save.begin(); !begun) {
         return begun;

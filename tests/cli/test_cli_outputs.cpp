@@ -368,8 +368,9 @@ TEST_F(CliOutputs, ASignalDuringAConversionEndsTheOfficeAndItsFolder) {
     for (const int signal_number : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal_number));
         QFile::remove(pid_file);
-        Child child({QStringLiteral("-q"), QStringLiteral("--rules"), rules, QStringLiteral("--json"),
-                     path(QStringLiteral("report.json")), path(QStringLiteral("reports"))},
+        Child child({QStringLiteral("-q"), QStringLiteral("--rules"), rules,
+                     QStringLiteral("--json"), path(QStringLiteral("report.json")),
+                     path(QStringLiteral("reports"))},
                     tmpdir, "");
         for (int i = 0; i < 600 && QFile(pid_file).size() == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
