@@ -34,7 +34,7 @@ xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<Extrac
                                      const QString& path, const QString& scratch_folder,
                                      const tasks::CancelToken* cancel) {
     xlsx::create_summary_sheet(wb, results, pictures);
-    if (include_detail && !(cancel && cancel->cancelled())) {
+    if (include_detail && !tasks::stop_requested(cancel)) {
         xlsx::create_detail_sheet(wb, results, pictures);
     }
     return xlsx::write_xlsx(wb, workbook_styles(), path, scratch_folder);
@@ -50,7 +50,7 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
                                     const ExportOptions& options) {
     const tasks::CancelToken* cancel = options.cancel;
     // Checked between the steps; the save's temporary file goes when `save` does.
-    const auto stopped = [cancel] { return cancel && cancel->cancelled(); };
+    const auto stopped = [cancel] { return tasks::stop_requested(cancel); };
     const Error cancelled{ErrorKind::Cancelled, QStringLiteral("已取消导出")};
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
     io::AtomicSave save(path, {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")},

@@ -15,7 +15,7 @@ namespace velmora::tasks {
 namespace {
 
 bool is_cancelled(const RunOptions& options) {
-    return options.cancel && options.cancel->cancelled();
+    return stop_requested(options.cancel);
 }
 
 std::size_t run_inline(std::size_t count, detail::Slots& held, const RunOptions& options) {

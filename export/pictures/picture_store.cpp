@@ -313,7 +313,7 @@ void PictureStore::begin_checks(const QList<ExtractResult>& results, int jobs,
             tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
                 c.fresh.size(),
                 [&](std::size_t i) {
-                    return cancel && cancel->cancelled() ? nullptr : checked(c.fresh[i]);
+                    return tasks::stop_requested(cancel) ? nullptr : checked(c.fresh[i]);
                 },
                 [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
                     c.checked[i] = std::move(picture);

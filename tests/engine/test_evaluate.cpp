@@ -27,7 +27,7 @@ Document routing_document() {
                     .image("rId1", "PNG"));
 }
 
-TEST(ExtractByRule, RoutesEachTypeToItsShape) {
+TEST(Evaluate, RoutesEachTypeToItsShape) {
     const Document doc = routing_document();
 
     EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目描述")),
@@ -69,7 +69,7 @@ TEST(ExtractByRule, RoutesEachTypeToItsShape) {
         << "a type none of the nine yields the empty text";
 }
 
-TEST(ExtractByRule, TableRulesAlwaysGiveATableRecord) {
+TEST(Evaluate, TableRulesAlwaysGiveATableRecord) {
     const Document doc = routing_document();
     auto table_of = [&](const ExtractRule& r) {
         const ExtractContent c = evaluate_rule(doc, r);
@@ -97,7 +97,7 @@ TEST(ExtractByRule, TableRulesAlwaysGiveATableRecord) {
     EXPECT_TRUE(table_of(merged).data.isEmpty());
 }
 
-TEST(ExtractByRule, EmptyDocumentYieldsEmptyShapes) {
+TEST(Evaluate, EmptyDocumentYieldsEmptyShapes) {
     const Document doc = empty_document();
     ExtractRule image = rule(RuleType::IMAGE);
     image.image_index = 0;
@@ -107,12 +107,32 @@ TEST(ExtractByRule, EmptyDocumentYieldsEmptyShapes) {
     EXPECT_TRUE(is_none(evaluate_rule(doc, image)));
 }
 
-TEST(ExtractByRule, EvaluationKeepsNoState) {
+TEST(Evaluate, EvaluationKeepsNoState) {
     const Document doc = routing_document();
     const ExtractRule between = rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述");
     const ExtractContent first = evaluate_rule(doc, between);
     evaluate_rule(doc, rule(RuleType::PARAGRAPH, "验收结论"));
     EXPECT_EQ(evaluate_rule(doc, between), first);
+}
+
+// One result per rule, in the rules' order, each naming its document and its rule.
+TEST(Evaluate, ResultsOfEveryRuleInOrder) {
+    const Document doc = routing_document();
+    ExtractRule row = rule(RuleType::ROW);
+    row.name = QStringLiteral("行");
+    ExtractRule after = rule(RuleType::KEYWORD_AFTER, "项目描述");
+    after.name = QStringLiteral("描述");
+    const QList<ExtractResult> results = evaluate(doc, {row, after});
+    ASSERT_EQ(results.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[i].path, doc.path());
+        EXPECT_EQ(results[i].file, doc.file_name());
+        EXPECT_EQ(results[i].content, evaluate_rule(doc, i == 0 ? row : after));
+    }
+    EXPECT_EQ(results[0].rule_name, QStringLiteral("行"));
+    EXPECT_EQ(results[0].rule_type, RuleType::ROW);
+    EXPECT_EQ(results[1].rule_label(), QStringLiteral("关键词后"));
+    EXPECT_TRUE(evaluate(doc, {}).isEmpty());
 }
 
 } // namespace
