@@ -6,10 +6,6 @@
 
 #include "cancel_token.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 namespace velmora::cli {
 namespace {
 
