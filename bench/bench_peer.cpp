@@ -137,7 +137,7 @@ QString batch_folder(const QString& corpus, const QString& base, int n) {
 velmora::bench::ChildRun velmora_cli(const QString& rules, const QString& folder,
                                      const QString& out, int jobs,
                                      const std::string& program = VELMORA_CLI) {
-    std::vector<std::string> args = {program, "-q", "-r", rules.toStdString(), "-o",
+    std::vector<std::string> args = {program,          "-q", "-r", rules.toStdString(), "-o",
                                      out.toStdString()};
     if (jobs > 0) {
         args.insert(args.end(), {"-j", std::to_string(jobs)});

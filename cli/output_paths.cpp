@@ -29,7 +29,7 @@ bool walk_reads(const QString& input, const QString& output) {
 
 } // namespace
 
-QString output_clash(const CliOptions& options) {
+Status check_outputs(const CliOptions& options) {
     std::vector<Named> outputs;
     for (const Named& o : {Named{QStringLiteral("--json"), options.json},
                            Named{QStringLiteral("--xlsx"), options.xlsx},
@@ -55,8 +55,9 @@ QString output_clash(const CliOptions& options) {
             continue;
         }
         auto clash = [&](const Named& other) {
-            return QStringLiteral("%1 的输出 %2 与%3 %4 是同一个文件，不能覆盖")
-                .arg(outputs[i].what, outputs[i].path, other.what, other.path);
+            return Error{ErrorKind::Invalid,
+                         QStringLiteral("%1 的输出 %2 与%3 %4 是同一个文件，不能覆盖")
+                             .arg(outputs[i].what, outputs[i].path, other.what, other.path)};
         };
         for (const Named& other : others) {
             if (io::FileIdentity::of(other.path) == out) {

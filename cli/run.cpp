@@ -56,11 +56,11 @@ public:
 
 private:
     int run_phases() {
-        if (const QString clash = output_clash(options_); !clash.isEmpty()) {
-            fail(clash);
+        Status step = check_outputs(options_);
+        if (!step) {
+            fail(step.error().text);
             return kExitUsage;
         }
-        Status step;
         timed("rules", [&] { step = load_rules(); });
         if (!step) {
             return failed(step.error(), kExitUsage);
