@@ -125,6 +125,8 @@ AddOutcome load_documents(const QList<FilePath>& paths, const LoadOptions& optio
             options.on_progress(static_cast<int>(i) + 1, total);
         }
     };
+    // A cancel is seen between documents. It waits for the documents being parsed meanwhile,
+    // one a thread, which the reader's limits bound (the size of the file and of its parts).
     const std::size_t done =
         tasks::run_in_order<Result<Document>>(entries.size(), open, hand_on, run);
     outcome.cancelled = done < entries.size();
