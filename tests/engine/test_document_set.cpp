@@ -235,6 +235,26 @@ TEST_F(Documents, LoadedInOrderOnThreadsAndCancelledBetweenDocuments) {
     }
 }
 
+// A file that goes between the walk and its opening is an error, never a document without
+// content.
+TEST_F(Documents, AFileGoneBeforeItIsOpenedIsAnError) {
+    const QString first = docx(QStringLiteral("f/1.docx"));
+    const QString second = docx(QStringLiteral("f/2.docx"));
+    LoadOptions one_by_one;
+    one_by_one.jobs = 1; // the second is opened only after the first is handed on
+    QStringList taken;
+    const AddOutcome o = load_documents({FilePath::from_text(first), FilePath::from_text(second)},
+                                        one_by_one, {}, [&](Document&& d) {
+                                            taken << d.path();
+                                            QFile::remove(second);
+                                        });
+    EXPECT_EQ(taken, QStringList{first});
+    EXPECT_EQ(o.added, 1);
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_EQ(o.errors[0].error.kind, ErrorKind::NotFound);
+    EXPECT_EQ(o.errors[0].error.text, QStringLiteral("文件不存在: ") + second);
+}
+
 // A path given twice in one call joins once; a document removed from the set may come back; a
 // copy of the set is a set of its own.
 TEST_F(Documents, EachPathOnceUntilRemoved) {
