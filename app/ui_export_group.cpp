@@ -118,42 +118,41 @@ void MainWindow::export_excel() {
     }
 
     // The workbook is laid out and written on the run's thread from a copy of the results.
-    auto outcome = std::make_shared<ExportOutcome>();
+    auto outcome = std::make_shared<Result<ExportReport>>(ExportReport{});
     const QList<ExtractResult> exported = results;
     run_in_background(
         QStringLiteral("正在导出…"), true,
         [outcome, exported, output_file](const tasks::CancelToken& cancel) {
             try {
-                ExcelExporter exporter;
-                exporter.cancel = &cancel;
-                *outcome = exporter.export_results(output_file, exported);
+                ExportOptions options;
+                options.cancel = &cancel;
+                *outcome = export_results(output_file, exported, options);
             } catch (const std::exception& e) {
-                outcome->error = QString::fromLocal8Bit(e.what());
-                if (outcome->error.isEmpty()) {
-                    outcome->error = QStringLiteral("导出失败");
-                }
+                QString what = QString::fromLocal8Bit(e.what());
+                *outcome =
+                    Error{ErrorKind::Failed, what.isEmpty() ? QStringLiteral("导出失败") : what};
             }
         },
         [this, outcome, output_file](bool) { report_export(*outcome, output_file); });
 }
 
-void MainWindow::report_export(const ExportOutcome& outcome, const QString& output_file) {
-    if (outcome.cancelled) {
+void MainWindow::report_export(const Result<ExportReport>& outcome, const QString& output_file) {
+    if (!outcome && outcome.error().kind == ErrorKind::Cancelled) {
         set_status(QStringLiteral("已取消导出，未写入文件"), COLOR_WARNING);
-    } else if (outcome.ok() && outcome.unwritten > 0) {
+    } else if (outcome && outcome->unwritten > 0) {
         // Written, but a sheet could not hold every result: its last row says so, and so does
         // this.
-        const QString full = workbook_full_message(outcome.unwritten);
+        const QString full = workbook_full_message(outcome->unwritten);
         prompts->warning(QStringLiteral("导出成功"), QStringLiteral("文件已保存到:\n") +
                                                          output_file + QStringLiteral("\n\n") +
                                                          full);
         set_status(full, COLOR_WARNING);
-    } else if (outcome.ok()) {
+    } else if (outcome) {
         prompts->information(QStringLiteral("导出成功"),
                              QStringLiteral("文件已保存到:\n") + output_file);
         set_status(QStringLiteral("导出成功"), COLOR_SUCCESS);
     } else {
-        prompts->warning(QStringLiteral("导出失败"), outcome.error);
+        prompts->warning(QStringLiteral("导出失败"), outcome.error().text);
         set_status(QStringLiteral("导出失败"), COLOR_ERROR);
     }
 }

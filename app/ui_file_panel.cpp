@@ -99,40 +99,38 @@ void MainWindow::add_paths_in_background(const QStringList& paths) {
     }
     // The run loads into a copy of the set, which knows the paths already added; the window's
     // own set stays as it is, and the list with it, until the run ends.
-    auto loading = std::make_shared<WordProcessor>(processor);
+    auto loading = std::make_shared<DocumentSet>(documents);
     auto outcome = std::make_shared<AddOutcome>();
     BackgroundRun* reporter = run;
     run_in_background(
         QStringLiteral("正在添加文件…"), false,
         [loading, outcome, planned, reporter](const tasks::CancelToken& cancel) {
-            loading->loading.cancel = &cancel;
-            loading->loading.on_progress = [reporter](int done, int total) {
+            LoadOptions options;
+            options.cancel = &cancel;
+            options.on_progress = [reporter](int done, int total) {
                 reporter->report(done, total);
             };
             // Converting an old .doc takes seconds; the user sees which file it is working on.
-            loading->legacy.on_converting = [reporter](const QString& file_name) {
+            options.legacy.on_converting = [reporter](const QString& file_name) {
                 reporter->report(-1, -1, QStringLiteral("正在转换: %1").arg(file_name));
             };
-            *outcome = loading->add_paths(planned);
+            *outcome = loading->add(planned, options);
         },
         [this, loading, outcome](bool) {
-            // The set comes back with the window's own settings, not the run's hooks.
-            loading->loading = processor.loading;
-            loading->legacy = processor.legacy;
-            processor = std::move(*loading);
+            documents = std::move(*loading);
             finish_adding(*outcome);
         });
 }
 
 void MainWindow::finish_adding(const AddOutcome& outcome) {
     refresh_file_list();
-    if (outcome.count > 0) {
+    if (outcome.added > 0) {
         results_outdated();
     }
     QStringList notes;
     if (outcome.cancelled) {
         // What was loaded before the cancel stays in the list.
-        notes << QStringLiteral("已取消添加，已加载 %1 个文件").arg(outcome.count);
+        notes << QStringLiteral("已取消添加，已加载 %1 个文件").arg(outcome.added);
     }
     if (outcome.skipped > 0) {
         notes << QStringLiteral("已跳过 %1 个已在列表中的文件").arg(outcome.skipped);
@@ -140,18 +138,22 @@ void MainWindow::finish_adding(const AddOutcome& outcome) {
     show_inputs_status(notes.join(QStringLiteral("；")));
     if (!outcome.errors.isEmpty()) {
         // The reasons name each file; one a line, so that the list can be copied whole.
+        QStringList lines;
+        for (const LoadError& error : outcome.errors) {
+            lines << error.error.text;
+        }
         prompts->warning_with_details(QStringLiteral("部分文件加载失败"),
                                       QStringLiteral("成功加载 %1 个文件\n%2 个文件加载失败")
-                                          .arg(outcome.count)
+                                          .arg(outcome.added)
                                           .arg(outcome.errors.size()),
-                                      outcome.errors.join(QLatin1Char('\n')));
+                                      lines.join(QLatin1Char('\n')));
     }
 }
 
 void MainWindow::refresh_file_list() {
     QStringList paths;
-    for (const WordDocument& doc : processor.documents) {
-        paths << doc.file_path;
+    for (const Document& doc : documents.documents()) {
+        paths << doc.path();
     }
     const QStringList labels = file_list_labels(paths);
     // The rows are updated in place, so that the selection and the scroll position stay.
@@ -179,8 +181,8 @@ void MainWindow::remove_selected() {
     for (QListWidgetItem* item : selected) {
         const int row = file_list->row(item);
         delete file_list->takeItem(row);
-        if (row >= 0 && static_cast<std::size_t>(row) < processor.documents.size()) {
-            processor.documents.erase(processor.documents.begin() + row);
+        if (row >= 0) {
+            documents.remove(static_cast<std::size_t>(row));
         }
     }
     // A name that stood twice may stand once now, and no longer needs its folder.
@@ -194,9 +196,9 @@ void MainWindow::clear_files() {
     if (refuse_while_running()) {
         return;
     }
-    const bool had_documents = !processor.documents.empty();
+    const bool had_documents = !documents.empty();
     file_list->clear();
-    processor.documents.clear();
+    documents.clear();
     update_file_count();
     if (had_documents) {
         inputs_changed();
@@ -205,7 +207,7 @@ void MainWindow::clear_files() {
 
 void MainWindow::update_file_count() {
     file_count_label->setText(QStringLiteral("共 %1 个文件").arg(file_list->count()));
-    btn_outline->setEnabled(!processor.documents.empty());
+    btn_outline->setEnabled(!documents.empty());
 }
 
 } // namespace velmora

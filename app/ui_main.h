@@ -15,9 +15,9 @@
 #include <QStringList>
 
 #include "background_run.h"
+#include "document_set.h"
 #include "extract_types.h"
 #include "rule_types_ui.h"
-#include "word_processor.h"
 
 class QComboBox;
 class QCloseEvent;
@@ -40,7 +40,7 @@ class QWidget;
 
 namespace velmora {
 
-struct ExportOutcome;
+struct ExportReport;
 class OutlineDialog;
 class Prompts;
 
@@ -66,7 +66,7 @@ public:
     static std::pair<QList<int>, int> parse_table_indices(const QString& text);
 
     // Working state, open to the panels and to the tests that drive the window.
-    WordProcessor processor;
+    DocumentSet documents;
     QList<ExtractRule> rules;
     QString extract_mode = QStringLiteral("custom");
     QString template_file; // empty while no template has been chosen
@@ -263,14 +263,14 @@ private:
     // skipped, whether it was cancelled and whether results are out of date, and one box names
     // the files that failed.
     void finish_adding(const AddOutcome& outcome);
-    // After a template was read (`read` false: it could not be, for `error`): asks before its
+    // After a template was read (or failed to be, `read` says why): asks before its
     // rules replace the list's, and reports. False when the user kept the list's rules.
-    bool use_template_rules(bool read, const QList<ExtractRule>& incoming, const QString& error);
+    bool use_template_rules(const Result<QList<ExtractRule>>& read);
     // Every rule on each of `docs` in the background, in their order; the results replace the
     // table's once all are in. A cancelled run leaves the results as they were.
-    void extract_in_background(std::vector<WordDocument> docs, bool preview);
+    void extract_in_background(std::vector<Document> docs, bool preview);
     // The end of an export: what was written, or why nothing was.
-    void report_export(const ExportOutcome& outcome, const QString& output_file);
+    void report_export(const Result<ExportReport>& outcome, const QString& output_file);
     // The list's rows from the document set, in place: a file name that several documents share
     // shows with enough of each one's folder to tell them apart.
     void refresh_file_list();

@@ -18,7 +18,7 @@ void MainWindow::show_outline() {
     if (refuse_while_running()) {
         return;
     }
-    if (processor.documents.empty()) {
+    if (documents.empty()) {
         return;
     }
     int index = 0;
@@ -29,15 +29,15 @@ void MainWindow::show_outline() {
             index = std::min(index, file_list->row(item));
         }
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= processor.documents.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= documents.size()) {
         index = 0;
     }
     if (outline_dialog) {
         outline_dialog->close();
     }
     // The dialog keeps its own outline: the document set may change while it is open.
-    outline_dialog = new OutlineDialog(
-        document_outline(processor.documents[static_cast<std::size_t>(index)]), this);
+    outline_dialog =
+        new OutlineDialog(document_outline(documents.at(static_cast<std::size_t>(index))), this);
     outline_dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(outline_dialog, &OutlineDialog::rule_chosen, this, &MainWindow::use_outline_rule);
     // Over the results, beside the rule editor that its clicks fill.

@@ -17,17 +17,18 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "prompts.h"
+#include "evaluate.h"
 #include "ordered_tasks.h"
+#include "prompts.h"
 #include "result_cells.h"
 
 namespace velmora {
 namespace {
 
 // Preview and extraction both need documents and rules; the first that is missing is named.
-bool ready_to_extract(const WordProcessor& processor, const QList<ExtractRule>& rules,
+bool ready_to_extract(const DocumentSet& documents, const QList<ExtractRule>& rules,
                       Prompts& prompts) {
-    if (processor.documents.empty()) {
+    if (documents.empty()) {
         prompts.warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return false;
     }
@@ -92,23 +93,23 @@ void MainWindow::preview_document(int index) {
     if (refuse_while_running()) {
         return;
     }
-    if (!ready_to_extract(processor, rules, *prompts)) {
+    if (!ready_to_extract(documents, rules, *prompts)) {
         return;
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= processor.documents.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= documents.size()) {
         return;
     }
-    extract_in_background({processor.documents[static_cast<std::size_t>(index)]}, true);
+    extract_in_background({documents.at(static_cast<std::size_t>(index))}, true);
 }
 
 void MainWindow::start_extract() {
     if (refuse_while_running()) {
         return;
     }
-    if (!ready_to_extract(processor, rules, *prompts)) {
+    if (!ready_to_extract(documents, rules, *prompts)) {
         return;
     }
-    extract_in_background(processor.documents, false);
+    extract_in_background(documents.documents(), false);
 }
 
 namespace {
@@ -122,7 +123,7 @@ struct Extraction {
 
 } // namespace
 
-void MainWindow::extract_in_background(std::vector<WordDocument> docs, bool preview) {
+void MainWindow::extract_in_background(std::vector<Document> docs, bool preview) {
     // The run works on its own copies: the documents share their parsed content, which nothing
     // changes, and the rules are the ones in force at the click.
     auto out = std::make_shared<Extraction>();
@@ -132,25 +133,15 @@ void MainWindow::extract_in_background(std::vector<WordDocument> docs, bool prev
     run_in_background(
         preview ? QStringLiteral("正在预览…") : QStringLiteral("正在提取…"), false,
         [out, docs = std::move(docs), run_rules, reporter, n](const tasks::CancelToken& cancel) {
-            const WordProcessor extractor;
             try {
                 out->results.reserve(static_cast<int>(n) * run_rules.size());
                 tasks::run_in_order<QList<ExtractResult>>(
-                    n,
-                    [&](std::size_t i) {
-                        const WordDocument& doc = docs[i];
-                        QList<ExtractResult> of_doc;
-                        for (const ExtractRule& rule : run_rules) {
-                            of_doc.append(make_result(doc.file_path, doc.file_name, rule,
-                                                      extractor.extract_by_rule(doc, rule)));
-                        }
-                        return of_doc;
-                    },
+                    n, [&](std::size_t i) { return evaluate(docs[i], run_rules); },
                     [&](std::size_t i, QList<ExtractResult>& of_doc) {
                         out->results.append(std::move(of_doc));
                         out->delivered = i + 1;
                         reporter->report(static_cast<int>(i + 1), static_cast<int>(n),
-                                         QStringLiteral("正在处理: %1").arg(docs[i].file_name));
+                                         QStringLiteral("正在处理: %1").arg(docs[i].file_name()));
                     },
                     tasks::RunOptions{0, &cancel});
             } catch (const std::exception& e) {
@@ -195,7 +186,7 @@ void MainWindow::update_result_table() {
         file->setToolTip(QDir::toNativeSeparators(r.path));
         result_table->setItem(i, 0, file);
         result_table->setItem(i, 1, new QTableWidgetItem(r.rule_name));
-        result_table->setItem(i, 2, new QTableWidgetItem(r.rule_type));
+        result_table->setItem(i, 2, new QTableWidgetItem(r.rule_label()));
         QTableWidgetItem* content = make_content_item(r.content);
         result_table->setItem(i, 3, content);
         // A row of several lines is as high as they are (a cell shows a bounded number of

@@ -32,9 +32,8 @@ void MainWindow::save_rules() {
     if (!may_write(path)) {
         return;
     }
-    QString error;
-    if (!write_rules_file(path, rules, &error)) {
-        prompts->warning(QStringLiteral("保存失败"), error);
+    if (const Status written = write_rules_file(path, rules); !written) {
+        prompts->warning(QStringLiteral("保存失败"), written.error().text);
         // The line must not go on saying that an earlier save succeeded.
         set_status(QStringLiteral("规则保存失败"), COLOR_ERROR);
         return;
@@ -48,15 +47,15 @@ void MainWindow::load_rules() {
     if (path.isEmpty()) {
         return;
     }
-    RulesReadResult read = read_rules_file(path);
+    Result<QList<ExtractRule>> read = read_rules_file(path);
     if (!read) {
-        prompts->warning(QStringLiteral("规则加载失败"), read.error);
+        prompts->warning(QStringLiteral("规则加载失败"), read.error().text);
         return;
     }
-    if (!may_replace_rules(read.rules.size(), QStringLiteral("规则文件"))) {
+    if (!may_replace_rules(read->size(), QStringLiteral("规则文件"))) {
         return;
     }
-    rules = std::move(read.rules);
+    rules = read.take();
     update_rule_list();
     inputs_changed();
     prompts->information(QStringLiteral("规则加载成功"),

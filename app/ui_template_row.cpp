@@ -15,7 +15,7 @@
 
 #include "prompts.h"
 #include "template_copy.h"
-#include "template_extractor.h"
+#include "template_rules.h"
 
 namespace velmora {
 
@@ -64,7 +64,7 @@ void MainWindow::create_template() {
     if (refuse_while_running()) {
         return;
     }
-    if (processor.documents.empty()) {
+    if (documents.empty()) {
         prompts->warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return;
     }
@@ -72,14 +72,14 @@ void MainWindow::create_template() {
     const int row = file_list->currentItem() && file_list->currentItem()->isSelected()
                         ? file_list->currentRow()
                         : 0;
-    const WordDocument& source =
-        processor.documents[static_cast<std::size_t>(row) < processor.documents.size() ? row : 0];
-    QString error;
-    const QString copy = copy_as_template(source.file_path, &error);
-    if (copy.isEmpty()) {
-        prompts->warning(QStringLiteral("创建模板失败"), error);
+    const Document& source =
+        documents.at(static_cast<std::size_t>(row) < documents.size() ? row : 0);
+    const Result<QString> copied = copy_as_template(source.path());
+    if (!copied) {
+        prompts->warning(QStringLiteral("创建模板失败"), copied.error().text);
         return;
     }
+    const QString& copy = copied.value();
     template_file = copy;
     template_path->setText(template_file);
     const bool opened = prompts->open_url(QUrl::fromLocalFile(QFileInfo(copy).absoluteFilePath()));
@@ -89,7 +89,7 @@ void MainWindow::create_template() {
     prompts->information(
         QStringLiteral("模板说明"),
         QStringLiteral("已将 %1 复制为模板副本：\n%2\n\n原文档不会被改动。\n\n")
-                .arg(source.file_name, copy) +
+                .arg(source.file_name(), copy) +
             (opened ? QStringLiteral("请在打开的副本中：\n")
                     : QStringLiteral("无法自动打开副本。请在文件管理器中找到上面的文件，"
                                      "用Word打开后：\n")) +
@@ -100,9 +100,7 @@ namespace {
 
 // What reading a template hands back to the window.
 struct TemplateReading {
-    QList<ExtractRule> rules;
-    QString error;
-    bool read = false;
+    Result<QList<ExtractRule>> rules = QList<ExtractRule>();
 };
 
 } // namespace
@@ -116,13 +114,12 @@ void MainWindow::load_template_rules(const QString& before) {
     run_in_background(
         QStringLiteral("正在读取模板…"), true,
         [reading, path](const tasks::CancelToken& cancel) {
-            TemplateExtractor extractor;
-            extractor.legacy.cancel = &cancel;
-            reading->read = extractor.load_template(path, &reading->error);
-            reading->rules = extractor.rules;
+            LegacyOptions legacy;
+            legacy.cancel = &cancel;
+            reading->rules = load_template(path, legacy);
         },
         [this, reading, before](bool cancelled) {
-            const bool kept = cancelled ? false : use_template_rules(reading->read, reading->rules, reading->error);
+            const bool kept = cancelled ? false : use_template_rules(reading->rules);
             if (!kept) {
                 // The field goes on naming the template the list's rules came from.
                 template_file = before;
@@ -134,12 +131,12 @@ void MainWindow::load_template_rules(const QString& before) {
         });
 }
 
-bool MainWindow::use_template_rules(bool read, const QList<ExtractRule>& incoming,
-                                    const QString& error) {
+bool MainWindow::use_template_rules(const Result<QList<ExtractRule>>& read) {
     if (!read) {
-        prompts->warning(QStringLiteral("模板加载失败"), error);
+        prompts->warning(QStringLiteral("模板加载失败"), read.error().text);
         return true;
     }
+    const QList<ExtractRule>& incoming = read.value();
     if (incoming.isEmpty()) {
         // Replacing hand-made rules with nothing helps no one.
         prompts->warning(QStringLiteral("提示"),

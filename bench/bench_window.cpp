@@ -31,6 +31,7 @@
 #include "child_run.h"
 #include "eight_rules_file.h"
 #include "form_generator.h"
+#include "evaluate.h"
 #include "prompts.h"
 #include "ui_main.h"
 
@@ -140,9 +141,8 @@ int main(int argc, char** argv) {
     window.rules = rules;
     window.update_rule_list();
     QCoreApplication::processEvents();
-    if (static_cast<int>(window.processor.documents.size()) != n) {
-        std::fprintf(stderr, "only %zu of %d documents loaded\n", window.processor.documents.size(),
-                     n);
+    if (static_cast<int>(window.documents.size()) != n) {
+        std::fprintf(stderr, "only %zu of %d documents loaded\n", window.documents.size(), n);
         return 1;
     }
 
@@ -161,14 +161,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const WordProcessor& processor = window.processor;
     const Times engine = best_of(5, [&] {
         QList<ExtractResult> results;
-        for (const WordDocument& doc : processor.documents) {
-            for (const ExtractRule& rule : rules) {
-                results << make_result(doc.file_path, doc.file_name, rule,
-                                       processor.extract_by_rule(doc, rule));
-            }
+        for (const Document& doc : window.documents.documents()) {
+            results << evaluate(doc, rules);
         }
     });
 

@@ -49,8 +49,8 @@ inline void choose_picture_mode(MainWindow& w, PictureMode mode) {
 
 inline QStringList document_paths(const MainWindow& w) {
     QStringList out;
-    for (const WordDocument& d : w.processor.documents) {
-        out << d.file_path;
+    for (const Document& d : w.documents.documents()) {
+        out << d.path();
     }
     return out;
 }
@@ -58,12 +58,12 @@ inline QStringList document_paths(const MainWindow& w) {
 // Row i of the file list shows the file name of document i (with its folder where the name
 // stands more than once), nothing else is listed, and the count under the list says so.
 inline bool file_list_paired(const MainWindow& w) {
-    if (static_cast<std::size_t>(w.file_list->count()) != w.processor.documents.size()) {
+    if (static_cast<std::size_t>(w.file_list->count()) != w.documents.size()) {
         return false;
     }
     for (int i = 0; i < w.file_list->count(); ++i) {
         const QString row = w.file_list->item(i)->text();
-        const QString name = file_name_of(w.processor.documents[i].file_path);
+        const QString name = file_name_of(w.documents.at(i).path());
         if (row != name && !row.startsWith(name + QStringLiteral("（"))) {
             return false;
         }

@@ -49,8 +49,7 @@ QList<ExtractRule> two_rules() {
 QStringList shown(const QList<ExtractResult>& results) {
     QStringList out;
     for (const ExtractResult& r : results) {
-        out << r.path + QLatin1Char('|') + r.rule_name + QLatin1Char('|') +
-                   display_text(r.content);
+        out << r.path + QLatin1Char('|') + r.rule_name + QLatin1Char('|') + display_text(r.content);
     }
     return out;
 }
@@ -151,7 +150,7 @@ private slots:
         after_click();
         w.wait_for_run();
 
-        const int n = static_cast<int>(w.processor.documents.size());
+        const int n = static_cast<int>(w.documents.size());
         QVERIFY(file_list_paired(w));
         QVERIFY(!w.btn_cancel->isVisibleTo(&w) && !w.progress_bar->isVisibleTo(&w));
         QVERIFY(w.btn_add_file->isEnabled() && w.rule_panel->isEnabled());
@@ -261,7 +260,7 @@ private slots:
         QCOMPARE(ended.size(), 1);
         QVERIFY(!w.run->busy());
         QCOMPARE(w.results.size(), kForms * 2);
-        QCOMPARE(w.processor.documents.size(), std::size_t{kForms});
+        QCOMPARE(w.documents.size(), std::size_t{kForms});
         QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 12 条记录"));
     }
 
@@ -313,9 +312,8 @@ private slots:
         QFETCH(bool, as_template);
         Harness h(true);
         MainWindow& w = *h.window;
-        const testkit::PathOverride office(
-            testkit::write_office_stand_in(dir->filePath(QStringLiteral("office")),
-                                           QStringLiteral("sleep 30")));
+        const testkit::PathOverride office(testkit::write_office_stand_in(
+            dir->filePath(QStringLiteral("office")), QStringLiteral("sleep 30")));
         const std::string compound = testkit::compound_file({"WordDocument", "1Table"});
         const QString old_doc = dir->filePath(QStringLiteral("旧.doc"));
         QFile f(old_doc);
@@ -340,7 +338,7 @@ private slots:
         w.btn_cancel->click();
         w.wait_for_run();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
         QCOMPARE(w.rules.size(), 2);
         QCOMPARE(w.template_file, before_template);
         QCOMPARE(w.template_path->text(), before_template);
@@ -375,7 +373,7 @@ private slots:
         QVERIFY(w.close());
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(!w.isVisible() && !w.run->busy());
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
         // Nothing of the run comes afterwards: no box, no list.
         QTest::qWait(200);
         QCOMPARE(w.file_list->count(), 0);
@@ -395,9 +393,15 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("pressed");
-        QTest::newRow("开始提取") << "extract" << "#27AE60" << "#1E8449";
-        QTest::newRow("导出Excel") << "export" << "#2E86AB" << "#1A5276";
-        QTest::newRow("查看教程") << "help" << "#F39C12" << "#B9770E";
+        QTest::newRow("开始提取") << "extract"
+                                  << "#27AE60"
+                                  << "#1E8449";
+        QTest::newRow("导出Excel") << "export"
+                                   << "#2E86AB"
+                                   << "#1A5276";
+        QTest::newRow("查看教程") << "help"
+                                  << "#F39C12"
+                                  << "#B9770E";
     }
     void colouredButtonsShowTheirState() {
         QFETCH(QString, button);

@@ -117,10 +117,10 @@ private slots:
         QVERIFY(answer.accepted);
         QCOMPARE(answer.action, Qt::CopyAction);
         // The source is let go before the documents are read and the box is shown.
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
         QVERIFY(h.log->warnings.isEmpty());
 
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{5});
+        QTRY_COMPARE(w.documents.size(), std::size_t{5});
         const QStringList paths = document_paths(w);
         QCOMPARE(paths.first(), first);
         QCOMPARE((QSet<QString>{paths[1], paths[2]}), (QSet<QString>{in_folder, in_subfolder}));
@@ -164,9 +164,9 @@ private slots:
                                   QStringLiteral("./缺失.docx")});
         QDir::setCurrent(started_in);
         // The window is shown before anything is read.
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
 
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{3});
+        QTRY_COMPARE(w.documents.size(), std::size_t{3});
         const QStringList paths = document_paths(w);
         QCOMPARE((QSet<QString>{paths[0], paths[1]}), (QSet<QString>{in_folder, in_subfolder}));
         QCOMPARE(paths[2], single);
@@ -178,7 +178,7 @@ private slots:
         Harness plain_start;
         plain_start.window->add_command_line_paths({QStringLiteral("velmora")});
         QCoreApplication::processEvents();
-        QVERIFY(plain_start.window->processor.documents.empty());
+        QVERIFY(plain_start.window->documents.empty());
         QVERIFY(plain_start.log->sequence.isEmpty());
     }
 
@@ -214,7 +214,7 @@ private slots:
         QApplication::sendEvent(&w, &drop);
         QVERIFY(!drop.isAccepted());
         QCoreApplication::processEvents();
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
         QCOMPARE(w.file_list->count(), 0);
         QVERIFY(h.log->sequence.isEmpty());
     }
@@ -232,7 +232,7 @@ private slots:
         // Two documents are not a template: the read-only template field passes them on.
         const auto second = carrying(local({b, docx(QStringLiteral("c.docx"))}));
         QVERIFY(drag(w.template_path, *second, kCopyOrMove, true).accepted);
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{3});
+        QTRY_COMPARE(w.documents.size(), std::size_t{3});
         QCOMPARE(document_paths(w).mid(0, 2), (QStringList{a, b}));
         QVERIFY(w.rule_name->text().isEmpty());
         QVERIFY(w.template_path->text().isEmpty());
@@ -241,7 +241,7 @@ private slots:
         words.setText(QStringLiteral("工程名称"));
         QVERIFY(drag(w.rule_name, words, kCopyOrMove, true).accepted);
         QCOMPARE(w.rule_name->text(), QStringLiteral("工程名称"));
-        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+        QCOMPARE(w.documents.size(), std::size_t{3});
     }
 
     // The template field takes one Word file as choosing it would; the output folder field
@@ -273,7 +273,7 @@ private slots:
         const QString loose = docx(QStringLiteral("乙.docx"));
         const auto one_document = carrying(local({loose}));
         QVERIFY(drag(w.output_path, *one_document, kCopyOrMove, true).accepted);
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{2});
+        QTRY_COMPARE(w.documents.size(), std::size_t{2});
         QCOMPARE(w.output_path->text(), QDir::toNativeSeparators(folder));
         QCOMPARE(w.template_file, template_file);
         QCOMPARE(document_paths(w),

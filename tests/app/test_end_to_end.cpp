@@ -43,9 +43,9 @@ class EndToEnd : public QObject {
         QCOMPARE(h.window->file_list->count(), 3);
         order.clear();
         paths.clear();
-        for (const WordDocument& doc : h.window->processor.documents) {
-            order << doc.file_name;
-            paths << QFileInfo(doc.file_path).absoluteFilePath();
+        for (const Document& doc : h.window->documents.documents()) {
+            order << doc.file_name();
+            paths << QFileInfo(doc.path()).absoluteFilePath();
         }
     }
     // The number of the document at position p of the set.

@@ -170,7 +170,9 @@ private slots:
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出失败"));
         // The exporter's own words, unchanged.
         const QString path = w.output_path->text() + QStringLiteral("/提取结果.xlsx");
-        const QString said = ExcelExporter().export_results(path, w.results).error;
+        const Result<ExportReport> exported = export_results(path, w.results);
+        QVERIFY(!exported);
+        const QString said = exported.error().text;
         QVERIFY(!said.isEmpty());
         QCOMPARE(h.log->warnings[0].text, said);
         QVERIFY(h.log->informations.isEmpty());

@@ -303,8 +303,7 @@ private slots:
 
         // What the status line said each time the run reported (after the window took it in).
         QStringList said;
-        connect(w.run, &BackgroundRun::progress, &w,
-                [&] { said << w.status_label->text(); });
+        connect(w.run, &BackgroundRun::progress, &w, [&] { said << w.status_label->text(); });
 
         h.log->file_lists = {{single}};
         w.btn_add_file->click();
@@ -314,7 +313,7 @@ private slots:
         w.wait_for_run();
         qputenv("PATH", saved_path);
 
-        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+        QCOMPARE(w.documents.size(), std::size_t{3});
         QVERIFY(h.log->warnings.isEmpty());
         QVERIFY2(said.contains(QStringLiteral("正在转换: 旧.doc")),
                  qPrintable(said.join(QLatin1Char('|'))));
@@ -334,7 +333,7 @@ private slots:
         w.add_files();
         QCOMPARE(w.file_count_label->text(), QStringLiteral("共 2 个文件"));
         w.btn_clear->click();
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
         QCOMPARE(w.file_list->count(), 0);
         QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
     }

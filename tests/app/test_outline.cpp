@@ -19,6 +19,7 @@
 
 #include "app_documents.h"
 #include "app_test_util.h"
+#include "evaluate.h"
 #ifdef VELMORA_EXAMPLE_RULES
 #include "report_layout.h"
 #endif
@@ -234,7 +235,7 @@ private slots:
             {"heading", [&] { click_item(d->paragraph_list, 1); }, heading,
              QStringLiteral("合格") + QString::fromUtf8(kLongText)},
         };
-        const WordDocument& doc = w.processor.documents.front();
+        const Document& doc = w.documents.at(0);
         for (const Case& c : cases) {
             const int before = w.rules.size();
             c.click();
@@ -243,16 +244,16 @@ private slots:
             QVERIFY2(w.rules.size() == before + 1, c.name);
             QVERIFY2(w.rules.last() == c.expected, c.name);
             if (!is_none(c.content)) {
-                QVERIFY2(w.processor.extract_by_rule(doc, w.rules.last()) == c.content, c.name);
+                QVERIFY2(evaluate_rule(doc, w.rules.last()) == c.content, c.name);
             }
             QVERIFY2(d->hint_label->text().contains(c.expected.name), c.name);
         }
         // The picture rules take the pictures the outline numbers.
-        QCOMPARE(w.processor.extract_by_rule(doc, by_cell), w.processor.extract_by_rule(doc, [] {
-            ExtractRule r = rule_of(RuleType::IMAGE, QString());
-            r.image_index = 1;
-            return r;
-        }()));
+        QCOMPARE(evaluate_rule(doc, by_cell), evaluate_rule(doc, [] {
+                     ExtractRule r = rule_of(RuleType::IMAGE, QString());
+                     r.image_index = 1;
+                     return r;
+                 }()));
     }
 
     // Which rule a paragraph proposes, by its label, its value and the heading test.
@@ -357,10 +358,11 @@ private slots:
         click_cell(d->table_grids[0], 0, 3);
         w.add_rule();
 
-        const RulesReadResult sample = read_rules_file(QStringLiteral(VELMORA_EXAMPLE_RULES));
+        const Result<QList<ExtractRule>> sample =
+            read_rules_file(QStringLiteral(VELMORA_EXAMPLE_RULES));
         QVERIFY(sample);
         QList<ExtractRule> positions;
-        for (const ExtractRule& r : sample.rules) {
+        for (const ExtractRule& r : sample.value()) {
             if (r.type == RuleType::CELL || r.type == RuleType::ROW || r.type == RuleType::TABLE ||
                 r.type == RuleType::IMAGE) {
                 positions << r;

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(column(w.result_table, 3),
                  (QStringList{QStringLiteral("一号楼0"), QStringLiteral("甲公司0")}));
         QCOMPARE(w.results.size(), 2);
-        QCOMPARE(w.results[1].path, w.processor.documents[0].file_path);
+        QCOMPARE(w.results[1].path, w.documents.at(0).path());
         QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
         QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
         QVERIFY(progress.isEmpty());
@@ -253,7 +253,7 @@ private slots:
         w.wait_for_run();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.btn_extract->setFocus(); // as a click leaves it
+        w.btn_extract->setFocus();         // as a click leaves it
         QCoreApplication::processEvents(); // the paints before the run are not the run's
         PaintRecorder recorder(w);
         // Each document waits until the window has shown the one before: a slow batch, in which
@@ -373,8 +373,7 @@ private slots:
         w.btn_extract->click();
         const QString templ = write_form_template(dir->filePath(QStringLiteral("模板.docx")));
         const QString rules_file = dir->filePath(QStringLiteral("规则.json"));
-        QString error;
-        QVERIFY(write_rules_file(rules_file, w.rules, &error));
+        QVERIFY(write_rules_file(rules_file, w.rules));
 
         if (change == QLatin1String("add a file")) {
             h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("d.docx")), 3)}};
@@ -433,7 +432,7 @@ private slots:
         } else {
             QVERIFY(!w.status_label->text().contains(QStringLiteral("过期")));
         }
-        if (w.processor.documents.empty() || w.rules.isEmpty()) {
+        if (w.documents.empty() || w.rules.isEmpty()) {
             return;
         }
         // A new run brings the results up to date.
@@ -455,8 +454,7 @@ private slots:
         QTableWidget* t = w.result_table;
         const TableRecord table{{{QStringLiteral("项目"), QStringLiteral("内容")},
                                  {QStringLiteral("施工单位"), QStringLiteral("甲公司")},
-                                 {QStringLiteral("监理单位"), QStringLiteral("乙公司\n二部")}},
-                                QStringLiteral("table")};
+                                 {QStringLiteral("监理单位"), QStringLiteral("乙公司\n二部")}}};
         ExtractRule rule = keyword_rule(QStringLiteral("第155号工程的验收结论"), QString());
         w.results = {make_result(QStringLiteral("/x/form_00155.docx"),
                                  QStringLiteral("form_00155.docx"), rule, QStringLiteral("合格")),
@@ -493,8 +491,7 @@ private slots:
         MainWindow& w = *h.window;
         const QByteArray png(2048, 'x');
         const TableRecord table{{{QStringLiteral("项目"), QStringLiteral("内容")},
-                                 {QStringLiteral("施工单位"), QStringLiteral("甲<公司>\n二部")}},
-                                QStringLiteral("table")};
+                                 {QStringLiteral("施工单位"), QStringLiteral("甲<公司>\n二部")}}};
         w.results = {
             result_with(QStringLiteral("一号楼")),
             result_with(QStringList{QStringLiteral("施工单位"), QStringLiteral("甲公司")}),

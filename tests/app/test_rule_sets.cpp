@@ -296,9 +296,9 @@ private slots:
             QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
             return;
         }
-        const RulesReadResult back = read_rules(read_all(dir->filePath(written)));
-        QVERIFY2(back, qPrintable(back.error));
-        QCOMPARE(back.rules, w.rules);
+        const Result<QList<ExtractRule>> back = read_rules(read_all(dir->filePath(written)));
+        QVERIFY2(back, back ? "" : qPrintable(back.error().text));
+        QCOMPARE(back.value(), w.rules);
         QCOMPARE(w.status_label->text(), QStringLiteral("规则已保存"));
     }
 
@@ -307,8 +307,7 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         const QString path = dir->filePath(QStringLiteral("规则.json"));
-        QString error;
-        QVERIFY(write_rules_file(path, every_kind_of_rule(), &error));
+        QVERIFY(write_rules_file(path, every_kind_of_rule()));
         const QList<ExtractRule> hand_made = {rule_of(QStringLiteral("手工"), RuleType::PARAGRAPH),
                                               rule_of(QStringLiteral("手工2"), RuleType::CELL)};
         put_rules(w, hand_made);
@@ -441,7 +440,7 @@ private slots:
         MainWindow& w = *h.window;
         h.log->directories = QStringList{folder};
         w.add_folder();
-        QCOMPARE(w.processor.documents.size(), std::size_t{4});
+        QCOMPARE(w.documents.size(), std::size_t{4});
         // Template rules first, then custom rules of every kind added to them.
         h.log->files = QStringList{write_form_template(dir->filePath(QStringLiteral("模板.docx")))};
         w.select_template();
@@ -484,7 +483,7 @@ private slots:
 
         QBuffer window_json;
         QVERIFY(window_json.open(QIODevice::WriteOnly));
-        QVERIFY(cli::write_json_report(window_json, w.processor.documents, {}, w.results));
+        QVERIFY(cli::write_json_report(window_json, document_paths(w), {}, w.results));
         const QJsonObject window = QJsonDocument::fromJson(window_json.data()).object();
         QCOMPARE(cli.value(QLatin1String("documents")), window.value(QLatin1String("documents")));
         QVERIFY(cli.value(QLatin1String("errors")).toArray().isEmpty());

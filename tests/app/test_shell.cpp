@@ -58,7 +58,7 @@ private slots:
         QVERIFY(w.template_file.isEmpty());
         QVERIFY(w.rules.isEmpty());
         QVERIFY(w.results.isEmpty());
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(w.documents.empty());
 
         QVERIFY(w.radio_custom->isChecked());
         QVERIFY(!w.radio_template->isChecked());
@@ -169,9 +169,9 @@ private slots:
         for (const QSize size : {w.minimumSize(), QSize(w.minimumWidth(), 2000)}) {
             w.resize(size);
             QCoreApplication::processEvents();
-            for (QWidget* part : {static_cast<QWidget*>(w.progress_bar),
-                                  static_cast<QWidget*>(w.btn_cancel),
-                                  static_cast<QWidget*>(w.status_label)}) {
+            for (QWidget* part :
+                 {static_cast<QWidget*>(w.progress_bar), static_cast<QWidget*>(w.btn_cancel),
+                  static_cast<QWidget*>(w.status_label)}) {
                 QVERIFY(part->isVisible());
                 const QRect in_window(part->mapTo(&w, QPoint()), part->size());
                 QVERIFY2(

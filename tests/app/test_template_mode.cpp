@@ -256,9 +256,9 @@ private slots:
             taken.write("taken");
         }
         QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-        QString error;
-        QCOMPARE(copy_as_template(source, &error), dir->filePath(copy));
-        QVERIFY(error.isEmpty());
+        const Result<QString> copied = copy_as_template(source);
+        QVERIFY(copied);
+        QCOMPARE(copied.value(), dir->filePath(copy));
         QCOMPARE(read_all(dir->filePath(copy)), read_all(source));
         QVERIFY(QFile::permissions(dir->filePath(copy)).testFlag(QFileDevice::WriteOwner));
         for (const QString& name : existing) {
