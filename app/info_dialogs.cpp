@@ -1,6 +1,4 @@
-// The About and Help dialogs, built afresh each time they open and run modally.
-
-#include "ui_main.h"
+#include "info_dialogs.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -13,6 +11,7 @@
 
 #include "app_info.h"
 #include "help_text.h"
+#include "ui_style.h"
 
 namespace velmora {
 namespace {
@@ -26,8 +25,8 @@ QLabel* centred_label(const QString& text, const QString& style) {
 
 } // namespace
 
-void MainWindow::show_about_dialog() {
-    QDialog dialog(this);
+void show_about_dialog(QWidget* parent) {
+    QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("关于 Velmora"));
     dialog.setFixedSize(450, 350);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -66,8 +65,8 @@ void MainWindow::show_about_dialog() {
     dialog.exec();
 }
 
-void MainWindow::show_help() {
-    QDialog dialog(this);
+void show_help_dialog(QWidget* parent) {
+    QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("使用教程"));
     dialog.setMinimumSize(600, 450);
     dialog.setMaximumSize(700, 500);
@@ -91,7 +90,7 @@ void MainWindow::show_help() {
     close->setStyleSheet(QStringLiteral("background-color: %1; color: white; padding: 8px 30px; "
                                         "border-radius: 4px; font-size: 13px;")
                              .arg(COLOR_PRIMARY));
-    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addStretch();
     buttons->addWidget(close);
     buttons->addStretch();

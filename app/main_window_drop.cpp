@@ -1,10 +1,9 @@
 // Files and folders dropped onto the window, or named on its command line, go to the file list;
 // the template and output folder fields take the one file or folder they name.
 
-#include "ui_main.h"
+#include "main_window.h"
 
 #include <QDragEnterEvent>
-#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,6 +11,13 @@
 #include <QMimeData>
 
 #include "dropped_paths.h"
+#include "export_group.h"
+#include "field_drop.h"
+#include "file_panel.h"
+#include "results_panel.h"
+#include "rule_panel.h"
+#include "run_control.h"
+#include "template_row.h"
 
 namespace velmora {
 namespace {
@@ -44,13 +50,13 @@ void MainWindow::route_file_drops_of_line_edits() {
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     // While a run goes on nothing is taken: the cursor says so over the whole window.
-    if (run->busy() || !drag_carries_documents(event) || !take_as_copy(event)) {
+    if (runs_->busy() || !drag_carries_documents(event) || !take_as_copy(event)) {
         event->ignore();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    if (refuse_while_running() || !event->mimeData() || !take_as_copy(event)) {
+    if (runs_->refuse_while_running() || !event->mimeData() || !take_as_copy(event)) {
         event->ignore();
         return;
     }
@@ -66,27 +72,19 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::add_paths_soon(const QStringList& paths) {
     // Loading many documents, or converting an old .doc, takes a while, and a box may follow.
     QMetaObject::invokeMethod(
-        this, [this, paths] { add_dropped_paths(paths); }, Qt::QueuedConnection);
+        this, [this, paths] { files_->add_paths(paths); }, Qt::QueuedConnection);
 }
 
-QString MainWindow::taken_by_field(const QObject* field, const QMimeData& dragged) const {
-    if (field == template_path) {
-        return dropped_word_file(dragged);
+FieldDrop* MainWindow::field_drop(const QObject* field, const QMimeData& dragged,
+                                  QString* path) const {
+    for (FieldDrop* panel : {static_cast<FieldDrop*>(&rules_->template_row()),
+                             static_cast<FieldDrop*>(&results_->export_group())}) {
+        *path = panel->field_takes(field, dragged);
+        if (!path->isEmpty()) {
+            return panel;
+        }
     }
-    if (field == output_path) {
-        return dropped_folder(dragged);
-    }
-    return QString();
-}
-
-void MainWindow::fill_field(QObject* field, const QString& path) {
-    if (field == output_path) {
-        output_path->setText(QDir::toNativeSeparators(path));
-    } else if (field == template_path) {
-        // Loading the template may ask and inform: after the drag source has been let go.
-        QMetaObject::invokeMethod(
-            this, [this, path] { choose_template(path); }, Qt::QueuedConnection);
-    }
+    return nullptr;
 }
 
 void MainWindow::add_command_line_paths(const QStringList& arguments) {
@@ -111,18 +109,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!qobject_cast<QLineEdit*>(watched)) {
             break;
         }
-        if (run->busy()) {
+        if (runs_->busy()) {
             drop->ignore();
             return true;
         }
         // The template and output folder fields take the one file or folder they name.
-        const QString own =
-            drop->mimeData() ? taken_by_field(watched, *drop->mimeData()) : QString();
-        if (!own.isEmpty()) {
+        QString own;
+        if (FieldDrop* panel =
+                drop->mimeData() ? field_drop(watched, *drop->mimeData(), &own) : nullptr) {
             if (!take_as_copy(drop)) {
                 drop->ignore();
             } else if (event->type() == QEvent::Drop) {
-                fill_field(watched, own);
+                panel->take_dropped(own);
             }
             return true;
         }
