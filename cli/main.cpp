@@ -1,6 +1,7 @@
 // velmora-cli: the engine without a window, for scripts, scheduled jobs and large batches.
 
 #include <cstdio>
+#include <new>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -104,7 +105,15 @@ int main(int argc, char** argv) {
     // A signal stops the run, which removes its temporaries as it unwinds; then the process
     // ends as the signal would have ended it.
     velmora::cli::stop_on_signals();
-    const int status = run_command(argc, argv);
+    int status = velmora::cli::kExitWriteFailed;
+    // Memory that runs out anywhere (a hostile document, a limit on the address space) ends
+    // the run with a message: its temporaries are gone by the time the failure arrives here,
+    // and no output has replaced an earlier file.
+    try {
+        status = run_command(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora-cli: 内存不足，运行已停止（未完成的输出已删除）\n", stderr);
+    }
     velmora::cli::end_as_signalled();
     return status;
 }

@@ -353,6 +353,45 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
     }
 }
 
+// Memory that runs out while the outputs are written ends the run with a message and status 3,
+// never an abort: the earlier files stay and every temporary is gone.
+TEST_F(CliOutputs, MemoryRunningOutHalfWayEndsWithAMessage) {
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    const QString workbook = write(QStringLiteral("out/book.xlsx"), "earlier workbook");
+    const QString report = write(QStringLiteral("out/report.json"), "earlier report");
+    const struct {
+        const char* point;
+        QString option;
+        QString target;
+    } points[] = {
+        {"package-rewrite", QStringLiteral("--xlsx"), workbook},
+        {"commit", QStringLiteral("--xlsx"), workbook},
+        {"commit", QStringLiteral("--json"), report},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::string(p.point) + " " + p.option.toStdString());
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("VELMORA_TEST_FAIL_AT"), QString::fromLatin1(p.point));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(VELMORA_CLI_HELD),
+                  {QStringLiteral("-q"), QStringLiteral("--rules"), rules, p.option, p.target,
+                   path(QStringLiteral("reports"))});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(cli.exitCode(), 3) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("内存不足"))) << err.toStdString();
+        EXPECT_EQ(entries(QStringLiteral("out")),
+                  (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("report.json")}));
+        EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
+        EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
+        EXPECT_EQ(read_all(report), QByteArray("earlier report"));
+    }
+}
+
 // A signal while LibreOffice converts an old .doc ends the office with all its processes, and
 // the run removes the office's folder before it ends as the signal would end it.
 TEST_F(CliOutputs, ASignalDuringAConversionEndsTheOfficeAndItsFolder) {
@@ -365,7 +404,7 @@ TEST_F(CliOutputs, ASignalDuringAConversionEndsTheOfficeAndItsFolder) {
     write(QStringLiteral("reports/旧.doc"),
           QByteArray::fromStdString(velmora::testkit::compound_file({"WordDocument", "1Table"})));
     const QByteArray tmpdir = QFile::encodeName(path(QStringLiteral("tmp")));
-    for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal_number));
         QFile::remove(pid_file);
         Child child({QStringLiteral("-q"), QStringLiteral("--rules"), rules,

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,56 @@ TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
     const std::map<std::string, std::string> expected = workbook_parts(by_window);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(workbook_parts(by_command), expected);
+}
+
+} // namespace
+
+namespace {
+
+// A few kilobytes that would repeat one 200,000-character cell in each of 5,000 rows: a
+// gigabyte of text for every view that lists the rows, were the repeats not bounded.
+TEST_F(CliWorkbook, AMergedCellOverThousandsOfRowsIsCutNotMultiplied) {
+    const std::string tc_start = velmora::testkit::cell_xml(
+        "<w:p><w:r><w:t>" + std::string(200000, 'x') + "</w:t></w:r></w:p>",
+        "<w:vMerge w:val=\"restart\"/>");
+    std::string rows = "<w:tr>" + tc_start + "</w:tr>";
+    for (int r = 1; r < 5000; ++r) {
+        rows += "<w:tr>" + velmora::testkit::cell_xml("<w:p/>", "<w:vMerge/>") + "</w:tr>";
+    }
+    const QString bomb = DocxBuilder()
+                             .xml("<w:tbl><w:tblGrid><w:gridCol/></w:tblGrid>" + rows + "</w:tbl>")
+                             .write(path("bomb.docx"));
+    EXPECT_LT(QFileInfo(bomb).size(), 64 * 1024) << "the XML compresses to a few kilobytes";
+    QFile f(path("table.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version": 1, "rules": [{"name": "表", "type": "TABLE", "table_index": 1},
+        {"name": "格", "type": "CELL", "table_index": 1, "row": 5000, "column": 1}]})");
+    f.close();
+
+    const qint64 bound = 64ll << 20; // the repeat budget's 8 Mi characters, with room
+    const Outcome json = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), f.fileName(),
+                                  QStringLiteral("--json"), QStringLiteral("-"), bomb});
+    ASSERT_EQ(json.exit_code, 0) << json.err.toStdString();
+    EXPECT_LT(json.out.size(), bound);
+    const QJsonArray results = json.json()[QStringLiteral("results")].toArray();
+    ASSERT_EQ(results.size(), 2);
+    const QJsonObject table = results.at(0)[QStringLiteral("content")].toObject();
+    const QJsonArray data = table[QStringLiteral("data")].toArray();
+    ASSERT_EQ(data.size(), 5000) << "every row is still there";
+    EXPECT_EQ(data.at(0).toArray().at(0).toString().size(), 200000);
+    EXPECT_EQ(data.at(4999).toArray().at(0).toString(), QStringLiteral("…[已截断]"));
+    EXPECT_EQ(results.at(1)[QStringLiteral("content")][QStringLiteral("text")].toString(),
+              QStringLiteral("…[已截断]"));
+
+    const Outcome outline = run_cli({QStringLiteral("--outline"), bomb});
+    ASSERT_EQ(outline.exit_code, 0) << outline.err.toStdString();
+    EXPECT_LT(outline.out.size(), bound);
+    EXPECT_TRUE(outline.out.contains("…[已截断]"));
+
+    const Outcome book = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), f.fileName(),
+                                  QStringLiteral("--xlsx"), path("bomb.xlsx"), bomb});
+    ASSERT_EQ(book.exit_code, 0) << book.err.toStdString();
+    EXPECT_LT(QFileInfo(path("bomb.xlsx")).size(), bound);
 }
 
 } // namespace
