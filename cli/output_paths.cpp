@@ -31,12 +31,17 @@ bool walk_reads(const QString& input, const QString& output) {
 
 Status check_outputs(const CliOptions& options) {
     std::vector<Named> outputs;
-    for (const Named& o : {Named{QStringLiteral("--json"), options.json},
-                           Named{QStringLiteral("--xlsx"), options.xlsx},
-                           Named{QStringLiteral("--dump-rules"), options.dump_rules}}) {
-        // '-' is standard output, not a file of the run.
-        if (!o.path.isEmpty() && o.path != QLatin1String("-")) {
-            outputs.push_back(o);
+    // '-' is standard output for the text outputs, not a file of the run; a workbook named
+    // '-' is the file of that name, which may be the rules file.
+    const struct {
+        Named named;
+        bool dash_is_stdout;
+    } given[] = {{{QStringLiteral("--json"), options.json}, true},
+                 {{QStringLiteral("--xlsx"), options.xlsx}, false},
+                 {{QStringLiteral("--dump-rules"), options.dump_rules}, true}};
+    for (const auto& o : given) {
+        if (!o.named.path.isEmpty() && !(o.dash_is_stdout && o.named.path == QLatin1String("-"))) {
+            outputs.push_back(o.named);
         }
     }
     std::vector<Named> others;

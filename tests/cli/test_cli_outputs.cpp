@@ -240,6 +240,31 @@ TEST_F(CliOutputs, OutputsNamingTheRunsOwnFilesAreRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(twice.exit_code, 0) << twice.err.toStdString();
 }
 
+// '-' is standard output only for the outputs that write text there: a workbook named '-' is
+// the file of that name, and so is a rules file named '-'.
+TEST_F(CliOutputs, ADashIsStandardOutputOnlyForTheTextOutputs) {
+    const QString dash_rules = write(QStringLiteral("-"), kRules);
+    const auto run_here = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(VELMORA_CLI), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    const auto [refused, why] =
+        run_here({QStringLiteral("-q"), QStringLiteral("--rules"), QStringLiteral("-"),
+                  QStringLiteral("-o"), QStringLiteral("-"), document});
+    EXPECT_EQ(refused, 2) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("是同一个文件"))) << why.toStdString();
+    EXPECT_EQ(read_all(dash_rules), QByteArray(kRules));
+    const auto [printed, said] =
+        run_here({QStringLiteral("-q"), QStringLiteral("--rules"), QStringLiteral("-"),
+                  QStringLiteral("--json"), QStringLiteral("-"), QStringLiteral("--dump-rules"),
+                  path(QStringLiteral("dumped.json")), document});
+    EXPECT_EQ(printed, 0) << said.toStdString();
+    EXPECT_EQ(read_all(dash_rules), QByteArray(kRules));
+}
+
 // A run of the test build of the command, which holds where `hold` says (held_checkpoint.cpp),
 // whose stderr this test reads, and whose end it sees as the system reports it.
 class Child {
