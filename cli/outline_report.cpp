@@ -74,11 +74,27 @@ void picture_json(JsonWriter& w, const OutlinePicture& p) {
 }
 
 // One line however many the text holds.
+// A text as the terminal may show it: a document's control characters (ESC, BEL) would
+// command the terminal, so they are written as the JSON writes them, \u001b.
+QString shown(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString one_line(const QString& text, int max) {
     QString line = text::shortened(text, max);
     line.replace(QLatin1Char('\n'), QStringLiteral("⏎"));
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return line;
+    return shown(line);
 }
 
 QString cell_line(const OutlineCell& c) {
@@ -137,7 +153,8 @@ bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
 
 QString outline_text(const DocumentOutline& o) {
     QStringList lines;
-    lines << QStringLiteral("文件: %1").arg(o.file) << QStringLiteral("路径: %1").arg(o.path);
+    lines << QStringLiteral("文件: %1").arg(shown(o.file))
+          << QStringLiteral("路径: %1").arg(shown(o.path));
 
     lines << QString() << QStringLiteral("段落 (%1)").arg(o.paragraphs.size());
     for (const OutlineParagraph& p : o.paragraphs) {
@@ -174,7 +191,7 @@ QString outline_text(const DocumentOutline& o) {
     lines << QString() << QStringLiteral("内容控件 (%1)").arg(o.controls.size());
     for (const OutlineControl& c : o.controls) {
         lines << QStringLiteral("  %1 (%2): %3")
-                     .arg(c.name, outline_control_kind_key(c.kind),
+                     .arg(shown(c.name), outline_control_kind_key(c.kind),
                           one_line(c.text, kParagraphChars));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

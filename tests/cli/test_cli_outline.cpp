@@ -146,6 +146,27 @@ TEST_F(CliOutline, TextViewForATerminal) {
     }
 }
 
+// Control characters of a document reach the terminal escaped, as the JSON escapes them.
+TEST_F(CliOutline, TextViewEscapesControlCharacters) {
+    const QString hostile =
+        DocxBuilder()
+            .xml("<w:p><w:r><w:t>&#x1b;[2J红&#x7;</w:t></w:r></w:p>")
+            .xml("<w:sdt><w:sdtPr><w:tag w:val=\"&#x1b;]0;x&#x7;\"/></w:sdtPr><w:sdtContent>"
+                 "<w:p><w:r><w:t>&#x9b;甲</w:t></w:r></w:p></w:sdtContent></w:sdt>")
+            .write(dir.path() + QStringLiteral("/控制\x1b.docx"));
+    const Outcome o = run_cli({QStringLiteral("--outline"), hostile, QStringLiteral("--text")});
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    for (const char bad : {'\x1b', '\x07'}) {
+        EXPECT_FALSE(o.out.contains(bad)) << o.out.toStdString();
+    }
+    EXPECT_FALSE(o.out.contains("\xc2\x9b")) << "nor C1 controls";
+    const QString text = QString::fromUtf8(o.out);
+    for (const char* line : {"文件: 控制\\u001b.docx", "\\u001b[2J红\\u0007",
+                             "  \\u001b]0;x\\u0007 (text): \\u009b甲"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << o.out.toStdString();
+    }
+}
+
 TEST_F(CliOutline, ExitStatuses) {
     const Outcome missing =
         run_cli({QStringLiteral("--outline"), dir.path() + QStringLiteral("/无.docx")});
