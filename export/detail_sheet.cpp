@@ -41,7 +41,7 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
                 c->style = plain;
             }
         }
-        link_file_name(ws, row, r.path);
+        link_file_name(ws, row, r.path, r.native_path);
         const auto write_text = [&](const QString& text) {
             if (GridCell* c = ws.cell(row, 4)) {
                 c->text = text;

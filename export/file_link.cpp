@@ -1,6 +1,7 @@
 #include "file_link.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 namespace velmora::xlsx {
@@ -25,8 +26,15 @@ bool can_link(const QString& path) {
     return file_url(path).size() <= kMaxUrlLength;
 }
 
-QByteArray file_url(const QString& path) {
-    return QUrl::fromLocalFile(path).toEncoded();
+QByteArray file_url(const QString& path, const QByteArray& native_path) {
+    if (native_path.isEmpty() || QString::fromUtf8(native_path).toUtf8() == native_path) {
+        return QUrl::fromLocalFile(path).toEncoded();
+    }
+    QByteArray absolute = native_path;
+    if (!absolute.startsWith('/')) {
+        absolute = QFile::encodeName(QDir::currentPath()) + '/' + absolute;
+    }
+    return "file://" + absolute.toPercentEncoding("/");
 }
 
 QString link_tip(const QString& path) {

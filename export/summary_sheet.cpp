@@ -52,6 +52,7 @@ public:
                 d = documents.insert(key, file_names.size());
                 file_names << r.file;
                 paths << r.path;
+                native_paths << r.native_path;
                 rows_needed += 1;
             }
             auto k = rules.find(r.rule_name);
@@ -74,6 +75,7 @@ public:
 
     QStringList file_names; // one per document, in order
     QStringList paths;      // likewise; empty for results that carry none
+    QList<QByteArray> native_paths; // likewise
     QStringList rule_names;
     qint64 rows_needed = 1; // the header's, and every document's block
 
@@ -157,7 +159,7 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
         if (GridCell* c = ws.cell(static_cast<int>(row), 1)) {
             c->text = index.file_names.at(d);
             c->style = file_style;
-            link_file_name(ws, static_cast<int>(row), index.paths.at(d));
+            link_file_name(ws, static_cast<int>(row), index.paths.at(d), index.native_paths.at(d));
         }
         for (int k = 0; k < index.rule_names.size(); ++k) {
             const int col = k + 2;

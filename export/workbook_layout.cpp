@@ -36,13 +36,13 @@ void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style) {
     }
 }
 
-void link_file_name(SheetGrid& ws, int row, const QString& path) {
+void link_file_name(SheetGrid& ws, int row, const QString& path, const QByteArray& native_path) {
     if (path.isEmpty() || ws.file_links().size() >= static_cast<std::size_t>(kMaxLinks)) {
         return;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (can_link(absolute)) {
-        ws.link_to_file(row, 1, absolute);
+        ws.link_to_file(row, 1, absolute, file_url(absolute, native_path));
     }
 }
 

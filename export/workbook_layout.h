@@ -36,6 +36,6 @@ void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style);
 // the working folder; nothing for an empty path or one no link can hold (file_link.h), and
 // nothing once the sheet holds as many links as spreadsheet programs allow (the name stays
 // plain text).
-void link_file_name(SheetGrid& ws, int row, const QString& path);
+void link_file_name(SheetGrid& ws, int row, const QString& path, const QByteArray& native_path);
 
 } // namespace velmora::xlsx

@@ -135,15 +135,14 @@ WriteOutcome failure(lxw_error e) {
 // A cell's text, or nothing but its format; a file name that links to its document keeps its
 // own format.
 lxw_error write_cell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const GridCell& c,
-                     lxw_format* format, const QString* linked_path) {
+                     lxw_format* format, const FileLink* link) {
     if (c.text.isEmpty()) {
         return format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
     }
     const QByteArray text = cell_xml_text(c.text);
-    if (linked_path) {
-        return worksheet_write_url_opt(ws, row, col, file_url(*linked_path).constData(), format,
-                                       text.constData(),
-                                       link_tip(*linked_path).toUtf8().constData());
+    if (link) {
+        return worksheet_write_url_opt(ws, row, col, link->url.constData(), format,
+                                       text.constData(), link_tip(link->path).toUtf8().constData());
     }
     return worksheet_write_string(ws, row, col, text.constData(), format);
 }
@@ -190,9 +189,9 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
             while (link != links.end() && link->first < at) {
                 ++link; // a link to a cell that holds nothing
             }
-            const QString* linked_path =
+            const FileLink* linked =
                 link != links.end() && link->first == at ? &link->second : nullptr;
-            const lxw_error e = write_cell(ws, row, col, c, formats.get(c.style), linked_path);
+            const lxw_error e = write_cell(ws, row, col, c, formats.get(c.style), linked);
             if (e != LXW_NO_ERROR) {
                 return failure(e);
             }
