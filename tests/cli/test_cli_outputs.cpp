@@ -378,6 +378,41 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
     }
 }
 
+// A run killed outright leaves its temporaries; the next run to the same output removes those
+// whose process is gone, and says so, and leaves a live process's and other outputs' alone.
+TEST_F(CliOutputs, TheNextRunRemovesWhatAKilledRunLeft) {
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    const QString workbook = path(QStringLiteral("out/book.xlsx"));
+    const QByteArray tmpdir = QFile::encodeName(path(QStringLiteral("tmp")));
+    {
+        Child child(args_for(QStringLiteral("--xlsx"), workbook), tmpdir, "package-rewrite");
+        ASSERT_TRUE(child.wait_for("VELMORA_TEST_HOLD package-rewrite")) << child.text().toStdString();
+        EXPECT_EQ(child.kill_and_wait(SIGKILL), SIGKILL);
+    }
+    const QStringList left = entries(QStringLiteral("out")) + entries(QStringLiteral("tmp"));
+    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
+    // A run of this process still writing, and another output's leftover.
+    const QString live = QStringLiteral(".book.xlsx.%1-abc.tmp").arg(::getpid());
+    write(QStringLiteral("out/") + live, "live");
+    const QString dead_pid = left.first().section(QLatin1Char('.'), -2, -2).section(QLatin1Char('-'), 0, 0);
+    const QString other = QStringLiteral(".other.xlsx.%1-abc.tmp").arg(dead_pid);
+    write(QStringLiteral("out/") + other, "other");
+
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    again.setProcessEnvironment(env);
+    again.start(QStringLiteral(VELMORA_CLI), args_for(QStringLiteral("--xlsx"), workbook));
+    ASSERT_TRUE(again.waitForFinished(60000));
+    const QString err = QString::fromUtf8(again.readAllStandardError());
+    EXPECT_EQ(again.exitCode(), 0) << err.toStdString();
+    // The workbook's temporary, the package's rewrite beside it, and the folder in TMPDIR.
+    EXPECT_EQ(err.count(QStringLiteral("已删除之前中断的运行留下的临时文件")), 3) << err.toStdString();
+    EXPECT_EQ(entries(QStringLiteral("out")), (QStringList{live, other, QStringLiteral("book.xlsx")}));
+    EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
+}
+
 // Memory that runs out while the outputs are written ends the run with a message and status 3,
 // never an abort: the earlier files stay and every temporary is gone.
 TEST_F(CliOutputs, MemoryRunningOutHalfWayEndsWithAMessage) {
