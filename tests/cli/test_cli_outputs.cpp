@@ -453,14 +453,16 @@ TEST_F(CliOutputs, MemoryRunningOutHalfWayEndsWithAMessage) {
 }
 
 // A signal while LibreOffice converts an old .doc ends the office with all its processes, and
-// the run removes the office's folder before it ends as the signal would end it.
+// the run removes the office's folder, the office's own temporaries with it, before it ends as
+// the signal would end it.
 TEST_F(CliOutputs, ASignalDuringAConversionEndsTheOfficeAndItsFolder) {
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     QDir(dir.path()).mkpath(QStringLiteral("office"));
     const QString pid_file = path(QStringLiteral("office.pid"));
     const velmora::testkit::PathOverride office(velmora::testkit::write_office_stand_in(
         path(QStringLiteral("office")),
-        QStringLiteral("sleep 300 &\necho $! > '%1'\nwait\n").arg(pid_file)));
+        QStringLiteral("touch \"${TMPDIR:-/tmp}/lu1234.tmp\"\nsleep 300 &\necho $! > '%1'\nwait\n")
+            .arg(pid_file)));
     write(QStringLiteral("reports/旧.doc"),
           QByteArray::fromStdString(velmora::testkit::compound_file({"WordDocument", "1Table"})));
     const QByteArray tmpdir = QFile::encodeName(path(QStringLiteral("tmp")));
