@@ -9,6 +9,17 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=ON >/dev/null
 cmake --build build/test --parallel
 (cd build/test && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# The threaded tests again under ThreadSanitizer (the task runs, velmora-cli -j, the workbook's
+# picture checks beside its writing, the window's background runs), in a build of their targets
+# only. A race in the project's own code fails the run; tests/tsan.supp lets go only named
+# frames of libraries not built with the sanitizer, each with its reason.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
+      -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build/tsan --parallel --target tasks_tests cli_tests export_tests app_tests
+(cd build/tsan &&
+ TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+   ctest --output-on-failure --parallel "$(nproc)" \
+         -R '^(OrderedTasks|CliJobs|ChecksBesideWriting|PictureStore|app[.]BackgroundRuns)[.]?')
 # The Debian package, built in build/release and unpacked into a scratch folder.
 scripts/check-package.sh
 # Every source file of the programs compiled for Windows with MinGW (syntax only: no Windows
