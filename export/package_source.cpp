@@ -19,6 +19,7 @@ namespace {
 struct Package {
     QString path;
     const tasks::CancelToken* cancel = nullptr;
+    std::exception_ptr* thrown = nullptr;
     zip_source_t* original = nullptr;
     std::unique_ptr<io::TempFile> rewrite;
     std::unique_ptr<QFile> out;
@@ -89,8 +90,7 @@ zip_int64_t seek_write(Package& p, void* data, zip_uint64_t len) {
     return 0;
 }
 
-zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-    Package& p = *static_cast<Package*>(state);
+zip_int64_t command(Package& p, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
         return zip_source_open(p.original) == 0 ? 0 : failed_original(p);
@@ -157,13 +157,26 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t
     }
 }
 
+zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    Package& p = *static_cast<Package*>(state);
+    try {
+        return command(p, data, len, cmd);
+    } catch (...) {
+        if (!*p.thrown) {
+            *p.thrown = std::current_exception();
+        }
+        return fail(p, ZIP_ER_INTERNAL, 0);
+    }
+}
+
 } // namespace
 
 zip_source_t* rewritable_package(const QString& path, const tasks::CancelToken* cancel,
-                                 zip_error_t* error) {
+                                 std::exception_ptr* thrown, zip_error_t* error) {
     auto p = std::make_unique<Package>();
     p->path = path;
     p->cancel = cancel;
+    p->thrown = thrown;
     zip_error_init(&p->error);
     p->original = zip_source_file_create(native_path(path).constData(), 0, -1, error);
     if (!p->original) {
