@@ -73,7 +73,6 @@ void picture_json(JsonWriter& w, const OutlinePicture& p) {
     w.raw("}");
 }
 
-// One line however many the text holds.
 // A text as the terminal may show it: a document's control characters (ESC, BEL) would
 // command the terminal, so they are written as the JSON writes them, \u001b.
 QString shown(const QString& text) {
@@ -90,6 +89,7 @@ QString shown(const QString& text) {
     return out;
 }
 
+// One line however many the text holds.
 QString one_line(const QString& text, int max) {
     QString line = text::shortened(text, max);
     line.replace(QLatin1Char('\n'), QStringLiteral("⏎"));
