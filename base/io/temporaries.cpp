@@ -127,7 +127,7 @@ void remove_stale_files(const QString& folder, const QString& name, long limit) 
 // gone.
 void remove_stale_folders() {
 #ifndef Q_OS_WIN
-    static const QRegularExpression pattern(QStringLiteral("^velmora-(\\d+)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^velmora-(\\d+)-[^/]{6}$"));
     const QString temp = QDir::tempPath();
     const QStringList candidates =
         QDir(temp).entryList({QStringLiteral("velmora-*")}, QDir::Dirs | QDir::NoSymLinks);

@@ -13,6 +13,7 @@
 #include "cli_test_util.h"
 #include "docx_builder.h"
 #include "excel_exporter.h"
+#include "hostile_packages.h"
 #include "rules_file.h"
 #include "document_set.h"
 #include "evaluate.h"
@@ -187,16 +188,12 @@ namespace {
 // A few kilobytes that would repeat one 200,000-character cell in each of 5,000 rows: a
 // gigabyte of text for every view that lists the rows, were the repeats not bounded.
 TEST_F(CliWorkbook, AMergedCellOverThousandsOfRowsIsCutNotMultiplied) {
-    const std::string tc_start = velmora::testkit::cell_xml(
-        "<w:p><w:r><w:t>" + std::string(200000, 'x') + "</w:t></w:r></w:p>",
-        "<w:vMerge w:val=\"restart\"/>");
-    std::string rows = "<w:tr>" + tc_start + "</w:tr>";
-    for (int r = 1; r < 5000; ++r) {
-        rows += "<w:tr>" + velmora::testkit::cell_xml("<w:p/>", "<w:vMerge/>") + "</w:tr>";
+    const QString bomb = path("bomb.docx");
+    {
+        QFile out(bomb);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(velmora::testkit::hostile_package("merged_bomb").bytes));
     }
-    const QString bomb = DocxBuilder()
-                             .xml("<w:tbl><w:tblGrid><w:gridCol/></w:tblGrid>" + rows + "</w:tbl>")
-                             .write(path("bomb.docx"));
     EXPECT_LT(QFileInfo(bomb).size(), 64 * 1024) << "the XML compresses to a few kilobytes";
     QFile f(path("table.json"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
