@@ -16,10 +16,9 @@ cmake --build build/test --parallel
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
       -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build/tsan --parallel --target tasks_tests cli_tests export_tests app_tests
-(cd build/tsan &&
- TSAN_OPTIONS="suppressions=$PWD/../../tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-   ctest --output-on-failure --parallel "$(nproc)" \
-         -R '^(OrderedTasks|CliJobs|ChecksBesideWriting|PictureStore|app[.]BackgroundRuns)[.]?')
+tsan_options="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+(cd build/tsan && TSAN_OPTIONS="$tsan_options" ctest --output-on-failure --no-tests=error \
+   --parallel "$(nproc)" -R '^(OrderedTasks|CliJobs|ChecksBesideWriting|PictureStore|app[.]BackgroundRuns)([.]|$)')
 # The Debian package, built in build/release and unpacked into a scratch folder.
 scripts/check-package.sh
 # Every source file of the programs compiled for Windows with MinGW (syntax only: no Windows
