@@ -342,7 +342,9 @@ private:
     QByteArray text_;
 };
 
-TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
+// A run stopped where every temporary of a step exists, by each signal that ends a batch or by
+// memory running out, leaves the earlier files as they were and no temporary behind.
+TEST_F(CliOutputs, AStopHalfWayLeavesNoTemporaryFile) {
     QDir(dir.path()).mkpath(QStringLiteral("out"));
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     const QString workbook = write(QStringLiteral("out/book.xlsx"), "earlier workbook");
@@ -359,6 +361,13 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
         {"commit", QStringLiteral("--xlsx"), workbook},
         {"commit", QStringLiteral("--json"), report},
     };
+    const auto expect_nothing_left = [&] {
+        EXPECT_EQ(entries(QStringLiteral("out")),
+                  (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("report.json")}));
+        EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
+        EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
+        EXPECT_EQ(read_all(report), QByteArray("earlier report"));
+    };
     for (const auto& point : points) {
         for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
             SCOPED_TRACE(std::string(point.hold) + " " + point.option.toStdString() + " " +
@@ -369,12 +378,22 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
             EXPECT_EQ(entries(QStringLiteral("out")).size(), point.hold[0] == 'p' ? 4 : 3)
                 << "the temporaries exist while the run holds";
             EXPECT_EQ(child.kill_and_wait(signal_number), signal_number);
-            EXPECT_EQ(entries(QStringLiteral("out")),
-                      (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("report.json")}));
-            EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
-            EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
-            EXPECT_EQ(read_all(report), QByteArray("earlier report"));
+            expect_nothing_left();
         }
+        // Memory that runs out there ends the run with a message and status 3, never an abort.
+        SCOPED_TRACE(std::string(point.hold) + " " + point.option.toStdString() + " no memory");
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("VELMORA_TEST_FAIL_AT"), QString::fromLatin1(point.hold));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(VELMORA_CLI_HELD), args_for(point.option, point.target));
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(cli.exitCode(), 3) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("内存不足"))) << err.toStdString();
+        expect_nothing_left();
     }
 }
 
@@ -411,45 +430,6 @@ TEST_F(CliOutputs, TheNextRunRemovesWhatAKilledRunLeft) {
     EXPECT_EQ(err.count(QStringLiteral("已删除之前中断的运行留下的临时文件")), 3) << err.toStdString();
     EXPECT_EQ(entries(QStringLiteral("out")), (QStringList{live, other, QStringLiteral("book.xlsx")}));
     EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
-}
-
-// Memory that runs out while the outputs are written ends the run with a message and status 3,
-// never an abort: the earlier files stay and every temporary is gone.
-TEST_F(CliOutputs, MemoryRunningOutHalfWayEndsWithAMessage) {
-    QDir(dir.path()).mkpath(QStringLiteral("out"));
-    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
-    const QString workbook = write(QStringLiteral("out/book.xlsx"), "earlier workbook");
-    const QString report = write(QStringLiteral("out/report.json"), "earlier report");
-    const struct {
-        const char* point;
-        QString option;
-        QString target;
-    } points[] = {
-        {"package-rewrite", QStringLiteral("--xlsx"), workbook},
-        {"commit", QStringLiteral("--xlsx"), workbook},
-        {"commit", QStringLiteral("--json"), report},
-    };
-    for (const auto& p : points) {
-        SCOPED_TRACE(std::string(p.point) + " " + p.option.toStdString());
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("VELMORA_TEST_FAIL_AT"), QString::fromLatin1(p.point));
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(VELMORA_CLI_HELD),
-                  {QStringLiteral("-q"), QStringLiteral("--rules"), rules, p.option, p.target,
-                   path(QStringLiteral("reports"))});
-        ASSERT_TRUE(cli.waitForFinished(60000));
-        const QString err = QString::fromUtf8(cli.readAllStandardError());
-        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
-        EXPECT_EQ(cli.exitCode(), 3) << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("内存不足"))) << err.toStdString();
-        EXPECT_EQ(entries(QStringLiteral("out")),
-                  (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("report.json")}));
-        EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
-        EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
-        EXPECT_EQ(read_all(report), QByteArray("earlier report"));
-    }
 }
 
 // A signal while LibreOffice converts an old .doc ends the office with all its processes, and
