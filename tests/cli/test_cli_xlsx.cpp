@@ -206,7 +206,8 @@ TEST_F(CliWorkbook, NaturalOrderTemplatePassedOverAndTheUnreadSheet) {
     for (const QJsonValue& d : o.json()[QStringLiteral("documents")].toArray()) {
         order << d[QStringLiteral("path")].toString().mid(dir.path().size() + 1);
     }
-    EXPECT_EQ(order, (QStringList{QStringLiteral("reports/report_2.docx"),
+    // The folder's own document (the fixture's), then each subfolder in turn.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("a.docx"), QStringLiteral("reports/report_2.docx"),
                                   QStringLiteral("reports/report_10.docx"),
                                   QStringLiteral("批次A/report_1.docx"),
                                   QStringLiteral("批次B/report_2.docx")}));
