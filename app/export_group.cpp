@@ -180,9 +180,8 @@ void ExportGroup::offer_to_open(const QString& output_file) {
     const QFileInfo file(output_file);
     const QString target = chosen == 0 ? file.absoluteFilePath() : file.absolutePath();
     if (!prompts_.open_url(QUrl::fromLocalFile(target))) {
-        prompts_.warning(QStringLiteral("无法打开"),
-                         QStringLiteral("没有可以打开它的程序：\n") +
-                             QDir::toNativeSeparators(target));
+        prompts_.warning(QStringLiteral("无法打开"), QStringLiteral("没有可以打开它的程序：\n") +
+                                                         QDir::toNativeSeparators(target));
     }
 }
 

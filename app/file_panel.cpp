@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
-#include <QColor>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -190,7 +190,8 @@ void FilePanel::finish_adding(const AddOutcome& outcome) {
         // Never a plain "ready" while reports are missing.
         notes.prepend(loaded_text());
     }
-    emit adding_finished(notes.join(QStringLiteral("；")), failed > 0 ? Tone::Warning : Tone::Success);
+    emit adding_finished(notes.join(QStringLiteral("；")),
+                         failed > 0 ? Tone::Warning : Tone::Success);
     if (!outcome.errors.isEmpty()) {
         // The reasons name each file; one a line, so that the list can be copied whole.
         QStringList lines;
@@ -271,10 +272,10 @@ void FilePanel::clear_files() {
     }
     const int listed = file_list_->count();
     if (listed > 0 &&
-        !prompts_.question(QStringLiteral("清空列表"),
-                           QStringLiteral("从列表中移除全部 %1 个文件吗？\n（文件本身不会被删除）")
-                               .arg(listed),
-                           QStringLiteral("清空"), QStringLiteral("取消"))) {
+        !prompts_.question(
+            QStringLiteral("清空列表"),
+            QStringLiteral("从列表中移除全部 %1 个文件吗？\n（文件本身不会被删除）").arg(listed),
+            QStringLiteral("清空"), QStringLiteral("取消"))) {
         return;
     }
     file_list_->clear();

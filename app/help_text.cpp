@@ -87,7 +87,8 @@ QString tutorial_html() {
     html += note(QStringLiteral("- 无法打开的文件会在提示框中逐个列出，并说明原因；它们留在列表中，"
                                 "标为「未能读取」（鼠标停在上面可看原因），导出时列在工作簿的"
                                 "「未能读取」表中，直到删除"));
-    html += note(QStringLiteral("- 文件按文件夹逐个排列，文件名按自然顺序（report_2 在 report_10 之前）"));
+    html += note(
+        QStringLiteral("- 文件按文件夹逐个排列，文件名按自然顺序（report_2 在 report_10 之前）"));
     html += note(QStringLiteral("- 旧版 .doc 文件：电脑上装有 LibreOffice 时自动转换后读取；"
                                 "否则请先在Word中另存为 .docx"));
 
@@ -126,7 +127,8 @@ QString tutorial_html() {
                  QStringLiteral("：按控件的标签或标题，提取Word内容控件（或旧式窗体域）中的内容；"
                                 "复选框显示为 ☑ 或 ☐"));
 
-    html += sub_heading(QStringLiteral("查找范围（关键词后内容、两个关键词之间、整段、内容控件）："));
+    html +=
+        sub_heading(QStringLiteral("查找范围（关键词后内容、两个关键词之间、整段、内容控件）："));
     html += indented(b(QStringLiteral("正文")) +
                      QStringLiteral("（默认）：只在正文的段落和表格中查找"));
     html += indented(b(QStringLiteral("页眉页脚")) +

@@ -223,11 +223,10 @@ void MainWindow::connect_panels() {
     });
 
     // The file list points at the document that "创建模板", "查看文档结构" and a double-click take.
-    connect(&rules_->template_row(), &TemplateRow::create_clicked, this,
-            [this] {
-                rules_->template_row().create_template(
-                    files_->pointed_row(), results_->export_group().folder_text());
-            });
+    connect(&rules_->template_row(), &TemplateRow::create_clicked, this, [this] {
+        rules_->template_row().create_template(files_->pointed_row(),
+                                               results_->export_group().folder_text());
+    });
     connect(results_, &ResultsPanel::outline_clicked, this,
             [this] { results_->show_outline(files_->first_selected_row()); });
     connect(files_, &FilePanel::document_activated, results_, &ResultsPanel::preview_document);

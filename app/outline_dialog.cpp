@@ -392,7 +392,8 @@ QWidget* OutlineDialog::create_story(const QString& title,
                     choose(*rule);
                     return;
                 }
-                hint_label_->setText(QStringLiteral("这一段既没有“标签：”也不是短标题，无法生成规则"));
+                hint_label_->setText(
+                    QStringLiteral("这一段既没有“标签：”也不是短标题，无法生成规则"));
             });
     // Listed only where the document has such text: most have none.
     QWidget* group = list_group(title, list, lines, tips);
@@ -435,7 +436,8 @@ void OutlineDialog::choose(const ExtractRule& rule) {
         rule.search_in == SearchIn::BODY
             ? QString()
             : QStringLiteral("，查找范围：") +
-                  search_in_choices().at(static_cast<std::size_t>(search_in_position(rule.search_in)))
+                  search_in_choices()
+                      .at(static_cast<std::size_t>(search_in_position(rule.search_in)))
                       .combo_text;
     hint_label_->setText(
         QStringLiteral("已填入规则编辑器：%1（名称：%2%3）。确认名称后点击“+ 新建规则”。")

@@ -87,9 +87,8 @@ public:
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent_);
         QList<QPushButton*> added;
         for (int i = 0; i < buttons.size(); ++i) {
-            added << box.addButton(buttons[i], i + 1 == buttons.size()
-                                                   ? QMessageBox::RejectRole
-                                                   : QMessageBox::ActionRole);
+            added << box.addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole
+                                                                       : QMessageBox::ActionRole);
         }
         if (!added.isEmpty()) {
             box.setDefaultButton(added.last());

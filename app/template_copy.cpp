@@ -55,8 +55,8 @@ Result<QString> copy_as_template(const QString& document, const QString& target)
     const QFileInfo to(target);
     const QString folder = QDir::toNativeSeparators(to.absolutePath());
     const auto failed = [&](ErrorKind kind, const QString& reason) {
-        return Error{kind, QStringLiteral("无法在 %1 中复制 %2：%3")
-                               .arg(folder, source.fileName(), reason)};
+        return Error{
+            kind, QStringLiteral("无法在 %1 中复制 %2：%3").arg(folder, source.fileName(), reason)};
     };
     if (!source.exists()) {
         return failed(ErrorKind::NotFound, QStringLiteral("文件不存在"));

@@ -185,7 +185,9 @@ QString outline_text(const DocumentOutline& o) {
     const auto story = [&lines](const QString& title, const QList<OutlineParagraph>& paragraphs) {
         lines << QString() << QStringLiteral("%1 (%2)").arg(title).arg(paragraphs.size());
         for (const OutlineParagraph& p : paragraphs) {
-            lines << QStringLiteral("  %1  %2").arg(p.index, 4).arg(one_line(p.text, kParagraphChars));
+            lines << QStringLiteral("  %1  %2")
+                         .arg(p.index, 4)
+                         .arg(one_line(p.text, kParagraphChars));
         }
     };
     story(QStringLiteral("页眉页脚"), o.headers_footers);

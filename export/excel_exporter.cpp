@@ -86,8 +86,8 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
             return cancelled;
         }
         wb = std::make_unique<xlsx::WorkbookModel>();
-        written = lay_out_and_write(*wb, results, options, pictures,
-                                    save.temp_path(), scratch->path(), cancel);
+        written = lay_out_and_write(*wb, results, options, pictures, save.temp_path(),
+                                    scratch->path(), cancel);
     }
     if (stopped()) {
         return cancelled;

@@ -14,8 +14,8 @@ void create_unread_sheet(WorkbookModel& wb, const QList<UnreadFile>& unread) {
     if (unread.isEmpty()) {
         return;
     }
-    SheetGrid& ws = wb.create_sheet(QStringLiteral("未能读取"),
-                                    static_cast<int>(wb.sheets().size()));
+    SheetGrid& ws =
+        wb.create_sheet(QStringLiteral("未能读取"), static_cast<int>(wb.sheets().size()));
     write_header(ws, {QStringLiteral("文件名"), QStringLiteral("路径"), QStringLiteral("原因")});
     CellStyle plain;
     plain.font = FontRole::Default;

@@ -45,10 +45,10 @@ int last_result_row(const SheetGrid& ws, qint64 rows_needed);
 // Writes "工作簿已满：N 条结果未写入" into column A of the sheet's last row.
 void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style);
 
-// The file name in column `col` (A unless given) of `row` links to the document at `path`, made absolute against
-// the working folder; nothing for an empty path or one no link can hold (file_link.h), and
-// nothing once the sheet holds as many links as spreadsheet programs allow (the name stays
-// plain text).
+// The file name in column `col` (A unless given) of `row` links to the document at `path`, made
+// absolute against the working folder; nothing for an empty path or one no link can hold
+// (file_link.h), and nothing once the sheet holds as many links as spreadsheet programs allow (the
+// name stays plain text).
 void link_file_name(SheetGrid& ws, int row, const QString& path, int col = 1);
 
 } // namespace velmora::xlsx

@@ -49,7 +49,6 @@ QString file_name_of(const QString& path) {
     return path.mid(cut + 1);
 }
 
-
 QStringList file_list_labels(const QStringList& paths) {
     QHash<QString, QList<int>> by_name;
     QStringList labels;

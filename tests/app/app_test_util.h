@@ -160,8 +160,9 @@ inline bool file_list_paired(MainWindow& w) {
         }
     }
     return child<QLabel>(w, "file_count")->text() ==
-           (errors.isEmpty() ? QStringLiteral("共 %1 个文件").arg(loaded)
-                             : QStringLiteral("已加载 %1 个，%2 个失败").arg(loaded).arg(errors.size()));
+           (errors.isEmpty()
+                ? QStringLiteral("共 %1 个文件").arg(loaded)
+                : QStringLiteral("已加载 %1 个，%2 个失败").arg(loaded).arg(errors.size()));
 }
 
 // The colour a button is painted in, a few pixels in from its left edge half-way down: clear of

@@ -175,9 +175,9 @@ private slots:
         h.log->file_lists = {{bad, good, missing}};
         w.file_panel().add_files();
         // The failed files stay in the list, marked, after the box is gone.
-        QCOMPARE(rows(w), (QStringList{QStringLiteral("好.docx"),
-                                       QStringLiteral("坏.docx（未能读取）"),
-                                       QStringLiteral("无.docx（未能读取）")}));
+        QCOMPARE(rows(w),
+                 (QStringList{QStringLiteral("好.docx"), QStringLiteral("坏.docx（未能读取）"),
+                              QStringLiteral("无.docx（未能读取）")}));
         QVERIFY(file_list_paired(w));
         QCOMPARE(status_text(w), QStringLiteral("已加载 1 个，2 个失败"));
         QCOMPARE(h.log->warnings.size(), 1);
@@ -384,17 +384,17 @@ private slots:
                                     docx(QStringLiteral("选/Report_3.docx"))};
         h.log->file_lists = {chosen};
         w.file_panel().add_files();
-        QCOMPARE(rows(w), (QStringList{QStringLiteral("report_2.docx"),
-                                       QStringLiteral("Report_3.docx"),
-                                       QStringLiteral("report_10.docx")}));
+        QCOMPARE(rows(w),
+                 (QStringList{QStringLiteral("report_2.docx"), QStringLiteral("Report_3.docx"),
+                              QStringLiteral("report_10.docx")}));
         docx(QStringLiteral("夹/批次B/00318.docx"));
         docx(QStringLiteral("夹/批次A/00319.docx"));
         docx(QStringLiteral("夹/批次A/00301.docx"));
         h.log->directories = QStringList{dir->filePath(QStringLiteral("夹"))};
         w.file_panel().add_folder();
-        QCOMPARE(rows(w).mid(3), (QStringList{QStringLiteral("00301.docx"),
-                                              QStringLiteral("00319.docx"),
-                                              QStringLiteral("00318.docx")}));
+        QCOMPARE(rows(w).mid(3),
+                 (QStringList{QStringLiteral("00301.docx"), QStringLiteral("00319.docx"),
+                              QStringLiteral("00318.docx")}));
     }
 
     void clearEmptiesListAndSet() {

@@ -351,8 +351,9 @@ private slots:
             SearchIn where;
             const char* where_text;
             const char* value;
-        } places[] = {{"headers_footers", "报告编号：", SearchIn::HEADERS_FOOTERS, "页眉页脚", "R-1"},
-                      {"text_boxes", "施工单位：", SearchIn::TEXT_BOXES, "文本框", "框内单位"}};
+        } places[] = {
+            {"headers_footers", "报告编号：", SearchIn::HEADERS_FOOTERS, "页眉页脚", "R-1"},
+            {"text_boxes", "施工单位：", SearchIn::TEXT_BOXES, "文本框", "框内单位"}};
         for (const auto& p : places) {
             auto* list = child<QListWidget>(*d, p.list);
             QVERIFY(list->isVisibleTo(d));
@@ -362,8 +363,9 @@ private slots:
             QVERIFY(e.type == RuleType::KEYWORD_AFTER);
             QCOMPARE(e.keyword1, QString::fromUtf8(p.keyword));
             QVERIFY(e.search_in == p.where);
-            QVERIFY2(hint(d).contains(QStringLiteral("查找范围：") + QString::fromUtf8(p.where_text)),
-                     qPrintable(hint(d)));
+            QVERIFY2(
+                hint(d).contains(QStringLiteral("查找范围：") + QString::fromUtf8(p.where_text)),
+                qPrintable(hint(d)));
             editor(w).add_rule();
             QCOMPARE(extract_by_rule(w.session().documents().at(0), w.session().rules().last()),
                      ExtractContent(QString::fromUtf8(p.value)));

@@ -181,20 +181,25 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         QList<QWidget*> chain;
-        for (QWidget* at = child(w, "file_list"); !chain.contains(at); at = at->nextInFocusChain()) {
+        for (QWidget* at = child(w, "file_list"); !chain.contains(at);
+             at = at->nextInFocusChain()) {
             chain << at;
         }
-        const QList<QWidget*> expected = {
-            child(w, "file_list"),    button(w, QStringLiteral("添加文件")),
-            button(w, QStringLiteral("清空列表")), child(w, "rule_type"),
-            child(w, "keyword1"),     child(w, "add_rule"),
-            child(w, "result_table"), button(w, QStringLiteral("预览结果")),
-            button(w, QStringLiteral("开始提取")), child(w, "output_path"),
-            child(w, "output_name"),  child(w, "export_button")};
+        const QList<QWidget*> expected = {child(w, "file_list"),
+                                          button(w, QStringLiteral("添加文件")),
+                                          button(w, QStringLiteral("清空列表")),
+                                          child(w, "rule_type"),
+                                          child(w, "keyword1"),
+                                          child(w, "add_rule"),
+                                          child(w, "result_table"),
+                                          button(w, QStringLiteral("预览结果")),
+                                          button(w, QStringLiteral("开始提取")),
+                                          child(w, "output_path"),
+                                          child(w, "output_name"),
+                                          child(w, "export_button")};
         for (int i = 1; i < expected.size(); ++i) {
             QVERIFY2(chain.indexOf(expected[i - 1]) < chain.indexOf(expected[i]),
-                     qPrintable(expected[i]->objectName() + QLatin1Char(' ') +
-                                QString::number(i)));
+                     qPrintable(expected[i]->objectName() + QLatin1Char(' ') + QString::number(i)));
         }
         for (const char* text : {"添加文件", "添加文件夹", "预览结果", "开始提取", "导出Excel"}) {
             QVERIFY2(button(w, QString::fromUtf8(text))->text().contains(QLatin1Char('&')), text);

@@ -261,8 +261,7 @@ private slots:
             QVERIFY(taken.open(QIODevice::WriteOnly));
         }
         const QString source = dir->filePath(document);
-        QCOMPARE(proposed_template_path(source, {out}, {source}),
-                 out + QLatin1Char('/') + copy);
+        QCOMPARE(proposed_template_path(source, {out}, {source}), out + QLatin1Char('/') + copy);
     }
 
     // Never in a folder documents are read from, at any depth: the next folder offered, and the
@@ -274,11 +273,13 @@ private slots:
         const QString doc = reports + QStringLiteral("/sub/a.docx");
         const QString copy = QStringLiteral("/a_模板.docx");
         QCOMPARE(proposed_template_path(doc, {reports, other}, {doc}), other + copy);
-        QCOMPARE(proposed_template_path(doc, {QString(), dir->filePath(QStringLiteral("gone")), other}, {doc}),
+        QCOMPARE(proposed_template_path(
+                     doc, {QString(), dir->filePath(QStringLiteral("gone")), other}, {doc}),
                  other + copy);
         QCOMPARE(proposed_template_path(doc, {reports}, {doc}), reports + copy);
         // A folder whose name only begins like the reports' is another folder.
-        QCOMPARE(proposed_template_path(doc, {reports + QStringLiteral("/sub")}, {reports + QStringLiteral("x/b.docx")}),
+        QCOMPARE(proposed_template_path(doc, {reports + QStringLiteral("/sub")},
+                                        {reports + QStringLiteral("x/b.docx")}),
                  reports + QStringLiteral("/sub") + copy);
     }
 
@@ -305,7 +306,8 @@ private slots:
             const QString locked = dir->filePath(QStringLiteral("只读"));
             QVERIFY(QDir().mkpath(locked));
             QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            const Result<QString> refused = copy_as_template(source, locked + QStringLiteral("/x.docx"));
+            const Result<QString> refused =
+                copy_as_template(source, locked + QStringLiteral("/x.docx"));
             QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
             QVERIFY(!refused);

@@ -43,21 +43,21 @@ protected:
             tc("甲公司") +
             cell_xml("<w:p>" + velmora::testkit::picture_run("rId1") + "</w:p>", "<w:vMerge/>") +
             "</w:tr></w:tbl>";
-        file = DocxBuilder()
-                   .paragraph("工程名称：\"一号楼\"\n二期")
-                   .xml("<w:p><w:r><w:t>验收结论：</w:t></w:r>" +
-                        velmora::testkit::text_box_run(
-                            velmora::testkit::paragraph_xml("施工单位：框内单位")) +
-                        "</w:p>")
-                   .xml(table)
-                   .xml("<w:sdt><w:sdtPr><w:tag w:val=\"单位\"/><w:dropDownList/></w:sdtPr>"
-                        "<w:sdtContent><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:sdtContent></w:sdt>")
-                   .image("rId1", velmora::testkit::png_bytes(), "media/a.png")
-                   .image("rId2", velmora::testkit::png_bytes(3, 3), "media/b.png")
-                   .header_footer("header", "rIdH",
-                                  velmora::testkit::paragraph_xml("报告编号：R-1"))
-                   .last_section(velmora::testkit::header_reference("default", "rIdH"))
-                   .write(dir.path() + QStringLiteral("/报告.docx"));
+        file =
+            DocxBuilder()
+                .paragraph("工程名称：\"一号楼\"\n二期")
+                .xml("<w:p><w:r><w:t>验收结论：</w:t></w:r>" +
+                     velmora::testkit::text_box_run(
+                         velmora::testkit::paragraph_xml("施工单位：框内单位")) +
+                     "</w:p>")
+                .xml(table)
+                .xml("<w:sdt><w:sdtPr><w:tag w:val=\"单位\"/><w:dropDownList/></w:sdtPr>"
+                     "<w:sdtContent><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:sdtContent></w:sdt>")
+                .image("rId1", velmora::testkit::png_bytes(), "media/a.png")
+                .image("rId2", velmora::testkit::png_bytes(3, 3), "media/b.png")
+                .header_footer("header", "rIdH", velmora::testkit::paragraph_xml("报告编号：R-1"))
+                .last_section(velmora::testkit::header_reference("default", "rIdH"))
+                .write(dir.path() + QStringLiteral("/报告.docx"));
     }
 
     QTemporaryDir dir;

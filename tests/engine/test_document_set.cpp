@@ -294,14 +294,13 @@ TEST_F(Documents, FolderWalkInNaturalOrderFolderByFolder) {
         EXPECT_FALSE(d.path().contains(QStringLiteral("//")));
         got << d.path().mid(dir.path().size() + 1);
     }
-    EXPECT_EQ(got, (QStringList{QStringLiteral("a9c.docx"), QStringLiteral("a10b.docx"),
-                                QStringLiteral("report_2.docx"), QStringLiteral("Report_9.docx"),
-                                QStringLiteral("report_10.docx"),
-                                QStringLiteral("批次A/report_2.docx"),
-                                QStringLiteral("批次A/report_10.docx"),
-                                QStringLiteral("批次A/子/d.docx"),
-                                QStringLiteral("批次B/report_2.docx"),
-                                QStringLiteral("批次B/report_10.docx")}));
+    EXPECT_EQ(got,
+              (QStringList{QStringLiteral("a9c.docx"), QStringLiteral("a10b.docx"),
+                           QStringLiteral("report_2.docx"), QStringLiteral("Report_9.docx"),
+                           QStringLiteral("report_10.docx"), QStringLiteral("批次A/report_2.docx"),
+                           QStringLiteral("批次A/report_10.docx"),
+                           QStringLiteral("批次A/子/d.docx"), QStringLiteral("批次B/report_2.docx"),
+                           QStringLiteral("批次B/report_10.docx")}));
 }
 
 TEST(NaturalOrder, ComparesAsAFileManagerShows) {
@@ -338,7 +337,8 @@ TEST_F(Documents, AWalkPassesOverTheTemplateInUse) {
     docx(QStringLiteral("sub/r2.docx"));
     LoadOptions options;
     // Reached through another spelling of its folder: still the same file.
-    options.passed_over << FilePath::from_text(dir.path() + QStringLiteral("/sub/../sub/r1_模板.docx"));
+    options.passed_over << FilePath::from_text(dir.path() +
+                                               QStringLiteral("/sub/../sub/r1_模板.docx"));
     DocumentSet set;
     const AddOutcome o = add_path(set, dir.path(), options);
     EXPECT_EQ(names(set), (QStringList{QStringLiteral("r1.docx"), QStringLiteral("r2.docx")}));

@@ -222,14 +222,14 @@ TEST(Outline, ControlsTheRuleReachesWithTheirKinds) {
 // Headers, footers and text boxes are listed apart from the body, each numbered from 1, as the
 // rules' 查找范围 reads them; a keyword rule that looks there finds what they show.
 TEST(Outline, HeadersFootersAndTextBoxesApartFromTheBody) {
-    const WordDocument doc = load(
-        DocxBuilder()
-            .header_footer("header", "rIdH", para("报告编号：R-1"))
-            .header_footer("footer", "rIdF", para("页脚：第1页"))
-            .paragraph("工程名称：一号楼")
-            .xml("<w:p>" + testkit::text_box_run(para("施工单位：框内单位")) + "</w:p>")
-            .last_section(testkit::header_reference("default", "rIdH") +
-                          testkit::footer_reference("default", "rIdF")));
+    const WordDocument doc =
+        load(DocxBuilder()
+                 .header_footer("header", "rIdH", para("报告编号：R-1"))
+                 .header_footer("footer", "rIdF", para("页脚：第1页"))
+                 .paragraph("工程名称：一号楼")
+                 .xml("<w:p>" + testkit::text_box_run(para("施工单位：框内单位")) + "</w:p>")
+                 .last_section(testkit::header_reference("default", "rIdH") +
+                               testkit::footer_reference("default", "rIdF")));
     const DocumentOutline o = document_outline(doc);
     const auto texts = [](const QList<OutlineParagraph>& ps) {
         QStringList out;

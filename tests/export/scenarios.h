@@ -24,8 +24,8 @@ struct Scenario {
     QList<std::pair<QString, QString>> unread;
 };
 
-// Names: spill, mixed, pictures, metafiles, limits, rows, empty, summary_only, unread. Unknown names give
-// nothing.
+// Names: spill, mixed, pictures, metafiles, limits, rows, empty, summary_only, unread. Unknown
+// names give nothing.
 bool build_scenario(const std::string& name, Scenario* out);
 
 ExtractResult result(const QString& path, const QString& rule, RuleType type,
