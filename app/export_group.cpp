@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "dropped_paths.h"
@@ -73,10 +74,14 @@ ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, Q
     name_row->addWidget(name_field_);
     layout->addLayout(name_row);
 
-    auto* export_button = new QPushButton(QStringLiteral("导出Excel"));
+    auto* export_button = new QPushButton(QStringLiteral("导出Excel(&X)"));
     // Its colours, hover and pressed looks are the window style sheet's (by this name).
     export_button->setObjectName(QStringLiteral("export_button"));
     connect(export_button, &QPushButton::clicked, this, &ExportGroup::export_excel);
+    // Enter in either field exports, as the button beneath them would.
+    for (QLineEdit* field : {folder_field_, name_field_}) {
+        connect(field, &QLineEdit::returnPressed, this, &ExportGroup::export_excel);
+    }
     layout->addWidget(export_button);
 
     setLayout(layout);
@@ -147,10 +152,15 @@ void ExportGroup::export_excel() {
     // The workbook is laid out and written on the run's thread from a copy of the results.
     auto outcome = std::make_shared<Result<ExportReport>>(ExportReport{});
     const QList<ExtractResult> exported = session_.results();
+    // The files still listed as unreadable: the workbook says which reports it lacks.
+    QList<UnreadFile> unread;
+    for (const LoadError& error : session_.document_set().errors()) {
+        unread << UnreadFile{error.path, error.reason};
+    }
     runs_.start(
         QStringLiteral("正在导出…"), RunControl::Bar::Busy,
-        [outcome, exported, output_file](const RunContext& run) {
-            *outcome = write_workbook(output_file, exported, run);
+        [outcome, exported, unread, output_file](const RunContext& run) {
+            *outcome = write_workbook(output_file, exported, unread, run);
         },
         [this, outcome, output_file](const RunEnd& end) {
             if (end.failure) {
@@ -158,6 +168,21 @@ void ExportGroup::export_excel() {
             }
             report_export(*outcome, output_file);
         });
+}
+
+void ExportGroup::offer_to_open(const QString& output_file) {
+    const int chosen = prompts_.information_with_choices(
+        QStringLiteral("导出成功"), QStringLiteral("文件已保存到:\n") + output_file,
+        {QStringLiteral("打开文件"), QStringLiteral("打开所在文件夹"), QStringLiteral("关闭")});
+    if (chosen != 0 && chosen != 1) {
+        return;
+    }
+    const QFileInfo file(output_file);
+    const QString target = chosen == 0 ? file.absoluteFilePath() : file.absolutePath();
+    if (!prompts_.open_url(QUrl::fromLocalFile(target))) {
+        prompts_.warning(QStringLiteral("无法打开"), QStringLiteral("没有可以打开它的程序：\n") +
+                                                         QDir::toNativeSeparators(target));
+    }
 }
 
 void ExportGroup::report_export(const Result<ExportReport>& outcome, const QString& output_file) {
@@ -172,9 +197,8 @@ void ExportGroup::report_export(const Result<ExportReport>& outcome, const QStri
                                                          full);
         emit says(full, Tone::Warning);
     } else if (outcome) {
-        prompts_.information(QStringLiteral("导出成功"),
-                             QStringLiteral("文件已保存到:\n") + output_file);
         emit says(QStringLiteral("导出成功"), Tone::Success);
+        offer_to_open(output_file);
     } else {
         prompts_.warning(QStringLiteral("导出失败"), outcome.error().text);
         emit says(QStringLiteral("导出失败"), Tone::Error);

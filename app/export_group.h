@@ -44,6 +44,9 @@ signals:
 private:
     // The end of an export: what was written, or why nothing was.
     void report_export(const Result<ExportReport>& outcome, const QString& output_file);
+    // "导出成功" with "打开文件" and "打开所在文件夹", which hand the workbook or its folder to
+    // the desktop.
+    void offer_to_open(const QString& output_file);
 
     Session& session_;
     Prompts& prompts_;

@@ -84,7 +84,11 @@ QString tutorial_html() {
          QStringLiteral("4. 支持删除选中文件或清空列表重新选择")});
     html += note(QStringLiteral("- 已在列表中的文件不会重复添加；不同文件夹中的同名文件都会加入，"
                                 "列表在文件名后注明所在文件夹"));
-    html += note(QStringLiteral("- 无法打开的文件会在提示框中逐个列出，并说明原因"));
+    html += note(QStringLiteral("- 无法打开的文件会在提示框中逐个列出，并说明原因；它们留在列表中，"
+                                "标为「未能读取」（鼠标停在上面可看原因），导出时列在工作簿的"
+                                "「未能读取」表中，直到删除"));
+    html += note(
+        QStringLiteral("- 文件按文件夹逐个排列，文件名按自然顺序（report_2 在 report_10 之前）"));
     html += note(QStringLiteral("- 旧版 .doc 文件：电脑上装有 LibreOffice 时自动转换后读取；"
                                 "否则请先在Word中另存为 .docx"));
 
@@ -123,6 +127,17 @@ QString tutorial_html() {
                  QStringLiteral("：按控件的标签或标题，提取Word内容控件（或旧式窗体域）中的内容；"
                                 "复选框显示为 ☑ 或 ☐"));
 
+    html +=
+        sub_heading(QStringLiteral("查找范围（关键词后内容、两个关键词之间、整段、内容控件）："));
+    html += indented(b(QStringLiteral("正文")) +
+                     QStringLiteral("（默认）：只在正文的段落和表格中查找"));
+    html += indented(b(QStringLiteral("页眉页脚")) +
+                     QStringLiteral("：只在页眉和页脚中查找，如页眉里的报告编号"));
+    html += indented(b(QStringLiteral("文本框")) +
+                     QStringLiteral("：只在文本框中查找，如盖在扫描页上的标签和数值"));
+    html += indented(b(QStringLiteral("全部")) +
+                     QStringLiteral("：依次查找正文、文本框、页眉页脚，用第一个找到的"));
+    html += note(QStringLiteral("- 按位置提取的规则（表格、图片）和模板只读正文"));
     html += sub_heading(QStringLiteral("序号输入说明（行号/列号/表格序号从1开始）："));
     html += indented(QStringLiteral("- ") + b(QStringLiteral("行号")) +
                      QStringLiteral("：从1开始，如第1行行号为1"));

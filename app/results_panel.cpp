@@ -50,14 +50,14 @@ ResultsPanel::ResultsPanel(Session& session, Prompts& prompts, RunControl& runs,
     layout->addWidget(table_);
 
     auto* buttons = new QHBoxLayout;
-    preview_button_ = new QPushButton(QStringLiteral("预览结果"));
+    preview_button_ = new QPushButton(QStringLiteral("预览结果(&P)"));
     preview_button_->setObjectName(QStringLiteral("preview"));
     connect(preview_button_, &QPushButton::clicked, this, &ResultsPanel::preview_results);
     outline_button_ = new QPushButton(QStringLiteral("查看文档结构"));
     outline_button_->setObjectName(QStringLiteral("outline"));
     outline_button_->setEnabled(false);
     connect(outline_button_, &QPushButton::clicked, this, &ResultsPanel::outline_clicked);
-    extract_button_ = new QPushButton(QStringLiteral("开始提取"));
+    extract_button_ = new QPushButton(QStringLiteral("开始提取(&E)"));
     // Its colours, hover and pressed looks are the window style sheet's (by this name).
     extract_button_->setObjectName(QStringLiteral("extract_button"));
     connect(extract_button_, &QPushButton::clicked, this, &ResultsPanel::start_extract);

@@ -10,8 +10,11 @@
 namespace velmora {
 
 AddOutcome add_documents(DocumentSet& documents, const QList<FilePath>& paths,
-                         const RunContext& run) {
+                         const QString& template_path, const RunContext& run) {
     LoadOptions options;
+    if (!template_path.isEmpty()) {
+        options.passed_over << FilePath::from_text(template_path);
+    }
     options.cancel = &run.cancel();
     options.on_progress = [&run](int done, int total) { run.report(done, total); };
     // Converting an old .doc takes seconds; the user sees which file it is working on.
@@ -43,9 +46,10 @@ Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& 
 }
 
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    const RunContext& run) {
+                                    const QList<UnreadFile>& unread, const RunContext& run) {
     ExportOptions options;
     options.cancel = &run.cancel();
+    options.unread = unread;
     return export_results(path, results, options);
 }
 

@@ -20,9 +20,10 @@ namespace velmora {
 class RunContext;
 
 // Adds `paths` (files, and folders walked) to `documents`, which already holds those added
-// before: a path it holds is skipped. What was loaded before a cancel stays.
+// before: a path it holds is skipped. A folder walk passes over `template_path` (the template
+// in use; may be empty). What was loaded before a cancel stays.
 AddOutcome add_documents(DocumentSet& documents, const QList<FilePath>& paths,
-                         const RunContext& run);
+                         const QString& template_path, const RunContext& run);
 
 struct Extraction {
     QList<ExtractResult> results;
@@ -36,7 +37,8 @@ void evaluate_documents(const std::vector<WordDocument>& documents, const QList<
 
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run);
 
+// The workbook of `results`, with the sheet "未能读取" for the files in `unread`.
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    const RunContext& run);
+                                    const QList<UnreadFile>& unread, const RunContext& run);
 
 } // namespace velmora

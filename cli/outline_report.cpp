@@ -147,6 +147,11 @@ bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
             .string(c.text)
             .raw("}");
     });
+    const auto story = [&w](const OutlineParagraph& p) {
+        w.raw("{\"index\": ").number(p.index).raw(", \"text\": ").string(p.text).raw("}");
+    };
+    list("headers_footers", o.headers_footers, story);
+    list("text_boxes", o.text_boxes, story);
     w.raw("\n}\n");
     return w.finish();
 }
@@ -194,6 +199,16 @@ QString outline_text(const DocumentOutline& o) {
                      .arg(shown(c.name), outline_control_kind_key(c.kind),
                           one_line(c.text, kParagraphChars));
     }
+    const auto story = [&lines](const QString& title, const QList<OutlineParagraph>& paragraphs) {
+        lines << QString() << QStringLiteral("%1 (%2)").arg(title).arg(paragraphs.size());
+        for (const OutlineParagraph& p : paragraphs) {
+            lines << QStringLiteral("  %1  %2")
+                         .arg(p.index, 4)
+                         .arg(one_line(p.text, kParagraphChars));
+        }
+    };
+    story(QStringLiteral("页眉页脚"), o.headers_footers);
+    story(QStringLiteral("文本框"), o.text_boxes);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

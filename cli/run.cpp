@@ -186,9 +186,17 @@ private:
         loading.legacy.on_converting = [this](const QString& file_name) {
             progress_.show(QStringLiteral("正在转换: %1").arg(file_name));
         };
+        // The template lies beside the reports more often than not; its placeholders are no
+        // report.
+        if (!options_.template_path.isEmpty()) {
+            loading.passed_over << FilePath::from_text(options_.template_path);
+        }
         const AddOutcome outcome =
             load_documents(options_.inputs, loading, {}, [this](WordDocument&& doc) { take(doc); });
         load_errors_ = outcome.errors;
+        for (const QString& path : outcome.passed_over) {
+            progress_.message(QStringLiteral("已跳过模板文件: %1").arg(path));
+        }
     }
 
     // Evaluates the rules on a document just loaded (only the first one for a preview); the
@@ -221,6 +229,9 @@ private:
         ExportOptions exporting;
         exporting.jobs = options_.jobs;
         exporting.cancel = cancel_;
+        for (const LoadError& error : load_errors_) {
+            exporting.unread << UnreadFile{error.path, error.reason};
+        }
         const Result<ExportReport> written = export_results(options_.xlsx, results_, exporting);
         if (!written) {
             return written.error();

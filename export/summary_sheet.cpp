@@ -136,6 +136,7 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
     file_style.alignment = Alignment::FileName;
     file_style.border = true;
 
+    const QHash<QString, QString> labels = file_labels(results);
     // Results that do not fit leave the last row to say how many they are.
     const int last = last_result_row(ws, index.rows_needed);
     int unwritten = 0;
@@ -157,7 +158,8 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
             break;
         }
         if (GridCell* c = ws.cell(static_cast<int>(row), 1)) {
-            c->text = index.file_names.at(d);
+            const QString& path = index.paths.at(d);
+            c->text = path.isEmpty() ? index.file_names.at(d) : labels.value(path);
             c->style = file_style;
             link_file_name(ws, static_cast<int>(row), index.paths.at(d), index.native_paths.at(d));
         }

@@ -32,7 +32,7 @@ class EndToEnd : public QObject {
     QStringList paths; // their paths, which the workbook's file names link to
 
     // Three form documents a, b and c (numbers 0, 1 and 2) in one folder, added with
-    // "添加文件夹", which lists them in the file system's order.
+    // "添加文件夹", which lists them in name order, whatever order the file system keeps.
     void add_documents(Harness& h) {
         const QString folder = dir->filePath(QStringLiteral("表单"));
         for (int i = 0; i < 3; ++i) {
@@ -47,6 +47,8 @@ class EndToEnd : public QObject {
             order << doc.file_name();
             paths << QFileInfo(doc.path()).absoluteFilePath();
         }
+        QCOMPARE(order, (QStringList{QStringLiteral("a.docx"), QStringLiteral("b.docx"),
+                                     QStringLiteral("c.docx")}));
     }
     // The number of the document at position p of the set.
     int number_at(int p) const { return order.at(p).at(0).unicode() - 'a'; }

@@ -218,6 +218,32 @@ private slots:
         QCOMPARE(status_style(w), QStringLiteral("color: #F39C12;"));
     }
 
+    // "导出成功" offers the workbook and its folder to the desktop; closing the box opens
+    // nothing, and a desktop that cannot open it is named.
+    void exportOffersToOpenTheFileOrItsFolder() {
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        exports(w).set_folder_text(dir->path());
+        const QString written = dir->filePath(QStringLiteral("提取结果.xlsx"));
+        h.log->choices = {0, 1};
+        h.log->answers = {true, true, true};
+        for (int i = 0; i < 3; ++i) {
+            button(w, QStringLiteral("导出Excel"))->click();
+        }
+        QCOMPARE(h.log->informations.size(), 3);
+        QCOMPARE(h.log->informations[0].details, QStringLiteral("打开文件|打开所在文件夹|关闭"));
+        QCOMPARE(h.log->urls,
+                 (QList<QUrl>{QUrl::fromLocalFile(written), QUrl::fromLocalFile(dir->path())}));
+        h.log->open_url_answer = false;
+        h.log->choices = {0};
+        h.log->answers = {true};
+        button(w, QStringLiteral("导出Excel"))->click();
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("无法打开"));
+        QVERIFY(h.log->warnings[0].text.contains(written));
+    }
+
     void writesWhereTheFieldsSay_data() {
         QTest::addColumn<QString>("folder_text"); // "{tmp}" stands for the temporary folder
         QTest::addColumn<QString>("name");

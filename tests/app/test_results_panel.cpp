@@ -211,6 +211,7 @@ private slots:
         if (with_documents) {
             w.session().clear_rules();
         } else {
+            h.log->answers = {true}; // clear them
             button(w, QStringLiteral("清空列表"))->click();
         }
         w.status_row().show_status(QStringLiteral("earlier"), Tone::Success);
@@ -347,6 +348,7 @@ private slots:
         QTest::keyClicks(t, QStringLiteral("x"));
         QVERIFY(!t->findChild<QLineEdit*>());
         QCOMPARE(t->item(0, 3)->text(), QStringLiteral("一号楼0"));
+        h.log->answers = {true}; // clear them
         button(w, QStringLiteral("清空列表"))->click();
         w.session().clear_rules();
         QCOMPARE(t->rowCount(), 6);
@@ -390,6 +392,7 @@ private slots:
             w.file_panel().select_rows({1});
             w.file_panel().remove_selected();
         } else if (change == QLatin1String("clear the files")) {
+            h.log->answers = {true}; // clear them
             w.file_panel().clear_files();
         } else if (change == QLatin1String("add a rule")) {
             edit_entry(w, [](RuleEntry& e) { e.name = QStringLiteral("新规则"); });

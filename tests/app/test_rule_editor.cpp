@@ -174,7 +174,7 @@ private slots:
             QCOMPARE(b.box->maximum(), b.max);
             QCOMPARE(b.box->value(), b.value);
         }
-        QCOMPARE(f.add->text(), QStringLiteral("+ 新建规则"));
+        QCOMPARE(f.add->text(), QStringLiteral("+ 新建规则(&N)"));
         QCOMPARE(child<QListWidget>(w, "rule_list")->selectionMode(),
                  QAbstractItemView::SingleSelection);
         QCOMPARE(child<QListWidget>(w, "rule_list")->minimumHeight(), 120);

@@ -181,6 +181,60 @@ TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
     EXPECT_EQ(workbook_parts(by_command), expected);
 }
 
+// A folder reads in the order a file manager shows it, the template lying among the reports is
+// passed over with a word, and the workbook names the report that could not be read on a third
+// sheet, linked by its path.
+TEST_F(CliWorkbook, NaturalOrderTemplatePassedOverAndTheUnreadSheet) {
+    const auto write = [&](const char* rel, const std::string& text) {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        return DocxBuilder().paragraph(text).write(path(rel));
+    };
+    for (const char* rel : {"批次B/report_2.docx", "reports/report_10.docx",
+                            "reports/report_2.docx", "批次A/report_1.docx"}) {
+        write(rel, "工程名称：一号楼");
+    }
+    const QString tpl = write("reports/模板.docx", "工程名称：[工程名称]");
+    QFile bad(path("reports/report_3.docx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a zip");
+    bad.close();
+
+    const QString book = path("out.xlsx");
+    const Outcome o = run_cli({QStringLiteral("--template"), tpl, QStringLiteral("--json"),
+                               QStringLiteral("-"), QStringLiteral("--xlsx"), book, dir.path()});
+    EXPECT_EQ(o.exit_code, 1) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("已跳过模板文件: ") + tpl)) << o.err.toStdString();
+    QStringList order;
+    for (const QJsonValue& d : o.json()[QStringLiteral("documents")].toArray()) {
+        order << d[QStringLiteral("path")].toString().mid(dir.path().size() + 1);
+    }
+    // The folder's own document (the fixture's), then each subfolder in turn.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("a.docx"), QStringLiteral("reports/report_2.docx"),
+                                  QStringLiteral("reports/report_10.docx"),
+                                  QStringLiteral("批次A/report_1.docx"),
+                                  QStringLiteral("批次B/report_2.docx")}));
+
+    const std::map<std::string, std::string> parts = workbook_parts(book);
+    ASSERT_TRUE(parts.count("xl/worksheets/sheet3.xml"));
+    EXPECT_NE(parts.at("xl/workbook.xml").find("name=\"未能读取\""), std::string::npos);
+    const std::string& unread = parts.at("xl/worksheets/sheet3.xml");
+    EXPECT_NE(unread.find(path("reports/report_3.docx").toStdString()), std::string::npos);
+    EXPECT_EQ(unread.find("report_2"), std::string::npos) << "only the file that failed";
+    EXPECT_NE(parts.at("xl/worksheets/_rels/sheet3.xml.rels").find("report_3.docx"),
+              std::string::npos)
+        << "its path links to it";
+    // The summary's rows come in the same order as the documents; two reports of one name
+    // show their folders, as the window's list does.
+    const std::string& summary = parts.at("xl/worksheets/sheet1.xml");
+    std::size_t at = 0;
+    for (const char* name : {"report_2.docx（reports）", "report_10.docx", "report_1.docx",
+                             "report_2.docx（批次B）"}) {
+        const std::size_t found = summary.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name;
+        at = found;
+    }
+}
+
 } // namespace
 
 namespace {
