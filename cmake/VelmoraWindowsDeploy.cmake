@@ -2,7 +2,8 @@
 # programs are: velmora.exe and velmora-cli.exe with every DLL they load beside them (Qt's,
 # libzip's, pugixml's, libxlsxwriter's, zlib's and the compiler's runtime, found by reading the
 # programs' imports), Qt's platform, style and image-format plugins in their subfolders, Qt's
-# Chinese translation in translations\ and icon.ico, which the window reads beside it.
+# Chinese translation in translations\ and icon.ico, which the window reads beside it. The
+# target `installer` makes the NSIS installer of that folder (packaging/windows/velmora.nsi).
 # Written for the MinGW-w64 cross build (preset windows-mingw, scripts/windows/build.sh).
 if(CMAKE_VERSION VERSION_LESS 3.19)
   message(FATAL_ERROR "The Windows build needs CMake 3.19 or later")
@@ -72,3 +73,22 @@ install(CODE "
   velmora_install_dlls(\"\${CMAKE_INSTALL_PREFIX}\" \"${CMAKE_OBJDUMP}\" \"${CMAKE_STRIP}\"
     \"${velmora_dll_dirs}\"
     \"\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:velmora>;\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:velmora-cli>;${velmora_plugin_files}\")")
+
+# The installer: the installed folder, staged in the build tree, and makensis.
+find_program(VELMORA_MAKENSIS makensis)
+if(VELMORA_MAKENSIS)
+  set(velmora_stage "${CMAKE_BINARY_DIR}/installer/stage")
+  set(velmora_setup "${CMAKE_BINARY_DIR}/Velmora-Setup-${PROJECT_VERSION}.exe")
+  add_custom_target(installer
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${velmora_stage}"
+    COMMAND ${CMAKE_COMMAND} --install "${CMAKE_BINARY_DIR}" --prefix "${velmora_stage}" --strip
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${velmora_stage} -DOUT=${CMAKE_BINARY_DIR}/installer
+            -P "${PROJECT_SOURCE_DIR}/cmake/VelmoraNsisFiles.cmake"
+    COMMAND "${VELMORA_MAKENSIS}" -V2 -INPUTCHARSET UTF8
+            "-DVERSION=${PROJECT_VERSION}" "-DVENDOR=${VELMORA_VENDOR}"
+            "-DWEBSITE=${VELMORA_WEBSITE_URL}" "-DSTAGE=${velmora_stage}"
+            "-DLISTS=${CMAKE_BINARY_DIR}/installer" "-DOUTFILE=${velmora_setup}"
+            "-DICON=${VELMORA_ICON}" "${PROJECT_SOURCE_DIR}/packaging/windows/velmora.nsi"
+    DEPENDS velmora velmora-cli
+    COMMENT "Making ${velmora_setup}" VERBATIM)
+endif()
