@@ -62,7 +62,7 @@ for package in qtbase-opensource-src libzip pugixml libxlsxwriter; do
 done
 compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
-recipe=$(cat "$0" "$root/cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-10)
+recipe=$(cat "$0" "$here"/patches/* "$root/cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-10)
 key="qt${version[qtbase-opensource-src]%%+*}-zip${version[libzip]}-pugixml${version[pugixml]}"
 key+="-xlsxwriter${version[libxlsxwriter]}-$recipe"
 key=${key//[^A-Za-z0-9.+_-]/_}
@@ -157,6 +157,10 @@ fi
 
 if step libxlsxwriter; then
   unpack libxlsxwriter libxlsxwriter
+  # Upstream's MinGW build opens files by their name in the ANSI code page: no Chinese names,
+  # and no temporary folder under a Chinese user name. The patch gives MinGW the wide-character
+  # calls the MSVC build has, with names of any length.
+  patch -d "$work/libxlsxwriter" -p1 --quiet < "$here/patches/libxlsxwriter-wide-names.patch"
   cmake_library libxlsxwriter -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
   done_step libxlsxwriter
 fi
