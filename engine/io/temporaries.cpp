@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "system_name.h"
+
 #ifdef Q_OS_WIN
 #include <direct.h>
 #include <io.h>
@@ -45,7 +47,7 @@ std::atomic<Entry*> g_slots[kSlots];
 
 Entry* make_entry(const QString& path, bool folder) {
 #ifdef Q_OS_WIN
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const std::wstring native = system_name(path).toStdWString();
     const std::size_t length = native.size();
     const NativeChar* data = native.c_str();
 #else
