@@ -4,6 +4,25 @@
 #include <QUrl>
 
 namespace velmora::xlsx {
+namespace {
+
+// Windows names a file also through the Win32 namespaces (\\?\C:\…, \\.\C:\…,
+// \\?\UNC\server\share\…); a link must hold the plain path for spreadsheet programs to
+// open it, or "file:////./C:/…" names a server called ".".
+QString plain_path(const QString& path) {
+#ifdef Q_OS_WIN
+    const QString p = QDir::fromNativeSeparators(path);
+    if (p.startsWith(QLatin1String("//?/UNC/"), Qt::CaseInsensitive)) {
+        return QStringLiteral("//") + p.mid(8);
+    }
+    if (p.startsWith(QLatin1String("//?/")) || p.startsWith(QLatin1String("//./"))) {
+        return p.mid(4);
+    }
+#endif
+    return path;
+}
+
+} // namespace
 
 bool can_link(const QString& path) {
     if (path.isEmpty()) {
@@ -26,7 +45,7 @@ bool can_link(const QString& path) {
 }
 
 QByteArray file_url(const QString& path) {
-    return QUrl::fromLocalFile(path).toEncoded();
+    return QUrl::fromLocalFile(plain_path(path)).toEncoded();
 }
 
 QString link_tip(const QString& path) {
