@@ -2,15 +2,17 @@
 # 1366x768 screen, started as the Start-menu entry starts it, driven with xdotool as a user
 # would: the default output folder, a folder added through Windows' own folder dialog, the
 # example rules loaded, extracted, exported to the Desktop (the workbook equals Linux's), and
-# exported again, replacing it, while another program holds that workbook open. A screenshot of
-# each step in $shots/SIZE/, to look at.
+# exported again, replacing it, while another program holds that workbook open, and exported
+# into a folder chosen in the dialog. A screenshot of each step in $shots/SIZE/, to look at.
 
 # Positions relative to the window's top-left corner, "x y", for each screen size.
 declare -A wine_at_1920x1080=(
   [add_folder]="209 780" [load_rules]="785 834" [extract]="1294 655" [export]="1117 825"
+  [browse]="1341 735"
 )
 declare -A wine_at_1366x768=(
   [add_folder]="201 607" [load_rules]="754 661" [extract]="1246 482" [export]="1076 651"
+  [browse]="1290 562"
 )
 
 for size in 1920x1080 1366x768; do
@@ -70,6 +72,19 @@ for size in 1920x1080 1366x768; do
   key Return
   release
   check "$size: the workbook held open is untouched" same_file "$work/held.xlsx" "$desktop/提取结果.xlsx"
+
+  # A folder chosen in the dialog: the field shows it as Qt gives it (C:/vt/结果/…), and the
+  # workbook goes there.
+  rm -f "$vt/结果/窗口/提取结果.xlsx"
+  mkdir -p "$vt/结果/窗口"
+  click browse; sleep 2
+  paste "$vt_win\\结果\\窗口"; key Return; sleep 2
+  shot 09-folder-chosen
+  click export; sleep 5
+  shot 10-exported-there
+  key Return
+  check "$size: the window exported into the folder chosen in the dialog" \
+    test -f "$vt/结果/窗口/提取结果.xlsx"
   echo "screenshots in $dir"
 done
 wine_screen 1920x1080
