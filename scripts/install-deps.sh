@@ -17,8 +17,8 @@ test_pkgs=(libgtest-dev python3 python3-openpyxl python3-pil python3-docx popple
            libreoffice-writer libreoffice-calc clang libclang-rt-dev)
 # The Debian package: Debian's build flags, and dpkg-shlibdeps with `file`, which CPack runs.
 package_pkgs=(dpkg-dev file)
-# What checks the package, and the MinGW cross-compiler that compiles the Windows code paths.
-check_pkgs=(lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix libz-mingw-w64-dev)
+# What checks the package.
+check_pkgs=(lintian desktop-file-utils appstream)
 # The Windows build (scripts/windows/): MinGW-w64 and MinGW's zlib, Debian's source packages of
 # Qt and the libraries (dpkg-source, patch; Qt's configure is Perl, its tools are built with the
 # native compiler), Qt's Chinese catalogue, NSIS for the installer.
