@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "word_processor.h"
+#include "document.h"
 
 namespace velmora {
 namespace {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "file_path.h"
+#include "result.h"
 
 namespace velmora::cli {
 
@@ -17,7 +18,7 @@ struct CliOptions {
     QString dump_rules;
     QString xlsx;
     QString json;
-    int jobs = 0; // 0 = one per processor
+    int jobs = 0;      // 0 = one per processor
     QString outline;   // print this document's structure and do nothing else
     bool text = false; // the outline as text instead of JSON
     bool preview = false;
@@ -27,10 +28,10 @@ struct CliOptions {
     bool version = false;
 };
 
-// Reads the arguments after the program name. On bad usage gives false with a message.
+// Reads the arguments after the program name; bad usage fails (Invalid) with a message.
 // `native_args`, when given, holds the same arguments as the system's bytes (argv).
-bool parse_options(const QStringList& args, CliOptions* options, QString* error,
-                   const QList<QByteArray>& native_args = {});
+Result<CliOptions> parse_options(const QStringList& args,
+                                 const QList<QByteArray>& native_args = {});
 
 QString usage_text();
 

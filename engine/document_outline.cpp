@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "document.h"
 #include "docx_reader.h"
 #include "field_text.h"
 #include "heading.h"
 #include "image_record.h"
 #include "text_util.h"
-#include "word_processor.h"
 
 namespace velmora {
 namespace {
@@ -151,14 +151,11 @@ QString position_text(const CellPosition& p) {
     return QStringLiteral("表格%1 第%2行 第%3列").arg(p.table).arg(p.row).arg(p.column);
 }
 
-DocumentOutline document_outline(const WordDocument& doc) {
+DocumentOutline document_outline(const Document& doc) {
     DocumentOutline out;
-    out.path = doc.file_path;
-    out.file = doc.file_name;
-    if (!doc.doc) {
-        return out;
-    }
-    const docx::Document& d = *doc.doc;
+    out.path = doc.path();
+    out.file = doc.file_name();
+    const docx::Document& d = doc.content();
     int number = 0;
     for (const docx::Paragraph& p : d.paragraphs) {
         const std::u16string_view trimmed = text::trim(p.text);
