@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "document.h"
+#include "word_document.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "document.h"
+#include "word_document.h"
 
 namespace velmora {
 namespace {

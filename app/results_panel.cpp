@@ -122,7 +122,7 @@ void ResultsPanel::start_extract() {
     extract_in_background(session_.documents(), false);
 }
 
-void ResultsPanel::extract_in_background(std::vector<Document> documents, bool preview) {
+void ResultsPanel::extract_in_background(std::vector<WordDocument> documents, bool preview) {
     // The run works on its own copies: the documents share their parsed content, which nothing
     // changes, and the rules are the ones in force at the click.
     auto out = std::make_shared<Extraction>();
@@ -203,8 +203,8 @@ void ResultsPanel::show_outline(int row) {
     if (runs_.refuse_while_running() || !session_.has_documents()) {
         return;
     }
-    const std::vector<Document>& documents = session_.documents();
-    const Document& doc = documents[static_cast<std::size_t>(row) < documents.size() ? row : 0];
+    const std::vector<WordDocument>& documents = session_.documents();
+    const WordDocument& doc = documents[static_cast<std::size_t>(row) < documents.size() ? row : 0];
     if (outline_dialog_) {
         outline_dialog_->close();
     }

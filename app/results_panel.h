@@ -17,7 +17,7 @@ class QTableWidget;
 
 namespace velmora {
 
-class Document;
+class WordDocument;
 class ExportGroup;
 class OutlineDialog;
 class Prompts;
@@ -56,7 +56,7 @@ private:
     bool ready_to_extract();
     // Every rule on each of `documents` in the background, in their order; the results replace
     // the session's once all are in. A cancelled run leaves the results as they were.
-    void extract_in_background(std::vector<Document> documents, bool preview);
+    void extract_in_background(std::vector<WordDocument> documents, bool preview);
     void fill_table();
     void show_outline_enabled();
 

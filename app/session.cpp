@@ -10,7 +10,7 @@ Session::Session(QObject* parent)
 
 QStringList Session::document_paths() const {
     QStringList paths;
-    for (const Document& doc : documents_.documents()) {
+    for (const WordDocument& doc : documents_.documents()) {
         paths << doc.path();
     }
     return paths;

@@ -27,7 +27,7 @@ public:
 
     // The documents, in the order they are processed; the first is the one Preview takes.
     const DocumentSet& document_set() const { return documents_; }
-    const std::vector<Document>& documents() const { return documents_.documents(); }
+    const std::vector<WordDocument>& documents() const { return documents_.documents(); }
     bool has_documents() const { return !documents_.empty(); }
     QStringList document_paths() const;
     // A set loaded from this one with more documents (see session_work.h) takes its place.

@@ -21,7 +21,7 @@ AddOutcome add_documents(DocumentSet& documents, const QList<FilePath>& paths,
     return documents.add(paths, options);
 }
 
-void evaluate_documents(const std::vector<Document>& documents, const QList<ExtractRule>& rules,
+void evaluate_documents(const std::vector<WordDocument>& documents, const QList<ExtractRule>& rules,
                         const RunContext& run, Extraction& out) {
     const std::size_t n = documents.size();
     out.results.reserve(static_cast<int>(n) * rules.size());

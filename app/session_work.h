@@ -31,7 +31,7 @@ struct Extraction {
 
 // Every rule on each document, in their orders; the run reports each document as its results
 // come in. A cancel stops between documents.
-void evaluate_documents(const std::vector<Document>& documents, const QList<ExtractRule>& rules,
+void evaluate_documents(const std::vector<WordDocument>& documents, const QList<ExtractRule>& rules,
                         const RunContext& run, Extraction& out);
 
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run);

@@ -82,8 +82,8 @@ void TemplateRow::create_template(int row) {
         prompts_.warning(QStringLiteral("提示"), QStringLiteral("请先添加文件"));
         return;
     }
-    const std::vector<Document>& documents = session_.documents();
-    const Document& source = documents[static_cast<std::size_t>(row) < documents.size() ? row : 0];
+    const std::vector<WordDocument>& documents = session_.documents();
+    const WordDocument& source = documents[static_cast<std::size_t>(row) < documents.size() ? row : 0];
     const Result<QString> copied = copy_as_template(source.path());
     if (!copied) {
         prompts_.warning(QStringLiteral("创建模板失败"), copied.error().text);

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         QList<ExtractResult> results;
         results.reserve(n * rules.size());
         const auto start = Clock::now();
-        for (const Document& doc : set.documents()) {
+        for (const WordDocument& doc : set.documents()) {
             results << evaluate(doc, rules);
         }
         best_eval = std::min(best_eval, seconds_since(start));

@@ -24,7 +24,7 @@
 
 #include "docx_reader.h"
 #include "hostile_packages.h"
-#include "document.h"
+#include "word_document.h"
 #include "evaluate.h"
 
 using namespace velmora;
@@ -105,7 +105,7 @@ Measured measure(const std::string& bytes) {
         std::snprintf(m.outcome, sizeof m.outcome, "error: %s", opened.error.c_str());
         return m;
     }
-    const Document doc(FilePath::from_text(QStringLiteral("hostile.docx")),
+    const WordDocument doc(FilePath::from_text(QStringLiteral("hostile.docx")),
                        std::move(opened.document));
     const QList<ExtractRule> rules = one_rule_of_each_kind();
     std::size_t yielded = 0;
@@ -113,7 +113,7 @@ Measured measure(const std::string& bytes) {
     baseline = status_kib("VmRSS");
     start = cpu_seconds();
     for (const ExtractRule& rule : rules) {
-        yielded += is_empty_content(evaluate_rule(doc, rule)) ? 0 : 1;
+        yielded += is_empty_content(extract_by_rule(doc, rule)) ? 0 : 1;
     }
     m.rules_seconds = cpu_seconds() - start;
     m.rules_mib = peak_mib_since(baseline);

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
 
     const Times engine = best_of(5, [&] {
         QList<ExtractResult> results;
-        for (const Document& doc : session.documents()) {
+        for (const WordDocument& doc : session.documents()) {
             results << evaluate(doc, rules);
         }
     });

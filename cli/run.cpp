@@ -187,13 +187,13 @@ private:
             progress_.show(QStringLiteral("正在转换: %1").arg(file_name));
         };
         const AddOutcome outcome =
-            load_documents(options_.inputs, loading, {}, [this](Document&& doc) { take(doc); });
+            load_documents(options_.inputs, loading, {}, [this](WordDocument&& doc) { take(doc); });
         load_errors_ = outcome.errors;
     }
 
     // Evaluates the rules on a document just loaded (only the first one for a preview); the
     // document goes when this returns, and pictures in the results keep their own bytes alive.
-    void take(const Document& doc) {
+    void take(const WordDocument& doc) {
         document_paths_ << doc.path();
         if (rules_.isEmpty() || (options_.preview && evaluated_ > 0)) {
             return;

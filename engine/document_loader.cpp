@@ -63,7 +63,7 @@ void note_compound_files(const std::vector<LoadEntry>& entries, LegacySource& le
 
 AddOutcome load_documents(const QList<FilePath>& paths, const LoadOptions& options,
                           const std::function<bool(const QByteArray& native_path)>& known,
-                          const std::function<void(Document&& document)>& take) {
+                          const std::function<void(WordDocument&& document)>& take) {
     std::vector<LoadEntry> planned;
     for (const FilePath& path : paths) {
         if (file_facts(path).kind == FileFacts::Kind::Folder) {
@@ -98,13 +98,13 @@ AddOutcome load_documents(const QList<FilePath>& paths, const LoadOptions& optio
 
     QSet<QByteArray> handed_on;
     const int total = static_cast<int>(entries.size());
-    const auto open = [&](std::size_t i) -> Result<Document> {
+    const auto open = [&](std::size_t i) -> Result<WordDocument> {
         if (entries[i].error) {
             return entries[i].error->error; // not opened: the entry's own error stands
         }
         return open_document(entries[i].path, legacy);
     };
-    const auto hand_on = [&](std::size_t i, Result<Document>& opened) {
+    const auto hand_on = [&](std::size_t i, Result<WordDocument>& opened) {
         const LoadEntry& entry = entries[i];
         if (entry.error || !opened) {
             const LoadError error =
@@ -128,7 +128,7 @@ AddOutcome load_documents(const QList<FilePath>& paths, const LoadOptions& optio
     // A cancel is seen between documents. It waits for the documents being parsed meanwhile,
     // one a thread, which the reader's limits bound (the size of the file and of its parts).
     const std::size_t done =
-        tasks::run_in_order<Result<Document>>(entries.size(), open, hand_on, run);
+        tasks::run_in_order<Result<WordDocument>>(entries.size(), open, hand_on, run);
     outcome.cancelled = done < entries.size();
     return outcome;
 }

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document.h"
+#include "word_document.h"
 #include "docx_reader.h"
 #include "field_text.h"
 #include "heading.h"
@@ -151,7 +151,7 @@ QString position_text(const CellPosition& p) {
     return QStringLiteral("表格%1 第%2行 第%3列").arg(p.table).arg(p.row).arg(p.column);
 }
 
-DocumentOutline document_outline(const Document& doc) {
+DocumentOutline document_outline(const WordDocument& doc) {
     DocumentOutline out;
     out.path = doc.path();
     out.file = doc.file_name();

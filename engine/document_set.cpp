@@ -8,7 +8,7 @@ AddOutcome DocumentSet::add(const QList<FilePath>& paths, const LoadOptions& opt
     AddOutcome outcome = load_documents(
         paths, options,
         [this](const QByteArray& native_path) { return native_paths_.contains(native_path); },
-        [this](Document&& document) {
+        [this](WordDocument&& document) {
             native_paths_.insert(document.native_path());
             forget_error(document.path());
             documents_.push_back(std::move(document));
@@ -26,8 +26,8 @@ void DocumentSet::forget_error(const QString& path) {
                   errors_.end());
 }
 
-const Document* DocumentSet::find(const QString& path) const {
-    for (const Document& d : documents_) {
+const WordDocument* DocumentSet::find(const QString& path) const {
+    for (const WordDocument& d : documents_) {
         if (d.path() == path) {
             return &d;
         }

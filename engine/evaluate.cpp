@@ -6,43 +6,43 @@
 
 namespace velmora {
 
-ExtractContent evaluate_rule(const Document& doc, const ExtractRule& rule) {
+ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule) {
     using namespace extraction;
     switch (rule.type) {
     case RuleType::KEYWORD_AFTER:
-        return keyword_after(doc, rule.keyword, rule.search_in);
+        return _extract_keyword_after(doc, rule.keyword, rule.search_in);
     case RuleType::KEYWORD_BETWEEN:
-        return keyword_between(doc, rule.keyword, rule.keyword2, rule.search_in);
+        return _extract_keyword_between(doc, rule.keyword, rule.keyword2, rule.search_in);
     case RuleType::PARAGRAPH:
-        return paragraph_containing(doc, rule.keyword, rule.search_in);
+        return _extract_paragraph_containing(doc, rule.keyword, rule.search_in);
     case RuleType::CELL:
-        return cell_text(doc, rule.table_index, rule.row, rule.column);
+        return _extract_cell(doc, rule.table_index, rule.row, rule.column);
     case RuleType::ROW:
-        return row_cells(doc, rule.table_index, rule.row);
+        return _extract_row(doc, rule.table_index, rule.row);
     case RuleType::TABLE:
         // A TABLE rule always yields a table record, even an empty one.
         if (rule.table_indices && !rule.table_indices->isEmpty()) {
-            return TableRecord{merged_tables(doc, *rule.table_indices)};
+            return TableRecord{_extract_merged_tables(doc, *rule.table_indices)};
         }
-        return TableRecord{table_cells(doc, rule.table_index)};
+        return TableRecord{_extract_table(doc, rule.table_index)};
     case RuleType::PLACEHOLDER:
-        return placeholder_text(doc, rule);
+        return _extract_placeholder(doc, rule);
     case RuleType::IMAGE:
-        if (std::optional<ImageRecord> image = rule_image(doc, rule)) {
+        if (std::optional<ImageRecord> image = _extract_image(doc, rule)) {
             return std::move(*image);
         }
         return std::monostate{};
     case RuleType::CONTENT_CONTROL:
-        return content_control(doc, rule.keyword, rule.search_in);
+        return _extract_content_control(doc, rule.keyword, rule.search_in);
     }
     return QString(); // a type none of the nine
 }
 
-QList<ExtractResult> evaluate(const Document& doc, const QList<ExtractRule>& rules) {
+QList<ExtractResult> evaluate(const WordDocument& doc, const QList<ExtractRule>& rules) {
     QList<ExtractResult> results;
     results.reserve(rules.size());
     for (const ExtractRule& rule : rules) {
-        results << make_result(doc.path(), doc.file_name(), rule, evaluate_rule(doc, rule));
+        results << make_result(doc.path(), doc.file_name(), rule, extract_by_rule(doc, rule));
     }
     return results;
 }

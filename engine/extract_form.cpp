@@ -41,7 +41,7 @@ QString control_in(const std::vector<docx::ContentControl>& controls,
 
 namespace extraction {
 
-QString content_control(const Document& doc, const QString& name, SearchIn where) {
+QString _extract_content_control(const WordDocument& doc, const QString& name, SearchIn where) {
     // Controls without a tag or title are not kept, so an empty name matches nothing.
     if (name.isEmpty()) {
         return {};

@@ -7,10 +7,10 @@
 
 namespace velmora::extraction {
 
-std::optional<ImageRecord> rule_image(const Document& doc, const ExtractRule& rule) {
+std::optional<ImageRecord> _extract_image(const WordDocument& doc, const ExtractRule& rule) {
     if (rule.table_index != 0 && rule.row != 0 && rule.column) {
         // The cell form is final: an empty cell does not fall back to the ordinal.
-        return image_at(doc, rule.table_index, rule.row, *rule.column);
+        return _extract_image_by_position(doc, rule.table_index, rule.row, *rule.column);
     }
     if (!rule.image_index || *rule.image_index < 0) {
         return std::nullopt;
@@ -24,8 +24,8 @@ std::optional<ImageRecord> rule_image(const Document& doc, const ExtractRule& ru
     return image_record(rel, *d.target_part(rel));
 }
 
-std::optional<ImageRecord> image_at(const Document& doc, int table_index, int row, int col) {
-    const docx::Table* table = table_at(doc, table_index);
+std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc, int table_index, int row, int col) {
+    const docx::Table* table = get_table(doc, table_index);
     if (!table || row < 1 || static_cast<std::size_t>(row) > table->rows.size() || col < 1 ||
         col > table->column_count) {
         return std::nullopt;
@@ -36,17 +36,17 @@ std::optional<ImageRecord> image_at(const Document& doc, int table_index, int ro
         return std::nullopt;
     }
     const docx::Cell& found = table->cells[listed[static_cast<std::size_t>(col - 1)]];
-    if (!cell_has_image(found)) {
+    if (!_cell_has_image(found)) {
         return std::nullopt;
     }
-    return cell_image(found, doc);
+    return _get_cell_image_data(found, doc);
 }
 
-bool cell_has_image(const docx::Cell& cell) {
+bool _cell_has_image(const docx::Cell& cell) {
     return !cell.drawings.empty();
 }
 
-std::optional<ImageRecord> cell_image(const docx::Cell& cell, const Document& doc) {
+std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell, const WordDocument& doc) {
     const docx::Relationship* rel = cell_picture_relationship(cell, doc.content());
     if (!rel) {
         return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<ImageRecord> cell_image(const docx::Cell& cell, const Document& do
     return image_record(*rel, *part);
 }
 
-QList<ImageRecord> all_images(const Document& doc) {
+QList<ImageRecord> get_all_images(const WordDocument& doc) {
     QList<ImageRecord> images;
     for (const docx::Relationship* rel : picture_relationships(doc.content())) {
         images.append(image_record(*rel, *doc.content().target_part(*rel)));

@@ -233,7 +233,7 @@ QString paragraph_in_body(const docx::Document& d, Text kw) {
 
 namespace extraction {
 
-QString keyword_after(const Document& doc, const QString& keyword, SearchIn where) {
+QString _extract_keyword_after(const WordDocument& doc, const QString& keyword, SearchIn where) {
     if (keyword.isEmpty()) {
         return {};
     }
@@ -247,13 +247,13 @@ QString keyword_after(const Document& doc, const QString& keyword, SearchIn wher
         });
 }
 
-QString keyword_between(const Document& doc, const QString& start_kw, const QString& end_kw,
+QString _extract_keyword_between(const WordDocument& doc, const QString& start_kw, const QString& end_kw,
                         SearchIn where) {
     if (start_kw.isEmpty()) {
         return {};
     }
     if (end_kw.isEmpty()) {
-        return keyword_after(doc, start_kw, where);
+        return _extract_keyword_after(doc, start_kw, where);
     }
     const Text start = text::view(start_kw);
     const Text end = text::view(end_kw);
@@ -266,7 +266,7 @@ QString keyword_between(const Document& doc, const QString& start_kw, const QStr
         });
 }
 
-QString paragraph_containing(const Document& doc, const QString& keyword, SearchIn where) {
+QString _extract_paragraph_containing(const WordDocument& doc, const QString& keyword, SearchIn where) {
     if (keyword.isEmpty()) {
         return {};
     }

@@ -43,7 +43,7 @@ void mark_cut(QList<QStringList>& rows) {
 
 namespace extraction {
 
-const docx::Table* table_at(const Document& doc, int table_index) {
+const docx::Table* get_table(const WordDocument& doc, int table_index) {
     const std::vector<docx::Table>& tables = doc.content().tables;
     if (table_index < 1 || static_cast<std::size_t>(table_index) > tables.size()) {
         return nullptr;
@@ -51,8 +51,8 @@ const docx::Table* table_at(const Document& doc, int table_index) {
     return &tables[static_cast<std::size_t>(table_index - 1)];
 }
 
-QString cell_text(const Document& doc, int table_index, int row, std::optional<int> col) {
-    const docx::Table* table = table_at(doc, table_index);
+QString _extract_cell(const WordDocument& doc, int table_index, int row, std::optional<int> col) {
+    const docx::Table* table = get_table(doc, table_index);
     if (!table || !col || row < 1 || static_cast<std::size_t>(row) > table->rows.size()) {
         return {};
     }
@@ -63,17 +63,17 @@ QString cell_text(const Document& doc, int table_index, int row, std::optional<i
     return trimmed_text(table->cells[listed[static_cast<std::size_t>(*col - 1)]]);
 }
 
-QStringList row_cells(const Document& doc, int table_index, int row) {
-    const docx::Table* table = table_at(doc, table_index);
+QStringList _extract_row(const WordDocument& doc, int table_index, int row) {
+    const docx::Table* table = get_table(doc, table_index);
     if (!table || row < 1 || static_cast<std::size_t>(row) > table->rows.size()) {
         return {};
     }
     return row_content(*table, static_cast<std::size_t>(row - 1));
 }
 
-QList<QStringList> table_cells(const Document& doc, int table_index) {
+QList<QStringList> _extract_table(const WordDocument& doc, int table_index) {
     QList<QStringList> rows;
-    const docx::Table* found = table_at(doc, table_index);
+    const docx::Table* found = get_table(doc, table_index);
     if (!found) {
         return rows;
     }
@@ -84,7 +84,7 @@ QList<QStringList> table_cells(const Document& doc, int table_index) {
     return rows;
 }
 
-QList<QStringList> merged_tables(const Document& doc, const QList<int>& table_indices) {
+QList<QStringList> _extract_merged_tables(const WordDocument& doc, const QList<int>& table_indices) {
     QList<QStringList> merged;
     int cells = 0;
     // Adds a row as far as the bound allows; false once the record is full.
@@ -101,7 +101,7 @@ QList<QStringList> merged_tables(const Document& doc, const QList<int>& table_in
     };
     int pad_width = 0; // cells of the first row of the first table that contributes rows
     for (const int n : table_indices) {
-        QList<QStringList> rows = table_cells(doc, n);
+        QList<QStringList> rows = _extract_table(doc, n);
         if (rows.isEmpty()) {
             continue; // a missing or empty table leaves no trace, not even a separator
         }
@@ -126,7 +126,7 @@ QList<QStringList> merged_tables(const Document& doc, const QList<int>& table_in
     return merged;
 }
 
-QString placeholder_text(const Document& doc, const ExtractRule& rule) {
+QString _extract_placeholder(const WordDocument& doc, const ExtractRule& rule) {
     if (names_paragraph(rule.keyword)) {
         const std::vector<docx::Paragraph>& paragraphs = doc.content().paragraphs;
         const std::optional<int> number = paragraph_number(rule.keyword);
@@ -135,7 +135,7 @@ QString placeholder_text(const Document& doc, const ExtractRule& rule) {
         }
         return text::to_qstring(text::trim(paragraphs[static_cast<std::size_t>(*number)].text));
     }
-    return cell_text(doc, rule.table_index, rule.row, rule.column);
+    return _extract_cell(doc, rule.table_index, rule.row, rule.column);
 }
 
 } // namespace extraction

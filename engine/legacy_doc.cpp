@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "document.h"
+#include "word_document.h"
 #include "native_file.h"
 
 #ifdef Q_OS_UNIX

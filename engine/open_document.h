@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "document.h"
+#include "word_document.h"
 #include "result.h"
 
 namespace velmora {
@@ -32,6 +32,6 @@ Error reader_error(const docx::OpenResult& refused);
 // A file that starts as neither a zip nor a compound file is refused before it is read. Fails
 // with why: the reason alone, e.g. NotFound "文件不存在", WrongKind "这是一个文件夹，不是文件".
 // Safe to call on several threads at once.
-Result<Document> open_document(const FilePath& path, const LegacySource& legacy);
+Result<WordDocument> open_document(const FilePath& path, const LegacySource& legacy);
 
 } // namespace velmora

@@ -76,7 +76,7 @@ Result<QList<ExtractRule>> load_template(const QString& path, const LegacyOption
     // A template saved as an old .doc is converted like any document; without this the
     // message would ask for LibreOffice even where it is installed.
     const FilePath file = FilePath::from_text(path);
-    const Result<Document> opened = open_document(file, LegacySource(legacy));
+    const Result<WordDocument> opened = open_document(file, LegacySource(legacy));
     if (!opened) {
         return cannot_open(file, opened.error()).error;
     }

@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!opened) {
         return 0;
     }
-    const Document doc(FilePath::from_text(QStringLiteral("fuzz.docx")),
+    const WordDocument doc(FilePath::from_text(QStringLiteral("fuzz.docx")),
                        std::move(opened.document));
-    const QList<ImageRecord> images = extraction::all_images(doc);
+    const QList<ImageRecord> images = extraction::get_all_images(doc);
     for (const ExtractRule& r :
          testkit::edge_rules(doc.content(), keywords(doc.content(), data, size))) {
-        const std::string fault = testkit::result_fault(r, evaluate_rule(doc, r), images);
+        const std::string fault = testkit::result_fault(r, extract_by_rule(doc, r), images);
         require(fault.empty(), fault);
     }
     return 0;

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-class Document;
+class WordDocument;
 
 struct OutlineParagraph {
     int index = 0;        // from 1, in body order
@@ -87,6 +87,6 @@ struct DocumentOutline {
 };
 
 // The outline of a loaded document.
-DocumentOutline document_outline(const Document& doc);
+DocumentOutline document_outline(const WordDocument& doc);
 
 } // namespace velmora

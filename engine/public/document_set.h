@@ -13,7 +13,7 @@
 #include <QSet>
 #include <QString>
 
-#include "document.h"
+#include "word_document.h"
 #include "file_path.h"
 #include "legacy_doc.h"
 #include "ordered_tasks.h"
@@ -64,7 +64,7 @@ bool is_document_name(const QString& file_name);
 // so that it holds results, not documents.
 AddOutcome load_documents(const QList<FilePath>& paths, const LoadOptions& options,
                           const std::function<bool(const QByteArray& native_path)>& known,
-                          const std::function<void(Document&& document)>& take);
+                          const std::function<void(WordDocument&& document)>& take);
 
 // Documents in the order they were added, each path once, and the errors of the paths that gave
 // none. A copy is cheap: the copies share the documents' content.
@@ -73,12 +73,12 @@ public:
     // Adds what load_documents gives for `paths`; a path already in the set is skipped.
     AddOutcome add(const QList<FilePath>& paths, const LoadOptions& options = {});
 
-    const std::vector<Document>& documents() const { return documents_; }
+    const std::vector<WordDocument>& documents() const { return documents_; }
     std::size_t size() const { return documents_.size(); }
     bool empty() const { return documents_.empty(); }
-    const Document& at(std::size_t index) const { return documents_.at(index); }
+    const WordDocument& at(std::size_t index) const { return documents_.at(index); }
     // The document added under exactly this path, or nullptr.
-    const Document* find(const QString& path) const;
+    const WordDocument* find(const QString& path) const;
 
     // The errors of the paths added that gave no document, oldest first, one per path: a path
     // that fails again replaces its error, and one that loads later drops it.
@@ -91,7 +91,7 @@ public:
 private:
     void forget_error(const QString& path);
 
-    std::vector<Document> documents_;
+    std::vector<WordDocument> documents_;
     QSet<QByteArray> native_paths_; // of documents_
     QList<LoadError> errors_;
 };

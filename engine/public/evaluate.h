@@ -4,15 +4,15 @@
 
 #include <QList>
 
-#include "document.h"
+#include "word_document.h"
 #include "extract_types.h"
 
 namespace velmora {
 
 // What `rule` takes from `doc`: a text, a row, a table, a picture, or nothing.
-ExtractContent evaluate_rule(const Document& doc, const ExtractRule& rule);
+ExtractContent extract_by_rule(const WordDocument& doc, const ExtractRule& rule);
 
 // Every rule on `doc`, one result per rule in the rules' order.
-QList<ExtractResult> evaluate(const Document& doc, const QList<ExtractRule>& rules);
+QList<ExtractResult> evaluate(const WordDocument& doc, const QList<ExtractRule>& rules);
 
 } // namespace velmora

@@ -43,7 +43,7 @@ class EndToEnd : public QObject {
         QCOMPARE(h.window->file_panel().rows().size(), 3);
         order.clear();
         paths.clear();
-        for (const Document& doc : h.window->session().documents()) {
+        for (const WordDocument& doc : h.window->session().documents()) {
             order << doc.file_name();
             paths << QFileInfo(doc.path()).absoluteFilePath();
         }

@@ -254,7 +254,7 @@ private slots:
             {"heading", [&] { click_item(paragraphs(d), 1); }, heading,
              QStringLiteral("合格") + QString::fromUtf8(kLongText)},
         };
-        const Document& doc = w.session().documents().front();
+        const WordDocument& doc = w.session().documents().front();
         for (const Case& c : cases) {
             const int before = w.session().rules().size();
             c.click();
@@ -263,12 +263,12 @@ private slots:
             QVERIFY2(w.session().rules().size() == before + 1, c.name);
             QVERIFY2(w.session().rules().last() == c.expected, c.name);
             if (!is_none(c.content)) {
-                QVERIFY2(evaluate_rule(doc, w.session().rules().last()) == c.content, c.name);
+                QVERIFY2(extract_by_rule(doc, w.session().rules().last()) == c.content, c.name);
             }
             QVERIFY2(hint(d).contains(c.expected.name), c.name);
         }
         // The picture rules take the pictures the outline numbers.
-        QCOMPARE(evaluate_rule(doc, by_cell), evaluate_rule(doc, [] {
+        QCOMPARE(extract_by_rule(doc, by_cell), extract_by_rule(doc, [] {
                      ExtractRule r = rule_of(RuleType::IMAGE, QString());
                      r.image_index = 1;
                      return r;

@@ -51,7 +51,7 @@ QByteArray expected_report(const QStringList& inputs, const QList<ExtractRule>& 
     }
     QStringList paths;
     QList<ExtractResult> results;
-    for (const Document& doc : set.documents()) {
+    for (const WordDocument& doc : set.documents()) {
         paths << doc.path();
         if (results.isEmpty() || !preview) {
             results << evaluate(doc, rules);

@@ -154,7 +154,7 @@ TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
     const velmora::Result<QList<velmora::ExtractRule>> read = velmora::read_rules_file(rules);
     ASSERT_TRUE(read) << read.error().text.toStdString();
     QList<velmora::ExtractResult> results;
-    for (const velmora::Document& doc : set.documents()) {
+    for (const velmora::WordDocument& doc : set.documents()) {
         results << velmora::evaluate(doc, read.value());
     }
     const QString by_window = path("window.xlsx");

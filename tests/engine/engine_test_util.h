@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document.h"
+#include "word_document.h"
 #include "document_set.h"
 #include "docx_builder.h"
 #include "docx_reader.h"
@@ -16,13 +16,13 @@
 namespace velmora::test {
 
 // A fixture whose XML the reader refuses fails the test here, and stands as an empty document.
-inline Document load(const testkit::DocxBuilder& builder) {
+inline WordDocument load(const testkit::DocxBuilder& builder) {
     docx::OpenResult opened = docx::open_docx(builder.build());
     EXPECT_TRUE(opened) << opened.error;
     if (!opened) {
         opened = docx::open_docx(testkit::DocxBuilder().build());
     }
-    return Document(FilePath::from_text(QStringLiteral("/tmp/fixture.docx")), opened.document);
+    return WordDocument(FilePath::from_text(QStringLiteral("/tmp/fixture.docx")), opened.document);
 }
 
 // Adds one path, as a file or a folder.
@@ -40,7 +40,7 @@ inline QStringList lines(const QList<LoadError>& errors) {
 }
 
 // A document with nothing in it: no paragraph, table, picture or field.
-inline Document empty_document() {
+inline WordDocument empty_document() {
     return load(testkit::DocxBuilder());
 }
 

@@ -40,7 +40,7 @@ struct Pictures {
 
 // Relationships, in order: B, A, an external picture, a hyperlink, C (shown only as VML), a
 // picture whose part is missing, D (shown nowhere). Pictures appear in the text as A before B.
-inline Document pictures_document() {
+inline WordDocument pictures_document() {
     const std::string row1 =
         tr(cell_runs(testkit::picture_run("rIdA")) +
            cell_runs(testkit::picture_run("rIdB") + testkit::picture_run("rIdA")) +
@@ -65,7 +65,7 @@ inline Document pictures_document() {
 
 // Table 1: a spaced cell with a line break, a row listing a spanned cell twice, a short row.
 // Table 2: two columns. Table 3: five columns.
-inline Document positions_document() {
+inline WordDocument positions_document() {
     const std::string t1 = tbl(3, tr(tc(" \u3000甲 乙\u00A0") + tc("b") + tc("c")) +
                                       tr(tc("宽", kSpan2) + tc("d")) + tr(tc("短")));
     return load(testkit::DocxBuilder()
@@ -79,7 +79,7 @@ inline Document positions_document() {
 // Table 2: an orphan continuation; a merge of a two-column span; a row skipping grid columns.
 // Table 3: a merge shifted by gridBefore, and a cell holding a nested table with a picture
 // (nested tables have no number; the picture is numbered, in no cell).
-inline Document merged_cells_document() {
+inline WordDocument merged_cells_document() {
     const std::string t1 = tbl(
         2, tr(tc("top", kMergeStart) + tc("1")) + tr(tc("", kMergeOn) + tc("2")) +
                tr(tc("", "<w:vMerge w:val=\"continue\"/>") + tc("3")) + tr(tc("new") + tc("4")));

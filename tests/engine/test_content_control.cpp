@@ -179,39 +179,39 @@ const Case kCases[] = {
 TEST(ContentControl, EachKindAtEachLevel) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const Document doc = load(DocxBuilder().xml(c.body));
+        const WordDocument doc = load(DocxBuilder().xml(c.body));
         ExtractRule rule;
         rule.type = RuleType::CONTENT_CONTROL;
         rule.keyword = QString::fromUtf8(c.keyword);
-        const ExtractContent content = evaluate_rule(doc, rule);
+        const ExtractContent content = extract_by_rule(doc, rule);
         ASSERT_TRUE(as_text(content));
         EXPECT_EQ(as_text(content)->toStdString(), c.expected);
     }
 }
 
 TEST(ContentControl, NamespacesBoundToOtherPrefixes) {
-    const Document doc = load(DocxBuilder().document_xml(
+    const WordDocument doc = load(DocxBuilder().document_xml(
         "<x:document xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
         "xmlns:y=\"http://schemas.microsoft.com/office/word/2010/wordml\"><x:body>"
         "<x:sdt><x:sdtPr><x:tag x:val=\"box\"/><y:checkbox><y:checked y:val=\"1\"/>"
         "</y:checkbox></x:sdtPr><x:sdtContent><x:p/></x:sdtContent></x:sdt>"
         "<x:sdt><x:sdtPr><x:alias x:val=\"名称\"/></x:sdtPr><x:sdtContent><x:p><x:r>"
         "<x:t>甲</x:t></x:r></x:p></x:sdtContent></x:sdt></x:body></x:document>"));
-    EXPECT_EQ(extraction::content_control(doc, QStringLiteral("box")), QStringLiteral("☑"));
-    EXPECT_EQ(extraction::content_control(doc, QStringLiteral("名称")), QStringLiteral("甲"));
+    EXPECT_EQ(extraction::_extract_content_control(doc, QStringLiteral("box")), QStringLiteral("☑"));
+    EXPECT_EQ(extraction::_extract_content_control(doc, QStringLiteral("名称")), QStringLiteral("甲"));
 }
 
 TEST(ContentControl, ResultCarriesTheLabelAndAPlainText) {
-    const Document doc = load(DocxBuilder().xml(sdt(tag("工程名称"), para("一号楼"))));
+    const WordDocument doc = load(DocxBuilder().xml(sdt(tag("工程名称"), para("一号楼"))));
     ExtractRule rule;
     rule.name = QStringLiteral("工程");
     rule.type = RuleType::CONTENT_CONTROL;
     rule.keyword = QStringLiteral("工程名称");
     const ExtractResult result =
-        make_result(doc.path(), doc.file_name(), rule, evaluate_rule(doc, rule));
+        make_result(doc.path(), doc.file_name(), rule, extract_by_rule(doc, rule));
     EXPECT_EQ(result.rule_label(), QStringLiteral("内容控件"));
     EXPECT_EQ(display_text(result.content), QStringLiteral("一号楼"));
-    EXPECT_EQ(evaluate_rule(empty_document(), rule), ExtractContent(QString()));
+    EXPECT_EQ(extract_by_rule(empty_document(), rule), ExtractContent(QString()));
 }
 
 // The real forms of the corpus: every document with controls or form fields loads, every name
@@ -239,7 +239,7 @@ TEST(ContentControl, CorpusForms) {
     ExtractRule rule;
     rule.type = RuleType::CONTENT_CONTROL;
     int named = 0;
-    for (const Document& doc : set.documents()) {
+    for (const WordDocument& doc : set.documents()) {
         SCOPED_TRACE(doc.file_name().toStdString());
         std::vector<std::u16string> names;
         for (const docx::ContentControl& c : doc.content().content_controls) {
@@ -250,7 +250,7 @@ TEST(ContentControl, CorpusForms) {
         }
         for (const std::u16string& name : names) {
             rule.keyword = text::to_qstring(name);
-            EXPECT_TRUE(as_text(evaluate_rule(doc, rule)));
+            EXPECT_TRUE(as_text(extract_by_rule(doc, rule)));
             ++named;
         }
     }
@@ -283,7 +283,7 @@ TEST(ContentControl, CorpusForms) {
         });
         ASSERT_NE(doc, set.documents().end());
         rule.keyword = QString::fromUtf8(r.keyword);
-        EXPECT_EQ(evaluate_rule(*doc, rule), ExtractContent(QString::fromUtf8(r.shown)));
+        EXPECT_EQ(extract_by_rule(*doc, rule), ExtractContent(QString::fromUtf8(r.shown)));
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Keywords the document itself holds, so that keyword rules find something, plus ones that
 // occur nowhere or everywhere.
-QStringList keywords_for(const Document& doc) {
+QStringList keywords_for(const WordDocument& doc) {
     return QStringList{QStringLiteral("："), QStringLiteral(":"), QStringLiteral("e"),
                        QStringLiteral("不存在的关键词")} +
            testkit::keywords_of(doc.content());
@@ -41,17 +41,17 @@ TEST(Corpus, RulesOfEveryTypeRunOnEveryLoadedDocument) {
         EXPECT_FALSE(e.reason.isEmpty()) << line.toStdString();
         EXPECT_TRUE(line.endsWith(e.reason)) << line.toStdString();
     }
-    for (const Document& doc : set.documents()) {
+    for (const WordDocument& doc : set.documents()) {
         SCOPED_TRACE(doc.file_name().toStdString());
-        const QList<ImageRecord> images = extraction::all_images(doc);
+        const QList<ImageRecord> images = extraction::get_all_images(doc);
         for (const ExtractRule& r : testkit::edge_rules(doc.content(), keywords_for(doc))) {
-            EXPECT_EQ(testkit::result_fault(r, evaluate_rule(doc, r), images), "")
+            EXPECT_EQ(testkit::result_fault(r, extract_by_rule(doc, r), images), "")
                 << rule_type_key(r.type).toStdString();
         }
         const Result<QList<ExtractRule>> rules = load_template(doc.path());
         ASSERT_TRUE(rules) << rules.error().text.toStdString();
         for (const ExtractRule& r : rules.value()) {
-            EXPECT_EQ(testkit::result_fault(r, evaluate_rule(doc, r), images), "")
+            EXPECT_EQ(testkit::result_fault(r, extract_by_rule(doc, r), images), "")
                 << r.name.toStdString();
         }
     }

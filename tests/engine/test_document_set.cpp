@@ -35,7 +35,7 @@ protected:
     }
     static QStringList names(const DocumentSet& set) {
         QStringList out;
-        for (const Document& d : set.documents()) {
+        for (const WordDocument& d : set.documents()) {
             out << d.file_name();
         }
         return out;
@@ -205,9 +205,9 @@ TEST_F(Documents, LoadedInOrderOnThreadsAndCancelledBetweenDocuments) {
         done << d;
         EXPECT_EQ(total, 30);
     };
-    std::vector<Document> taken;
+    std::vector<WordDocument> taken;
     QSet<QByteArray> known;
-    const auto take = [&](Document&& d) {
+    const auto take = [&](WordDocument&& d) {
         known.insert(d.native_path());
         taken.push_back(std::move(d));
         if (taken.size() == 5) {
@@ -244,7 +244,7 @@ TEST_F(Documents, AFileGoneBeforeItIsOpenedIsAnError) {
     one_by_one.jobs = 1; // the second is opened only after the first is handed on
     QStringList taken;
     const AddOutcome o = load_documents({FilePath::from_text(first), FilePath::from_text(second)},
-                                        one_by_one, {}, [&](Document&& d) {
+                                        one_by_one, {}, [&](WordDocument&& d) {
                                             taken << d.path();
                                             QFile::remove(second);
                                         });
@@ -288,7 +288,7 @@ TEST_F(Documents, FolderWalkFilesBeforeSubfoldersDepthFirst) {
     EXPECT_EQ(got[0], QStringLiteral("top.docx"));
     // sub1's own file comes right before its subfolder's; sub2 is walked before or after sub1.
     EXPECT_EQ(got.indexOf(QStringLiteral("s1.docx")) + 1, got.indexOf(QStringLiteral("d.docx")));
-    for (const Document& d : set.documents()) {
+    for (const WordDocument& d : set.documents()) {
         EXPECT_TRUE(d.path().startsWith(dir.path() + QLatin1Char('/'))) << d.path().toStdString();
         EXPECT_FALSE(d.path().contains(QStringLiteral("//")));
     }
@@ -314,17 +314,17 @@ TEST_F(Documents, TablesByNumberAndImagesInRelationshipOrder) {
             .write(path(QStringLiteral("t.docx")));
     DocumentSet set;
     ASSERT_EQ(add_path(set, file).added, 1);
-    const Document& d = set.at(0);
-    EXPECT_EQ(extraction::table_at(d, 0), nullptr);
-    EXPECT_EQ(extraction::table_at(d, 2), &d.content().tables[1]);
-    EXPECT_EQ(extraction::table_at(d, 3), nullptr);
-    const QList<ImageRecord> images = extraction::all_images(d);
+    const WordDocument& d = set.at(0);
+    EXPECT_EQ(extraction::get_table(d, 0), nullptr);
+    EXPECT_EQ(extraction::get_table(d, 2), &d.content().tables[1]);
+    EXPECT_EQ(extraction::get_table(d, 3), nullptr);
+    const QList<ImageRecord> images = extraction::get_all_images(d);
     ASSERT_EQ(images.size(), 2) << "the external picture closes up";
     EXPECT_EQ(images[0].id, QStringLiteral("media/one.png"));
     EXPECT_EQ(images[0].data, QByteArray(png.data(), static_cast<int>(png.size())));
     EXPECT_EQ(images[0].content_type, QStringLiteral("image/png"));
     EXPECT_EQ(images[1].content_type, QStringLiteral("image/gif"));
-    EXPECT_TRUE(extraction::all_images(empty_document()).isEmpty());
+    EXPECT_TRUE(extraction::get_all_images(empty_document()).isEmpty());
 }
 
 } // namespace

@@ -17,7 +17,7 @@ ExtractRule rule(RuleType type, const char* keyword = "", const char* keyword2 =
     return r;
 }
 
-Document routing_document() {
+WordDocument routing_document() {
     return load(DocxBuilder()
                     .paragraphs({"项目名称：", "甲", "项目描述：乙", "验收结论", "合格"})
                     .table({{"t1", "v1"}})
@@ -28,51 +28,51 @@ Document routing_document() {
 }
 
 TEST(Evaluate, RoutesEachTypeToItsShape) {
-    const Document doc = routing_document();
+    const WordDocument doc = routing_document();
 
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目描述")),
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目描述")),
               ExtractContent(QStringLiteral("乙")));
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述")),
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述")),
               ExtractContent(QStringLiteral("甲 ")));
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
-              evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目名称")))
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
+              extract_by_rule(doc, rule(RuleType::KEYWORD_AFTER, "项目名称")))
         << "an empty end keyword is the text after the start keyword";
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::KEYWORD_BETWEEN, "项目名称")),
               ExtractContent(QStringLiteral("甲")));
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::PARAGRAPH, "验收结论")),
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::PARAGRAPH, "验收结论")),
               ExtractContent(QStringLiteral("合格")));
 
     ExtractRule cell = rule(RuleType::CELL);
     cell.column = 2;
-    EXPECT_EQ(evaluate_rule(doc, cell), ExtractContent(QStringLiteral("v1")));
+    EXPECT_EQ(extract_by_rule(doc, cell), ExtractContent(QStringLiteral("v1")));
     cell.column.reset();
-    EXPECT_EQ(evaluate_rule(doc, cell), ExtractContent(QString()));
+    EXPECT_EQ(extract_by_rule(doc, cell), ExtractContent(QString()));
 
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::ROW)),
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::ROW)),
               ExtractContent(QStringList{QStringLiteral("t1"), QStringLiteral("v1")}));
     ExtractRule no_row = rule(RuleType::ROW);
     no_row.row = 2;
-    EXPECT_EQ(evaluate_rule(doc, no_row), ExtractContent(QStringList()));
+    EXPECT_EQ(extract_by_rule(doc, no_row), ExtractContent(QStringList()));
 
     ExtractRule placeholder = rule(RuleType::PLACEHOLDER, "段落_4");
-    EXPECT_EQ(evaluate_rule(doc, placeholder), ExtractContent(QStringLiteral("合格")));
+    EXPECT_EQ(extract_by_rule(doc, placeholder), ExtractContent(QStringLiteral("合格")));
 
     ExtractRule image = rule(RuleType::IMAGE);
     image.image_index = 0;
-    const ExtractContent picture = evaluate_rule(doc, image);
+    const ExtractContent picture = extract_by_rule(doc, image);
     ASSERT_TRUE(as_image(picture));
     EXPECT_EQ(as_image(picture)->data, QByteArray("PNG"));
     image.image_index = 1;
-    EXPECT_TRUE(is_none(evaluate_rule(doc, image)));
+    EXPECT_TRUE(is_none(extract_by_rule(doc, image)));
 
-    EXPECT_EQ(evaluate_rule(doc, rule(static_cast<RuleType>(99))), ExtractContent(QString()))
+    EXPECT_EQ(extract_by_rule(doc, rule(static_cast<RuleType>(99))), ExtractContent(QString()))
         << "a type none of the nine yields the empty text";
 }
 
 TEST(Evaluate, TableRulesAlwaysGiveATableRecord) {
-    const Document doc = routing_document();
+    const WordDocument doc = routing_document();
     auto table_of = [&](const ExtractRule& r) {
-        const ExtractContent c = evaluate_rule(doc, r);
+        const ExtractContent c = extract_by_rule(doc, r);
         EXPECT_TRUE(as_table(c));
         return as_table(c) ? *as_table(c) : TableRecord{};
     };
@@ -98,26 +98,26 @@ TEST(Evaluate, TableRulesAlwaysGiveATableRecord) {
 }
 
 TEST(Evaluate, EmptyDocumentYieldsEmptyShapes) {
-    const Document doc = empty_document();
+    const WordDocument doc = empty_document();
     ExtractRule image = rule(RuleType::IMAGE);
     image.image_index = 0;
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::KEYWORD_AFTER, "x")), ExtractContent(QString()));
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::ROW)), ExtractContent(QStringList()));
-    EXPECT_EQ(evaluate_rule(doc, rule(RuleType::TABLE)), ExtractContent(TableRecord{}));
-    EXPECT_TRUE(is_none(evaluate_rule(doc, image)));
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::KEYWORD_AFTER, "x")), ExtractContent(QString()));
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::ROW)), ExtractContent(QStringList()));
+    EXPECT_EQ(extract_by_rule(doc, rule(RuleType::TABLE)), ExtractContent(TableRecord{}));
+    EXPECT_TRUE(is_none(extract_by_rule(doc, image)));
 }
 
 TEST(Evaluate, EvaluationKeepsNoState) {
-    const Document doc = routing_document();
+    const WordDocument doc = routing_document();
     const ExtractRule between = rule(RuleType::KEYWORD_BETWEEN, "项目名称", "项目描述");
-    const ExtractContent first = evaluate_rule(doc, between);
-    evaluate_rule(doc, rule(RuleType::PARAGRAPH, "验收结论"));
-    EXPECT_EQ(evaluate_rule(doc, between), first);
+    const ExtractContent first = extract_by_rule(doc, between);
+    extract_by_rule(doc, rule(RuleType::PARAGRAPH, "验收结论"));
+    EXPECT_EQ(extract_by_rule(doc, between), first);
 }
 
 // One result per rule, in the rules' order, each naming its document and its rule.
 TEST(Evaluate, ResultsOfEveryRuleInOrder) {
-    const Document doc = routing_document();
+    const WordDocument doc = routing_document();
     ExtractRule row = rule(RuleType::ROW);
     row.name = QStringLiteral("行");
     ExtractRule after = rule(RuleType::KEYWORD_AFTER, "项目描述");
@@ -127,7 +127,7 @@ TEST(Evaluate, ResultsOfEveryRuleInOrder) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[i].path, doc.path());
         EXPECT_EQ(results[i].file, doc.file_name());
-        EXPECT_EQ(results[i].content, evaluate_rule(doc, i == 0 ? row : after));
+        EXPECT_EQ(results[i].content, extract_by_rule(doc, i == 0 ? row : after));
     }
     EXPECT_EQ(results[0].rule_name, QStringLiteral("行"));
     EXPECT_EQ(results[0].rule_type, RuleType::ROW);

@@ -30,7 +30,7 @@ struct ImageCase {
 
 TEST(ExtractImage, Cases) {
     const Pictures p;
-    const Document doc = pictures_document();
+    const WordDocument doc = pictures_document();
     const std::nullopt_t none = std::nullopt;
     const ImageCase cases[] = {
         {"cell_one_picture", image_rule(1, 1, 1, none), &p.a},
@@ -59,7 +59,7 @@ TEST(ExtractImage, Cases) {
     };
     for (const ImageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<ImageRecord> got = extraction::rule_image(doc, c.rule);
+        const std::optional<ImageRecord> got = extraction::_extract_image(doc, c.rule);
         ASSERT_EQ(got.has_value(), c.expected != nullptr);
         if (got) {
             EXPECT_EQ(got->id, c.expected->id);
@@ -70,37 +70,37 @@ TEST(ExtractImage, Cases) {
 }
 
 TEST(ExtractImage, OrdinalNumbersAreTheListOfAllImages) {
-    const Document doc = pictures_document();
-    const QList<ImageRecord> all = extraction::all_images(doc);
+    const WordDocument doc = pictures_document();
+    const QList<ImageRecord> all = extraction::get_all_images(doc);
     ASSERT_EQ(all.size(), 4) << "one number per relationship, however often it is shown";
     for (int i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(extraction::rule_image(doc, image_rule(1, 1, std::nullopt, i)), all[i]);
+        EXPECT_EQ(extraction::_extract_image(doc, image_rule(1, 1, std::nullopt, i)), all[i]);
     }
-    EXPECT_EQ(extraction::rule_image(doc, image_rule(1, 1, 1, std::nullopt)),
-              extraction::rule_image(doc, image_rule(1, 1, std::nullopt, 1)))
+    EXPECT_EQ(extraction::_extract_image(doc, image_rule(1, 1, 1, std::nullopt)),
+              extraction::_extract_image(doc, image_rule(1, 1, std::nullopt, 1)))
         << "the same picture by cell and by ordinal gives equal records";
 }
 
 TEST(ExtractImage, DrawingsWithoutPicturesAndEmptyDocuments) {
-    const Document doc = pictures_document();
+    const WordDocument doc = pictures_document();
     const docx::Table& table = doc.content().tables.at(0);
-    EXPECT_TRUE(extraction::cell_has_image(table.cell(0, 2))) << "a chart is a drawing";
-    EXPECT_FALSE(extraction::cell_image(table.cell(0, 2), doc));
-    EXPECT_FALSE(extraction::cell_has_image(table.cell(0, 3))) << "VML is no drawing";
-    EXPECT_FALSE(extraction::cell_has_image(table.cell(1, 3)));
+    EXPECT_TRUE(extraction::_cell_has_image(table.cell(0, 2))) << "a chart is a drawing";
+    EXPECT_FALSE(extraction::_get_cell_image_data(table.cell(0, 2), doc));
+    EXPECT_FALSE(extraction::_cell_has_image(table.cell(0, 3))) << "VML is no drawing";
+    EXPECT_FALSE(extraction::_cell_has_image(table.cell(1, 3)));
 
-    const Document plain = load(DocxBuilder().paragraph("无图"));
-    EXPECT_FALSE(extraction::rule_image(plain, image_rule(1, 1, std::nullopt, 0)));
-    EXPECT_FALSE(extraction::rule_image(empty_document(), image_rule(1, 1, std::nullopt, 0)));
-    EXPECT_FALSE(extraction::image_at(empty_document(), 1, 1, 1));
+    const WordDocument plain = load(DocxBuilder().paragraph("无图"));
+    EXPECT_FALSE(extraction::_extract_image(plain, image_rule(1, 1, std::nullopt, 0)));
+    EXPECT_FALSE(extraction::_extract_image(empty_document(), image_rule(1, 1, std::nullopt, 0)));
+    EXPECT_FALSE(extraction::_extract_image_by_position(empty_document(), 1, 1, 1));
 }
 
 TEST(ExtractImage, APictureSharesTheDocumentsBytesAndOutlivesTheDocument) {
-    std::optional<Document> doc = pictures_document();
+    std::optional<WordDocument> doc = pictures_document();
     ExtractRule rule;
     rule.type = RuleType::IMAGE;
     rule.image_index = 1;
-    const ExtractContent content = evaluate_rule(*doc, rule);
+    const ExtractContent content = extract_by_rule(*doc, rule);
     const ImageRecord* image = as_image(content);
     ASSERT_NE(image, nullptr);
     const docx::Document& content_of = doc->content();

@@ -63,8 +63,8 @@ TEST(KeywordAfter, Cases) {
     };
     for (const KeywordCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Document doc = load(c.doc);
-        EXPECT_EQ(extraction::keyword_after(doc, q(c.keyword)).toStdString(), c.expected);
+        const WordDocument doc = load(c.doc);
+        EXPECT_EQ(extraction::_extract_keyword_after(doc, q(c.keyword)).toStdString(), c.expected);
     }
 }
 
@@ -105,8 +105,8 @@ TEST(KeywordBetween, Cases) {
     };
     for (const KeywordCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Document doc = load(c.doc);
-        EXPECT_EQ(extraction::keyword_between(doc, q(c.keyword), q(c.keyword2)).toStdString(),
+        const WordDocument doc = load(c.doc);
+        EXPECT_EQ(extraction::_extract_keyword_between(doc, q(c.keyword), q(c.keyword2)).toStdString(),
                   c.expected);
     }
 }
@@ -159,17 +159,17 @@ TEST(ParagraphContaining, Cases) {
     };
     for (const KeywordCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Document doc = load(c.doc);
-        EXPECT_EQ(extraction::paragraph_containing(doc, q(c.keyword)).toStdString(), c.expected);
+        const WordDocument doc = load(c.doc);
+        EXPECT_EQ(extraction::_extract_paragraph_containing(doc, q(c.keyword)).toStdString(), c.expected);
     }
 }
 
 TEST(Keyword, EmptyDocumentYieldsEmptyText) {
-    const Document doc = empty_document();
+    const WordDocument doc = empty_document();
     const QString kw = QStringLiteral("工程名称");
-    EXPECT_TRUE(extraction::keyword_after(doc, kw).isEmpty());
-    EXPECT_TRUE(extraction::keyword_between(doc, kw, QStringLiteral("项目描述")).isEmpty());
-    EXPECT_TRUE(extraction::paragraph_containing(doc, kw).isEmpty());
+    EXPECT_TRUE(extraction::_extract_keyword_after(doc, kw).isEmpty());
+    EXPECT_TRUE(extraction::_extract_keyword_between(doc, kw, QStringLiteral("项目描述")).isEmpty());
+    EXPECT_TRUE(extraction::_extract_paragraph_containing(doc, kw).isEmpty());
 }
 
 } // namespace

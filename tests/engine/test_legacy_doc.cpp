@@ -62,7 +62,7 @@ TEST_F(LegacyDoc, FolderOfOldDocumentsIsConvertedInOneRun) {
     EXPECT_TRUE(o.errors.isEmpty()) << lines(o.errors).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(calls(), 1) << "one office run for the folder";
     EXPECT_EQ(announced.size(), 2);
-    for (const Document& d : set.documents()) {
+    for (const WordDocument& d : set.documents()) {
         EXPECT_TRUE(d.path().startsWith(path(QStringLiteral("reports/"))));
         if (d.file_name().endsWith(QLatin1String("docx"))) {
             continue;

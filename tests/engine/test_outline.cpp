@@ -16,7 +16,7 @@ using testkit::DocxBuilder;
 
 namespace {
 
-ExtractContent run_rule(const Document& doc, RuleType type, int table = 1, int row = 1,
+ExtractContent run_rule(const WordDocument& doc, RuleType type, int table = 1, int row = 1,
                         std::optional<int> column = std::nullopt,
                         std::optional<int> image_index = std::nullopt,
                         const QString& keyword = {}) {
@@ -27,14 +27,14 @@ ExtractContent run_rule(const Document& doc, RuleType type, int table = 1, int r
     r.column = column;
     r.image_index = image_index;
     r.keyword = keyword;
-    return evaluate_rule(doc, r);
+    return extract_by_rule(doc, r);
 }
 
-ExtractContent picture_by_ordinal(const Document& doc, int ordinal) {
+ExtractContent picture_by_ordinal(const WordDocument& doc, int ordinal) {
     return run_rule(doc, RuleType::IMAGE, 0, 0, std::nullopt, ordinal);
 }
 
-void expect_cells_agree(const Document& doc, const OutlineTable& table) {
+void expect_cells_agree(const WordDocument& doc, const OutlineTable& table) {
     QList<QStringList> rows;
     for (const OutlineRow& row : table.rows) {
         SCOPED_TRACE("row " + std::to_string(row.row));
@@ -68,7 +68,7 @@ void expect_cells_agree(const Document& doc, const OutlineTable& table) {
 }
 
 // Every position of the outline, as a rule, gives what the outline says it holds.
-void expect_outline_agrees(const Document& doc) {
+void expect_outline_agrees(const WordDocument& doc) {
     const DocumentOutline outline = document_outline(doc);
     EXPECT_EQ(outline.path, doc.path());
     ASSERT_EQ(outline.paragraphs.size(), static_cast<int>(doc.content().paragraphs.size()));
@@ -76,7 +76,7 @@ void expect_outline_agrees(const Document& doc) {
         ExtractRule placeholder;
         placeholder.type = RuleType::PLACEHOLDER;
         placeholder.keyword = QStringLiteral("段落_%1").arg(p.index - 1);
-        EXPECT_EQ(evaluate_rule(doc, placeholder), ExtractContent(p.text));
+        EXPECT_EQ(extract_by_rule(doc, placeholder), ExtractContent(p.text));
     }
     ASSERT_EQ(outline.tables.size(), static_cast<int>(doc.content().tables.size()));
     for (int t = 0; t < outline.tables.size(); ++t) {
@@ -84,7 +84,7 @@ void expect_outline_agrees(const Document& doc) {
         EXPECT_EQ(outline.tables[t].index, t + 1);
         expect_cells_agree(doc, outline.tables[t]);
     }
-    const QList<ImageRecord> images = extraction::all_images(doc);
+    const QList<ImageRecord> images = extraction::get_all_images(doc);
     ASSERT_EQ(outline.pictures.size(), images.size());
     for (const OutlinePicture& p : outline.pictures) {
         SCOPED_TRACE("picture " + std::to_string(p.index));
@@ -123,7 +123,7 @@ std::vector<std::string> drawn(const OutlineTable& table) {
 TEST(Outline, AgreesWithTheRulesOnTheFixtures) {
     const struct {
         const char* name;
-        Document doc;
+        WordDocument doc;
     } fixtures[] = {
         {"positions", positions_document()},
         {"pictures", pictures_document()},
@@ -176,7 +176,7 @@ TEST(Outline, PicturesByOrdinalAndTheirCells) {
 
 TEST(Outline, ParagraphsNumberedFromOneWithTheHeadingTest) {
     const std::string twenty = "二、一二三四五六七八九十一二三四五六七八"; // 20 characters
-    const Document doc =
+    const WordDocument doc =
         load(DocxBuilder().paragraphs({"  一、概况 ", "验收结论：", "验收结论", "工程名称：一号楼",
                                        "（附件）", "1.5米", "10.5米", twenty, "Note:", ""}));
     const DocumentOutline o = document_outline(doc);
@@ -199,7 +199,7 @@ TEST(Outline, ControlsTheRuleReachesWithTheirKinds) {
         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Check1\"/>"
         "<w:checkBox><w:checked/></w:checkBox></w:ffData></w:fldChar></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
-    const Document doc = load(DocxBuilder().xml(
+    const WordDocument doc = load(DocxBuilder().xml(
         sdt("<w:tag w:val=\"name\"/>", " 一号楼 ") +
         sdt("<w:alias w:val=\"日期\"/><w:date/>", "2024年5月1日") +
         sdt("<w:tag w:val=\"dd\"/><w:dropDownList/>", "合格") +
@@ -237,7 +237,7 @@ TEST(Outline, AgreesWithTheRulesOnTheCorpus) {
     ASSERT_GT(set.size(), 100u);
     int cells = 0;
     int placed_pictures = 0;
-    for (const Document& doc : set.documents()) {
+    for (const WordDocument& doc : set.documents()) {
         SCOPED_TRACE(doc.file_name().toStdString());
         expect_outline_agrees(doc);
         const DocumentOutline o = document_outline(doc);

@@ -21,7 +21,7 @@ std::string control(const std::string& tag, const std::string& text) {
 // label cell and its value cell and a form field; a footer. Body: 工程名称 with its own
 // value, a text box in a paragraph, one in a table cell, one with a form field, and last an
 // alternate content whose VML fallback repeats the DrawingML box.
-Document places_document() {
+WordDocument places_document() {
     const std::string h1 = tbl(2, tr(tc("工程名称") + tc("页眉工程"))) + control("页眉控件", "HC");
     return load(DocxBuilder()
                     .header_footer("header", "rIdFirst", para("报告编号：R-1"))
@@ -85,7 +85,7 @@ const Case kCases[] = {
 };
 
 TEST(SearchIn, EachPlaceWhenARuleNamesIt) {
-    const Document doc = places_document();
+    const WordDocument doc = places_document();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ExtractRule rule;
@@ -93,7 +93,7 @@ TEST(SearchIn, EachPlaceWhenARuleNamesIt) {
         rule.keyword = q(c.keyword);
         rule.keyword2 = q(c.keyword2);
         rule.search_in = c.where;
-        EXPECT_EQ(evaluate_rule(doc, rule), ExtractContent(q(c.expected)));
+        EXPECT_EQ(extract_by_rule(doc, rule), ExtractContent(q(c.expected)));
     }
 }
 
@@ -104,15 +104,15 @@ TEST(SearchIn, BodyIsTheDefaultAndPositionRulesReadTheBodyOnly) {
     EXPECT_TRUE(reads_search_in(RuleType::CONTENT_CONTROL));
 
     // A header's table is no body table, whatever the rule says.
-    const Document doc = places_document();
+    const WordDocument doc = places_document();
     ExtractRule cell;
     cell.type = RuleType::CELL;
     cell.table_index = 1;
     cell.column = 1;
     cell.search_in = SearchIn::ALL;
-    EXPECT_EQ(evaluate_rule(doc, cell), ExtractContent(QString()))
+    EXPECT_EQ(extract_by_rule(doc, cell), ExtractContent(QString()))
         << "table 1 of the body holds only a text box";
-    EXPECT_EQ(extraction::keyword_after(empty_document(), q("x"), SearchIn::ALL), QString());
+    EXPECT_EQ(extraction::_extract_keyword_after(empty_document(), q("x"), SearchIn::ALL), QString());
 }
 
 TEST(SearchIn, TemplatesReadTheBodyAndTheirRulesKeepIt) {

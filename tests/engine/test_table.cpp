@@ -40,7 +40,7 @@ struct CellCase {
 };
 
 TEST(ExtractCell, Cases) {
-    const Document doc = positions_document();
+    const WordDocument doc = positions_document();
     const CellCase cases[] = {
         {"trimmed_with_engine_white_space", 1, 1, 1, "甲 乙"},
         {"spanned_cell_at_each_position", 1, 2, 2, "宽"},
@@ -56,31 +56,31 @@ TEST(ExtractCell, Cases) {
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(extraction::cell_text(doc, c.table, c.row, c.column).toStdString(), c.expected);
+        EXPECT_EQ(extraction::_extract_cell(doc, c.table, c.row, c.column).toStdString(), c.expected);
     }
 }
 
 TEST(ExtractCell, LineBreakInsideCellStays) {
-    const Document doc = load(DocxBuilder().table({{"  第一行\n第二行 "}}));
-    EXPECT_EQ(extraction::cell_text(doc, 1, 1, 1).toStdString(), "第一行\n第二行");
+    const WordDocument doc = load(DocxBuilder().table({{"  第一行\n第二行 "}}));
+    EXPECT_EQ(extraction::_extract_cell(doc, 1, 1, 1).toStdString(), "第一行\n第二行");
 }
 
 TEST(ExtractRowAndTable, Cases) {
-    const Document doc = positions_document();
-    EXPECT_EQ(to_row(extraction::row_cells(doc, 1, 2)), (std::vector<std::string>{"宽", "宽", "d"}))
+    const WordDocument doc = positions_document();
+    EXPECT_EQ(to_row(extraction::_extract_row(doc, 1, 2)), (std::vector<std::string>{"宽", "宽", "d"}))
         << "a merged cell gives its text once per listing";
-    EXPECT_EQ(to_row(extraction::row_cells(doc, 1, 1)),
+    EXPECT_EQ(to_row(extraction::_extract_row(doc, 1, 1)),
               (std::vector<std::string>{"甲 乙", "b", "c"}));
-    EXPECT_TRUE(extraction::row_cells(doc, 1, 0).isEmpty());
-    EXPECT_TRUE(extraction::row_cells(doc, 1, 4).isEmpty());
-    EXPECT_TRUE(extraction::row_cells(doc, 4, 1).isEmpty());
-    EXPECT_EQ(to_rows(extraction::table_cells(doc, 1)),
+    EXPECT_TRUE(extraction::_extract_row(doc, 1, 0).isEmpty());
+    EXPECT_TRUE(extraction::_extract_row(doc, 1, 4).isEmpty());
+    EXPECT_TRUE(extraction::_extract_row(doc, 4, 1).isEmpty());
+    EXPECT_EQ(to_rows(extraction::_extract_table(doc, 1)),
               (Rows{{"甲 乙", "b", "c"}, {"宽", "宽", "d"}, {"短"}}))
         << "rows keep their own lengths";
-    EXPECT_TRUE(extraction::table_cells(doc, 0).isEmpty());
-    EXPECT_TRUE(extraction::table_cells(doc, 4).isEmpty());
-    EXPECT_TRUE(extraction::table_cells(empty_document(), 1).isEmpty());
-    EXPECT_TRUE(extraction::row_cells(empty_document(), 1, 1).isEmpty());
+    EXPECT_TRUE(extraction::_extract_table(doc, 0).isEmpty());
+    EXPECT_TRUE(extraction::_extract_table(doc, 4).isEmpty());
+    EXPECT_TRUE(extraction::_extract_table(empty_document(), 1).isEmpty());
+    EXPECT_TRUE(extraction::_extract_row(empty_document(), 1, 1).isEmpty());
 }
 
 struct MergeCase {
@@ -91,7 +91,7 @@ struct MergeCase {
 
 TEST(ExtractMergedTables, Cases) {
     // Table 1's first row lists 3 cells, table 2 lists 2 per row, table 3 lists 5 per row.
-    const Document doc = load(DocxBuilder()
+    const WordDocument doc = load(DocxBuilder()
                                   .table({{"a", "b", "c"}, {"d"}})
                                   .table({{"e", "f"}})
                                   .table({{"1", "2", "3", "4", "5"}}));
@@ -111,18 +111,18 @@ TEST(ExtractMergedTables, Cases) {
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(to_rows(extraction::merged_tables(doc, c.indices)), c.expected);
+        EXPECT_EQ(to_rows(extraction::_extract_merged_tables(doc, c.indices)), c.expected);
     }
 }
 
 TEST(ExtractMergedTables, RepeatedTablesStopAtTheBoundWithTheCutMarked) {
     // Three cells a row, two rows: each copy after the first takes nine cells with its
     // separator.
-    const Document doc = load(DocxBuilder().table({{"a", "b", "c"}, {"d", "e", "f"}}));
+    const WordDocument doc = load(DocxBuilder().table({{"a", "b", "c"}, {"d", "e", "f"}}));
     const int bound = extraction::kMaxMergedCells;
     const int copies = bound / 9 + 2;
     const QList<QStringList> merged =
-        extraction::merged_tables(doc, QVector<int>(copies, 1).toList());
+        extraction::_extract_merged_tables(doc, QVector<int>(copies, 1).toList());
     int cells = 0;
     for (const QStringList& row : merged) {
         cells += row.size();
@@ -135,22 +135,22 @@ TEST(ExtractMergedTables, RepeatedTablesStopAtTheBoundWithTheCutMarked) {
               (std::vector<std::string>{"---表格1---", "", ""}));
 
     const QList<QStringList> fits =
-        extraction::merged_tables(doc, QVector<int>(bound / 9, 1).toList());
+        extraction::_extract_merged_tables(doc, QVector<int>(bound / 9, 1).toList());
     EXPECT_FALSE(fits.last().last().endsWith(text::cut_marker())) << "no cut, no marker";
 }
 
 TEST(ExtractMergedTables, PadWidthFromFirstContributingRow) {
     // A first row of a single cell: every separator holds the label alone.
-    const Document single = load(DocxBuilder().table({{"s"}, {"t", "u"}}).table({{"v", "w"}}));
-    EXPECT_EQ(to_rows(extraction::merged_tables(single, {1, 2, 2})),
+    const WordDocument single = load(DocxBuilder().table({{"s"}, {"t", "u"}}).table({{"v", "w"}}));
+    EXPECT_EQ(to_rows(extraction::_extract_merged_tables(single, {1, 2, 2})),
               (Rows{{"s"}, {"t", "u"}, {"---表格2---"}, {"v", "w"}, {"---表格2---"}, {"v", "w"}}));
 
     // A first row that lists no cells: the next contributing table's first row decides.
-    const Document empty_row = load(DocxBuilder()
+    const WordDocument empty_row = load(DocxBuilder()
                                         .xml(tbl(2, "<w:tr></w:tr>" + tr(tc("a") + tc("b"))))
                                         .table({{"c", "d", "e"}})
                                         .table({{"f"}}));
-    EXPECT_EQ(to_rows(extraction::merged_tables(empty_row, {1, 2, 3})),
+    EXPECT_EQ(to_rows(extraction::_extract_merged_tables(empty_row, {1, 2, 3})),
               (Rows{{},
                     {"a", "b"},
                     {"---表格2---", "", ""},
@@ -183,7 +183,7 @@ ExtractRule cell_placeholder(int table, int row, std::optional<int> column) {
 
 TEST(ExtractPlaceholder, Cases) {
     // Five body paragraphs (one empty); the table's paragraphs do not count.
-    const Document doc = load(DocxBuilder()
+    const WordDocument doc = load(DocxBuilder()
                                   .paragraphs({" 工程名称：一号楼 ", "", "第三段", "第四段"})
                                   .table({{"表内", " 值 "}})
                                   .paragraph("第五段"));
@@ -204,10 +204,10 @@ TEST(ExtractPlaceholder, Cases) {
     };
     for (const PlaceholderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(extraction::placeholder_text(doc, c.rule).toStdString(), c.expected);
+        EXPECT_EQ(extraction::_extract_placeholder(doc, c.rule).toStdString(), c.expected);
     }
     EXPECT_TRUE(
-        extraction::placeholder_text(empty_document(), paragraph_placeholder("段落_0")).isEmpty());
+        extraction::_extract_placeholder(empty_document(), paragraph_placeholder("段落_0")).isEmpty());
 }
 
 } // namespace

@@ -15,10 +15,10 @@ namespace docx {
 struct Document;
 } // namespace docx
 
-class Document {
+class WordDocument {
 public:
     // `content` is the parsed document; never null.
-    Document(FilePath path, std::shared_ptr<const docx::Document> content);
+    WordDocument(FilePath path, std::shared_ptr<const docx::Document> content);
 
     // The path as the caller gave it, or as the folder walk found it.
     const QString& path() const { return path_.shown(); }

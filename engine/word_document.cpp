@@ -1,6 +1,6 @@
 // A loaded document, and opening one file as a document.
 
-#include "document.h"
+#include "word_document.h"
 
 #include "docx_reader.h"
 #include "legacy_source.h"
@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-Document::Document(FilePath path, std::shared_ptr<const docx::Document> content)
+WordDocument::WordDocument(FilePath path, std::shared_ptr<const docx::Document> content)
     : path_(std::move(path))
     , file_name_(file_name_of(path_.shown()))
     , content_(std::move(content)) {
@@ -60,16 +60,16 @@ Error reader_error(const docx::OpenResult& refused) {
 
 namespace {
 
-Result<Document> parsed(const FilePath& path, const QByteArray& bytes) {
+Result<WordDocument> parsed(const FilePath& path, const QByteArray& bytes) {
     docx::OpenResult opened = docx::open_docx(view_of(bytes));
     if (!opened) {
         return reader_error(opened);
     }
-    return Document(path, std::move(opened.document));
+    return WordDocument(path, std::move(opened.document));
 }
 
 // The package LibreOffice made of an old .doc.
-Result<Document> converted(const FilePath& path, const LegacyConverter::Converted& package) {
+Result<WordDocument> converted(const FilePath& path, const LegacyConverter::Converted& package) {
     if (!package) {
         return package.error();
     }
@@ -86,7 +86,7 @@ Result<Document> converted(const FilePath& path, const LegacyConverter::Converte
 
 } // namespace
 
-Result<Document> open_document(const FilePath& path, const LegacySource& legacy) {
+Result<WordDocument> open_document(const FilePath& path, const LegacySource& legacy) {
     const FileFacts facts = file_facts(path);
     switch (facts.kind) {
     case FileFacts::Kind::Missing:
@@ -126,7 +126,7 @@ Result<Document> open_document(const FilePath& path, const LegacySource& legacy)
         if (!opened) {
             return reader_error(opened);
         }
-        return Document(path, std::move(opened.document));
+        return WordDocument(path, std::move(opened.document));
     }
     // An old .doc that the batch did not see coming is converted here, on its own. This may
     // run on any thread: the caller's progress callback, which may paint, stays out.
