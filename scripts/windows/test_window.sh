@@ -24,7 +24,14 @@ for size in 1920x1080 1366x768; do
   wine_screen "$size"
   # The Start-menu entry, opened as Explorer opens it: the shortcut's own target and folder.
   wine start "$(win "$start_link")"
-  window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1 || true)
+  # Polled, not `search --sync`: Wine makes and destroys windows while it starts a program,
+  # and xdotool gives up on the first one that is gone before it is looked at (BadWindow).
+  window=
+  for _ in $(seq 120); do
+    window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$window" ]] && break
+    sleep 1
+  done
   check "$size: the window starts from the Start-menu entry" test -n "$window"
   [[ -n "$window" ]] || continue
   sleep 3
