@@ -4,7 +4,8 @@
 #   scripts/windows/build.sh        prints build/windows/Velmora-Setup-VERSION.exe on its last line
 #
 # The first run cross-builds Qt and the libraries from Debian's source packages
-# (scripts/windows/build-deps.sh: about an hour on two cores, kept in ~/.cache/velmora-windows);
+# (scripts/windows/build-deps.sh: some 50 minutes of processor time, kept in
+# ~/.cache/velmora-windows);
 # later runs reuse them and take a few minutes. The programs are built with the CMake preset
 # windows-mingw in build/windows, installed into a staging folder and packed by NSIS.
 set -euo pipefail
