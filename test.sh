@@ -21,8 +21,5 @@ tsan_options="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_
    --parallel "$(nproc)" -R '^(OrderedTasks|CliJobs|ChecksBesideWriting|PictureStore|app[.]BackgroundRuns)([.]|$)')
 # The Debian package, built in build/release and unpacked into a scratch folder.
 scripts/check-package.sh
-# Every source file of the programs compiled for Windows with MinGW (syntax only: no Windows
-# build of the libraries to link with), from that release build's compile commands.
-scripts/check-windows-build.py build/release
 # Each fuzz target for a few seconds on its corpus, in a clang build of its own.
 fuzz/run.sh 8

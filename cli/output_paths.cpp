@@ -11,6 +11,13 @@
 namespace velmora::cli {
 namespace {
 
+// Windows' file names ignore case, and a canonical path there keeps the case it was given in.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
 struct Named {
     QString what; // as the message names it
     QString path;
@@ -24,7 +31,7 @@ bool walk_reads(const QString& input, const QString& output) {
         return false;
     }
     const QString root = folder.canonicalFilePath() + QLatin1Char('/');
-    return file.canonicalFilePath().startsWith(root);
+    return file.canonicalFilePath().startsWith(root, kFileNameCase);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -82,6 +83,21 @@ QString LegacyConverter::find_office() {
         }
     }
 #ifdef Q_OS_WIN
+    // LibreOffice's installer names its program folder in the registry, wherever the user put
+    // it (for all users or for one; 64-bit or 32-bit LibreOffice).
+    for (const char* key : {"HKEY_LOCAL_MACHINE\\SOFTWARE\\LibreOffice\\UNO\\InstallPath",
+                            "HKEY_CURRENT_USER\\SOFTWARE\\LibreOffice\\UNO\\InstallPath"}) {
+        for (const QSettings::Format view :
+             {QSettings::Registry64Format, QSettings::Registry32Format}) {
+            const QSettings registry(QString::fromLatin1(key), view);
+            const QString folder = registry.value(QStringLiteral("Default")).toString();
+            const QString candidate = folder + QStringLiteral("/soffice.exe");
+            if (!folder.isEmpty() && QFileInfo::exists(candidate)) {
+                return QDir::cleanPath(candidate);
+            }
+        }
+    }
+    // Its usual folders, for an installation the registry does not know of.
     for (const char* var : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
         const QString root = qEnvironmentVariable(var);
         const QString candidate = root + QStringLiteral("/LibreOffice/program/soffice.exe");

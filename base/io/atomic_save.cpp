@@ -12,6 +12,7 @@
 #include "cancel_token.h"
 #include "checkpoint.h"
 #include "output_target.h"
+#include "system_name.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -339,8 +340,8 @@ Status AtomicSave::commit_by_rename() {
         QFile::setPermissions(temp_, QFile::permissions(final_));
     }
 #ifdef Q_OS_WIN
-    const std::wstring from = QDir::toNativeSeparators(temp_).toStdWString();
-    const std::wstring to = QDir::toNativeSeparators(final_).toStdWString();
+    const std::wstring from = system_name(temp_).toStdWString();
+    const std::wstring to = system_name(final_).toStdWString();
     if (!MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD e = GetLastError();
