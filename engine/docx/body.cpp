@@ -47,6 +47,7 @@ struct BodyWalk {
                 }
             } else if (std::strcmp(name, "w:tbl") == 0) {
                 out->tables.push_back(read_table(child, &positions_left, &exceeded, notes));
+                out->tables.back().paragraphs_before = out->paragraphs.size();
             } else if (std::strcmp(name, "w:sdt") == 0) {
                 notes->form_fields = true;
                 blocks(child.child("w:sdtContent"), depth + 1);
