@@ -1,0 +1,57 @@
+#pragma once
+// What the suggestion reads of one document, taken once: the body's paragraphs and tables as
+// the rules count them, the pictures' bytes by ordinal, the named form fields, and the flows of
+// text in text boxes and in headers and footers. Built through the engine's own outline, so that
+// a position found here is the position a rule names.
+
+#include <string_view>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include "document_outline.h"
+#include "extract_types.h"
+
+namespace velmora {
+
+struct WordDocument;
+
+namespace suggest {
+
+// A form field and what it shows, where a CONTENT_CONTROL rule with that search range finds it.
+struct FieldView {
+    QString name;
+    QString text;
+    SearchIn where = SearchIn::BODY;
+};
+
+struct TableView {
+    OutlineTable table;
+    int paragraphs_before = 0; // body paragraphs that stand before it
+};
+
+struct DocumentView {
+    QString path;
+    QStringList paragraphs; // trimmed, as the outline numbers them
+    QList<TableView> tables;
+    // The bytes of each picture by ordinal; a view into the document, valid while it is loaded.
+    std::vector<std::string_view> pictures;
+    QList<FieldView> fields;
+    QStringList text_boxes;      // each paragraph trimmed, in the order the rules read them
+    QStringList headers_footers; // likewise
+
+    // The picture a cell shows first as the IMAGE rule takes it, or an empty view.
+    std::string_view cell_picture(const OutlineCell& cell) const;
+    const QStringList& flow(SearchIn where) const;
+};
+
+// Nothing for a document without parsed content.
+bool has_content(const WordDocument& doc);
+DocumentView view_of(const WordDocument& doc);
+
+// The one place the suggestion evaluates a rule: what the window and velmora-cli would give.
+ExtractContent evaluate_on(const WordDocument& doc, const ExtractRule& rule);
+
+} // namespace suggest
+} // namespace velmora
