@@ -15,9 +15,10 @@ struct CliOptions {
     QString rules;
     QString template_path;
     QString dump_rules;
+    QString suggest_rules; // propose rules from the inputs and write them here
     QString xlsx;
     QString json;
-    int jobs = 0; // 0 = one per processor
+    int jobs = 0;      // 0 = one per processor
     QString outline;   // print this document's structure and do nothing else
     bool text = false; // the outline as text instead of JSON
     bool preview = false;

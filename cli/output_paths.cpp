@@ -33,7 +33,8 @@ QString output_clash(const CliOptions& options) {
     std::vector<Named> outputs;
     for (const Named& o : {Named{QStringLiteral("--json"), options.json},
                            Named{QStringLiteral("--xlsx"), options.xlsx},
-                           Named{QStringLiteral("--dump-rules"), options.dump_rules}}) {
+                           Named{QStringLiteral("--dump-rules"), options.dump_rules},
+                           Named{QStringLiteral("--suggest-rules"), options.suggest_rules}}) {
         // '-' is standard output, not a file of the run.
         if (!o.path.isEmpty() && o.path != QLatin1String("-")) {
             outputs.push_back(o);
@@ -65,8 +66,8 @@ QString output_clash(const CliOptions& options) {
         }
         for (const FilePath& input : options.inputs) {
             if (walk_reads(input.shown(), outputs[i].path)) {
-                return clash({QStringLiteral("输入文件夹 %1 中的文档").arg(input.shown()),
-                              outputs[i].path});
+                return clash(
+                    {QStringLiteral("输入文件夹 %1 中的文档").arg(input.shown()), outputs[i].path});
             }
         }
         for (std::size_t k = 0; k < i; ++k) {

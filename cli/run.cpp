@@ -14,6 +14,8 @@
 #include "output_paths.h"
 #include "progress.h"
 #include "rules_file.h"
+#include "suggest_report.h"
+#include "suggest_rules.h"
 #include "template_extractor.h"
 #include "word_processor.h"
 
@@ -66,7 +68,7 @@ private:
         }
         // The window refuses to export an empty result list; so does this, before the report
         // or the workbook is written, and without rules before any document is loaded.
-        if (!options_.xlsx.isEmpty() && rules_.isEmpty()) {
+        if (!options_.xlsx.isEmpty() && rules_.isEmpty() && !suggesting()) {
             return refuse_empty_workbook();
         }
         if (!options_.dump_rules.isEmpty() && !dump_rules()) {
@@ -79,9 +81,18 @@ private:
         if (cancelled()) {
             return kExitCancelled;
         }
-        times_.push_back({"evaluate", evaluate_wall_, evaluate_cpu_});
-        times_[times_.size() - 2].wall_seconds -= evaluate_wall_;
-        times_[times_.size() - 2].cpu_seconds -= evaluate_cpu_;
+        if (suggesting()) {
+            int status = kExitOk;
+            timed("suggest", [&] { status = suggest(); });
+            if (status != kExitOk) {
+                return status;
+            }
+            timed("evaluate", [&] { evaluate_kept(); });
+        } else {
+            times_.push_back({"evaluate", evaluate_wall_, evaluate_cpu_});
+            times_[times_.size() - 2].wall_seconds -= evaluate_wall_;
+            times_[times_.size() - 2].cpu_seconds -= evaluate_cpu_;
+        }
         progress_.finish();
         if (!options_.xlsx.isEmpty() && results_.isEmpty()) {
             return refuse_empty_workbook();
@@ -105,6 +116,47 @@ private:
             return kExitSheetFull;
         }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
+    }
+
+    bool suggesting() const { return !options_.suggest_rules.isEmpty(); }
+
+    // The rules proposed from the loaded documents, written as a rules file.
+    int suggest() {
+        SuggestOptions options;
+        options.cancel = cancel_;
+        options.on_progress = [this](int done, int total) {
+            progress_.show(QStringLiteral("正在识别规则 %1/%2").arg(done).arg(total));
+        };
+        const SuggestOutcome outcome = suggest_rules(processor_.documents, options);
+        progress_.finish();
+        if (outcome.cancelled || cancelled()) {
+            return kExitCancelled;
+        }
+        if (outcome.loaded < 2) {
+            fail(suggest_needs_two_text());
+            return kExitUsage;
+        }
+        for (const SuggestedRule& s : outcome.rules) {
+            rules_ << s.rule;
+        }
+        if (!options_.quiet) {
+            for (const QString& line : suggest_report_lines(outcome)) {
+                progress_.message(line);
+            }
+        }
+        return write_rules_to(options_.suggest_rules) ? kExitOk : kExitWriteFailed;
+    }
+
+    // The documents a suggestion kept loaded, evaluated with its rules when an output wants
+    // the results; each dropped after.
+    void evaluate_kept() {
+        const bool wanted = !options_.json.isEmpty() || !options_.xlsx.isEmpty();
+        for (WordDocument& doc : processor_.documents) {
+            if (wanted && !cancelled() && doc.doc) {
+                evaluate(doc);
+            }
+            doc.doc.reset();
+        }
     }
 
     // Nothing is written once a cancel came: an output is either whole or not there.
@@ -158,11 +210,13 @@ private:
         return true;
     }
 
-    bool dump_rules() {
+    bool dump_rules() { return write_rules_to(options_.dump_rules); }
+
+    bool write_rules_to(const QString& path) {
         QString error;
-        const bool written = options_.dump_rules == QLatin1String("-")
-                                 ? write_output(options_.dump_rules, write_rules(rules_), &error)
-                                 : write_rules_file(options_.dump_rules, rules_, &error);
+        const bool written = path == QLatin1String("-")
+                                 ? write_output(path, write_rules(rules_), &error)
+                                 : write_rules_file(path, rules_, &error);
         if (!written) {
             fail(error);
         }
@@ -180,13 +234,16 @@ private:
         processor_.legacy.on_converting = [this](const QString& file_name) {
             progress_.show(QStringLiteral("正在转换: %1").arg(file_name));
         };
-        processor_.on_document_added = [this](WordDocument& doc) { evaluate(doc); };
+        // Rules are suggested from the documents loaded: they stay until then.
+        if (!suggesting()) {
+            processor_.on_document_added = [this](WordDocument& doc) { evaluate(doc); };
+        }
         const AddOutcome outcome = processor_.add_paths(options_.inputs);
         load_errors_ = outcome.errors;
     }
 
-    // Evaluates the rules on a document just added (only the first one for a preview), then
-    // drops its parsed content; pictures in the results keep their own bytes alive.
+    // Evaluates the rules on a document (only the first one for a preview), then drops its
+    // parsed content; pictures in the results keep their own bytes alive.
     void evaluate(WordDocument& doc) {
         if (!rules_.isEmpty() && !(options_.preview && evaluated_ > 0)) {
             QElapsedTimer timer;
