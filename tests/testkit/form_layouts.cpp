@@ -208,12 +208,33 @@ GeneratedForm application(int n) {
     return f.done(body);
 }
 
+GeneratedForm hidden_works(int n) {
+    Form f;
+    const std::string span3 = "<w:gridSpan w:val=\"3\"/>";
+    const std::string span2 = "<w:gridSpan w:val=\"2\"/>";
+    std::string rows;
+    rows +=
+        tr(tc("工程名称") + cell_xml(p(f.text("工程名称", "第" + num(n) + "标段综合管廊")), span3));
+    rows += tr(tc("隐蔽部位") + tc(f.text("隐蔽部位", num(n % 9 + 1) + "层梁板")) + tc("验收日期") +
+               tc(f.text("验收日期", date(n + 2))));
+    rows += tr(cell_xml(p("检查内容"), "<w:vMerge w:val=\"restart\"/>") + tc("钢筋规格") +
+               cell_xml(p(f.text("钢筋规格", "HRB400 Φ" + num(12 + 2 * (n % 6)))), span2));
+    rows += tr(cell_xml(p(""), "<w:vMerge/>") + tc("钢筋间距") +
+               cell_xml(p(f.text("钢筋间距", num(100 + 10 * (n % 7)) + "mm")), span2));
+    // Two paragraphs in one cell: the cell rule gives them on two lines.
+    const std::string opinion = n % 2 ? "符合设计要求。" : "基本符合要求，";
+    const std::string verdict = "同意隐蔽，编号" + num(n) + "。";
+    f.text("检查意见", opinion + "\n" + verdict);
+    rows += tr(tc("检查意见") + cell_xml(p(opinion) + p(verdict), span3));
+    return f.done(p("隐蔽工程验收记录") + table(4, rows) + p("本记录由施工单位填写。"));
+}
+
 } // namespace
 
 const std::vector<FormLayout>& all_form_layouts() {
     static const std::vector<FormLayout> layouts = {
         FormLayout::EquipmentCheck, FormLayout::ProjectAcceptance, FormLayout::MaterialList,
-        FormLayout::MeetingMinutes, FormLayout::Application};
+        FormLayout::MeetingMinutes, FormLayout::Application,       FormLayout::HiddenWorks};
     return layouts;
 }
 
@@ -228,9 +249,11 @@ QString form_layout_name(FormLayout layout) {
     case FormLayout::MeetingMinutes:
         return QStringLiteral("会议纪要");
     case FormLayout::Application:
+        return QStringLiteral("施工许可申请表");
+    case FormLayout::HiddenWorks:
         break;
     }
-    return QStringLiteral("施工许可申请表");
+    return QStringLiteral("隐蔽工程验收记录");
 }
 
 GeneratedForm generated_form(FormLayout layout, int index) {
@@ -244,9 +267,11 @@ GeneratedForm generated_form(FormLayout layout, int index) {
     case FormLayout::MeetingMinutes:
         return meeting_minutes(index);
     case FormLayout::Application:
+        return application(index);
+    case FormLayout::HiddenWorks:
         break;
     }
-    return application(index);
+    return hidden_works(index);
 }
 
 } // namespace velmora::testkit

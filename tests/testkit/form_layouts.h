@@ -31,6 +31,7 @@ enum class FormLayout {
     MaterialList,      // a list table whose length varies; a value empty in some documents
     MeetingMinutes,    // labelled paragraphs with several kinds of colon; a picture in the body
     Application,       // content controls, a legacy form field, a text box and a footer field
+    HiddenWorks,       // merged cells: values spanning columns, a label spanning rows
 };
 
 const std::vector<FormLayout>& all_form_layouts();
