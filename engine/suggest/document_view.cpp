@@ -3,6 +3,7 @@
 
 #include "suggest/document_view.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "docx_reader.h"
@@ -80,8 +81,11 @@ DocumentView view_of(const WordDocument& doc) {
         view.paragraphs << p.text;
     }
     for (int t = 0; t < outline.tables.size(); ++t) {
+        OutlineTable& table = outline.tables[t];
+        const int rows = table.rows.size();
+        table.rows.erase(table.rows.begin() + std::min(rows, kMaxRowsRead), table.rows.end());
         view.tables << TableView{
-            std::move(outline.tables[t]),
+            std::move(table), rows,
             static_cast<int>(d.tables[static_cast<std::size_t>(t)].paragraphs_before)};
     }
     for (const docx::Relationship* rel : picture_relationships(d)) {

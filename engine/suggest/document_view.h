@@ -27,9 +27,14 @@ struct FieldView {
 };
 
 struct TableView {
-    OutlineTable table;
+    OutlineTable table;        // its first kMaxRowsRead rows
+    int row_count = 0;         // all of them
     int paragraphs_before = 0; // body paragraphs that stand before it
 };
+
+// The rows of a table read for its cells: a form's fields stand near its top, and a table
+// longer than this is a list, taken whole. Fifty documents of long tables then stay small.
+constexpr int kMaxRowsRead = 200;
 
 struct DocumentView {
     QString path;

@@ -66,7 +66,7 @@ bool has_header_row(const Views& views, int t) {
 // The label to a cell's left, else its column's heading. Under a header row, a constant cell
 // to the left that is not the row's first is a value that happens to repeat ("≤5mm" under
 // "标准"): the column's heading names the cell then, after the row's own label when it has one.
-std::optional<QString> label_beside(const Views& views, int t, int row, int k) {
+std::optional<QString> label_beside(const Views& views, int t, bool header_row, int row, int k) {
     const OutlineRow& cells = views.front()->tables.at(t).table.rows.at(row);
     const std::optional<QString> left =
         k > 0 ? label_of(views, t, row, cells.cells.at(k - 1)) : std::nullopt;
@@ -83,7 +83,7 @@ std::optional<QString> label_beside(const Views& views, int t, int row, int k) {
     if (!head) {
         return left;
     }
-    if (!has_header_row(views, t)) {
+    if (!header_row) {
         return left ? left : head;
     }
     const std::optional<QString> row_label = label_of(views, t, row, cells.cells.first());
@@ -128,7 +128,8 @@ ExtractRule at_cell(RuleType type, int t, int row, int column) {
     return rule;
 }
 
-void add_cell_places(const Views& views, int t, int row, int k, std::vector<Place>& out) {
+void add_cell_places(const Views& views, int t, bool header_row, int row, int k,
+                     std::vector<Place>& out) {
     const DocumentView& reference = *views.front();
     const OutlineCell& cell = reference.tables.at(t).table.rows.at(row).cells.at(k);
     const std::vector<const OutlineCell*> cells = aligned(views, t, row, cell);
@@ -145,7 +146,7 @@ void add_cell_places(const Views& views, int t, int row, int k, std::vector<Plac
         values.push_back(Value::of_text(cells[d]->text));
         pictures.push_back(Value::of_picture(views[d]->cell_picture(*cells[d])));
     }
-    const std::optional<QString> label = label_beside(views, t, row, k);
+    const std::optional<QString> label = label_beside(views, t, header_row, row, k);
     // "检查人：张三" in one cell: its label is its own, the keyword rule takes the value alone.
     if (varies(values) && !add_line_places(texts, SearchIn::BODY, order, {}, out) && label) {
         out.push_back(Place{
@@ -168,7 +169,7 @@ void find_table_places(const Views& views, std::vector<Place>& out) {
     for (int t = 0; t < reference.tables.size(); ++t) {
         std::vector<Value> lengths;
         for (const DocumentView* view : views) {
-            lengths.push_back(Value::of_table(view->tables.at(t).table.rows.size()));
+            lengths.push_back(Value::of_table(view->tables.at(t).row_count));
         }
         if (varies(lengths)) {
             ExtractRule whole;
@@ -182,9 +183,10 @@ void find_table_places(const Views& views, std::vector<Place>& out) {
             continue;
         }
         const OutlineTable& table = reference.tables.at(t).table;
+        const bool header_row = has_header_row(views, t);
         for (int row = 0; row < table.rows.size(); ++row) {
             for (int k = 0; k < table.rows.at(row).cells.size(); ++k) {
-                add_cell_places(views, t, row, k, out);
+                add_cell_places(views, t, header_row, row, k, out);
             }
         }
     }
