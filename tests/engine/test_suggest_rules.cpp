@@ -193,29 +193,36 @@ TEST(SuggestRules, ADocumentOfAnotherLayoutIsSetAsideAndNamed) {
     for (int i = 1; i <= 5; ++i) {
         forms.push_back(testkit::generated_form(FormLayout::EquipmentCheck, i));
     }
-    // A meeting's minutes among the checks, and a check with a table more at the end.
+    // Among the checks: a meeting's minutes, a check of a like form that asks for two other
+    // things, and a check with a table more at the end (which would shift every table number).
     forms.insert(forms.begin() + 2, testkit::generated_form(FormLayout::MeetingMinutes, 1));
     forms[2].fields.clear();
-    forms.push_back({DocxBuilder()
-                         .xml(testkit::paragraph_xml("设备检查记录表") +
-                              table({{"设备名称", "甲"},
-                                     {"设备编号", "乙"},
-                                     {"检查依据", "GB 50300-2013"},
-                                     {"检查日期", "丙"},
-                                     {"检查结果", "合格"},
-                                     {"现场照片", ""}}) +
-                              paragraphs({"检查人：丁    复查人：戊", "备注：本表一式两份。"}) +
-                              table({{"附表"}}))
-                         .build(),
-                     {}});
+    const auto check = [&](const char* second, const char* fifth, const std::string& more) {
+        return testkit::GeneratedForm{
+            DocxBuilder()
+                .xml(testkit::paragraph_xml("设备检查记录表") +
+                     table({{"设备名称", "甲"},
+                            {second, "乙"},
+                            {"检查依据", "GB 50300-2013"},
+                            {"检查日期", "丙"},
+                            {fifth, "合格"},
+                            {"现场照片", ""}}) +
+                     paragraphs({"检查人：丁    复查人：戊", "备注：本表一式两份。"}) + more)
+                .build(),
+            {}};
+    };
+    forms.insert(forms.begin() + 4, check("设备型号", "检查部位", {}));
+    forms.push_back(check("设备编号", "检查结果", table({{"附表"}})));
     const std::vector<WordDocument> documents = load_forms(forms);
 
     const SuggestOutcome outcome = suggest_rules(documents);
-    ASSERT_EQ(outcome.odd.size(), 2);
+    ASSERT_EQ(outcome.odd.size(), 3);
     EXPECT_EQ(outcome.odd[0].path, QStringLiteral("/forms/form_3.docx"));
     EXPECT_EQ(outcome.odd[0].reason, QStringLiteral("格式与多数文档不同"));
-    EXPECT_EQ(outcome.odd[1].path, QStringLiteral("/forms/form_7.docx"));
-    EXPECT_EQ(outcome.odd[1].reason, QStringLiteral("表格数为 2，多数文档为 1"));
+    EXPECT_EQ(outcome.odd[1].path, QStringLiteral("/forms/form_5.docx"));
+    EXPECT_EQ(outcome.odd[1].reason, QStringLiteral("格式与多数文档不同"));
+    EXPECT_EQ(outcome.odd[2].path, QStringLiteral("/forms/form_8.docx"));
+    EXPECT_EQ(outcome.odd[2].reason, QStringLiteral("表格数为 2，多数文档为 1"));
     EXPECT_EQ(outcome.fitting, 5);
     const testkit::SuggestScore score =
         testkit::score_suggestions(documents, truths(forms), outcome.rules);
