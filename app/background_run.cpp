@@ -2,11 +2,33 @@
 
 #include <exception>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include <QMetaObject>
 
 namespace velmora {
+namespace {
+
+// What the user is told of an exception that ended a run.
+Error failure_of(std::exception_ptr escaped) {
+    try {
+        std::rethrow_exception(std::move(escaped));
+    } catch (const std::bad_alloc&) {
+        return Error{ErrorKind::OutOfMemory, QStringLiteral("内存不足，无法完成")};
+    } catch (const std::exception& e) {
+        const QString what = QString::fromLocal8Bit(e.what());
+        return Error{ErrorKind::Failed, what.isEmpty() ? QStringLiteral("未知错误") : what};
+    } catch (...) {
+        return Error{ErrorKind::Failed, QStringLiteral("未知错误")};
+    }
+}
+
+} // namespace
+
+void RunContext::report(int done, int total, const QString& doing) const {
+    run_.report(done, total, doing);
+}
 
 // What the worker and the window's thread both see: the latest progress, posted once however
 // often it changes before the window gets round to it.
@@ -18,8 +40,9 @@ struct BackgroundRun::Shared {
     bool posted = false;
 };
 
-BackgroundRun::BackgroundRun(QObject* parent)
+BackgroundRun::BackgroundRun(RunPolicy policy, QObject* parent)
     : QObject(parent)
+    , policy_(std::move(policy))
     , shared_(std::make_shared<Shared>()) {}
 
 BackgroundRun::~BackgroundRun() {
@@ -41,28 +64,32 @@ bool BackgroundRun::start(Work work, Finish finish) {
         shared_->posted = false;
     }
     const unsigned generation = ++generation_;
-    if (synchronous_) {
-        try {
-            work(*cancel_);
-        } catch (const std::exception&) {
-        }
-        complete(generation);
+    if (policy_.synchronous) {
+        complete(generation, run_work(work, *cancel_));
         return true;
     }
     worker_ = std::thread([this, work = std::move(work), cancel = cancel_, generation] {
-        // The work keeps its own errors as values; whatever escapes still ends the run, so
-        // that the window never waits for a finish that does not come.
-        try {
-            if (step_hook_) {
-                step_hook_(0);
-            }
-            work(*cancel);
-        } catch (const std::exception&) {
-        }
+        std::optional<Error> failure = run_work(work, *cancel);
         QMetaObject::invokeMethod(
-            this, [this, generation] { complete(generation); }, Qt::QueuedConnection);
+            this,
+            [this, generation, failure = std::move(failure)] { complete(generation, failure); },
+            Qt::QueuedConnection);
     });
     return true;
+}
+
+std::optional<Error> BackgroundRun::run_work(const Work& work, const tasks::CancelToken& cancel) {
+    // The work keeps its own errors as values; whatever escapes it still ends the run, and the
+    // window says what it was: a run never ends in silence, nor without its finish.
+    try {
+        if (policy_.steps) {
+            policy_.steps->step(0);
+        }
+        work(RunContext(*this, cancel));
+    } catch (...) {
+        return failure_of(std::current_exception());
+    }
+    return std::nullopt;
 }
 
 void BackgroundRun::cancel() {
@@ -99,8 +126,8 @@ void BackgroundRun::report(int done, int total, const QString& doing) {
     if (post) {
         QMetaObject::invokeMethod(this, &BackgroundRun::deliver_progress, Qt::QueuedConnection);
     }
-    if (step_hook_) {
-        step_hook_(done);
+    if (policy_.steps) {
+        policy_.steps->step(done);
     }
 }
 
@@ -120,19 +147,21 @@ void BackgroundRun::deliver_progress() {
     }
 }
 
-void BackgroundRun::complete(unsigned generation) {
+void BackgroundRun::complete(unsigned generation, std::optional<Error> failure) {
     if (!running_ || generation != generation_) {
         return;
     }
     if (worker_.joinable()) {
         worker_.join();
     }
-    const bool cancelled = cancel_requested();
+    RunEnd end;
+    end.cancelled = cancel_requested();
+    end.failure = std::move(failure);
     running_ = false;
     const Finish finish = std::move(finish_);
     finish_ = nullptr;
     if (finish) {
-        finish(cancelled);
+        finish(end);
     }
     emit finished();
 }

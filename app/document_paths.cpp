@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "word_processor.h"
+#include "word_document.h"
 
 namespace velmora {
 namespace {

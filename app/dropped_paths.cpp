@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "word_processor.h"
+#include "word_document.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "qt_translation.h"
-#include "ui_main.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);

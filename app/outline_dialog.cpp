@@ -171,11 +171,12 @@ OutlineDialog::OutlineDialog(DocumentOutline outline, QWidget* parent)
     layout->addWidget(splitter, 1);
 
     auto* bottom = new QHBoxLayout;
-    hint_label = new QLabel;
-    hint_label->setWordWrap(true);
+    hint_label_ = new QLabel;
+    hint_label_->setObjectName(QStringLiteral("hint"));
+    hint_label_->setWordWrap(true);
     auto* close = new QPushButton(QStringLiteral("关闭"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    bottom->addWidget(hint_label, 1);
+    bottom->addWidget(hint_label_, 1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
 
@@ -195,9 +196,10 @@ void OutlineDialog::place_from(int left) {
 QWidget* OutlineDialog::create_paragraphs() {
     auto* group = new QGroupBox(QStringLiteral("段落 (%1)").arg(outline_.paragraphs.size()));
     auto* layout = new QVBoxLayout(group);
-    paragraph_list = new QListWidget;
-    paragraph_list->setTextElideMode(Qt::ElideRight);
-    paragraph_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    paragraph_list_ = new QListWidget;
+    paragraph_list_->setObjectName(QStringLiteral("paragraphs"));
+    paragraph_list_->setTextElideMode(Qt::ElideRight);
+    paragraph_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const OutlineParagraph& p : outline_.paragraphs) {
         auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(p.index).arg(
             p.text.isEmpty() ? QStringLiteral("（空）") : shown(p.text, kParagraphChars)));
@@ -211,11 +213,11 @@ QWidget* OutlineDialog::create_paragraphs() {
             item->setForeground(kHeading);
         }
         item->setToolTip(p.text);
-        paragraph_list->addItem(item);
+        paragraph_list_->addItem(item);
     }
-    connect(paragraph_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { on_paragraph_clicked(paragraph_list->row(item)); });
-    layout->addWidget(paragraph_list);
+    connect(paragraph_list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { on_paragraph_clicked(paragraph_list_->row(item)); });
+    layout->addWidget(paragraph_list_);
     return group;
 }
 
@@ -249,15 +251,16 @@ QWidget* OutlineDialog::create_table(int index) {
                                       .arg(table.index)
                                       .arg(table.rows.size())
                                       .arg(table.columns));
+    title->setObjectName(QStringLiteral("table_title_%1").arg(table.index));
     title->setToolTip(QStringLiteral("点击提取整个表格"));
     title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(title, &QPushButton::clicked, this,
             [this, index] { choose(outline_table_rule(outline_.tables.at(index))); });
-    table_titles << title;
     layout->addWidget(title);
 
     const int columns = grid_columns(table);
     auto* grid = new QTableWidget(table.rows.size(), columns);
+    grid->setObjectName(QStringLiteral("table_%1").arg(table.index));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setAutoScroll(false); // a click does not scroll the grid under the pointer
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -318,7 +321,7 @@ QWidget* OutlineDialog::create_table(int index) {
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid,
             [grid] { fit_height(grid); });
     fit_height(grid);
-    table_grids << grid;
+    table_grids_ << grid;
     layout->addWidget(grid);
     return box;
 }
@@ -337,11 +340,12 @@ QWidget* OutlineDialog::create_pictures() {
         lines << text;
         tips << QStringLiteral("点击按序号提取这张图片");
     }
-    picture_list = new QListWidget;
-    connect(picture_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        choose(outline_picture_rule(outline_.pictures.at(picture_list->row(item))));
+    picture_list_ = new QListWidget;
+    picture_list_->setObjectName(QStringLiteral("pictures"));
+    connect(picture_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        choose(outline_picture_rule(outline_.pictures.at(picture_list_->row(item))));
     });
-    return list_group(QStringLiteral("图片"), picture_list, lines, tips);
+    return list_group(QStringLiteral("图片"), picture_list_, lines, tips);
 }
 
 QWidget* OutlineDialog::create_controls() {
@@ -351,11 +355,12 @@ QWidget* OutlineDialog::create_controls() {
         lines << QStringLiteral("%1 · %2").arg(c.name, shown(c.text, kParagraphChars));
         tips << c.text;
     }
-    control_list = new QListWidget;
-    connect(control_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        choose(outline_control_rule(outline_.controls.at(control_list->row(item))));
+    control_list_ = new QListWidget;
+    control_list_->setObjectName(QStringLiteral("controls"));
+    connect(control_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        choose(outline_control_rule(outline_.controls.at(control_list_->row(item))));
     });
-    QWidget* group = list_group(QStringLiteral("内容控件"), control_list, lines, tips);
+    QWidget* group = list_group(QStringLiteral("内容控件"), control_list_, lines, tips);
     group->setVisible(!outline_.controls.isEmpty());
     return group;
 }
@@ -369,12 +374,12 @@ void OutlineDialog::on_paragraph_clicked(int index) {
         choose(*rule);
         return;
     }
-    hint_label->setText(QStringLiteral("这一段既没有“标签：”也不是短标题，无法生成规则；"
-                                       "请点击它前面的标签或标题"));
+    hint_label_->setText(QStringLiteral("这一段既没有“标签：”也不是短标题，无法生成规则；"
+                                        "请点击它前面的标签或标题"));
 }
 
 void OutlineDialog::on_cell_clicked(int table, int grid_row, int grid_column) {
-    const QTableWidget* grid = table_grids.at(table);
+    const QTableWidget* grid = table_grids_.at(table);
     const QTableWidgetItem* item = grid->item(grid_row, grid_column);
     if (!item || !item->data(kRowRole).isValid()) {
         return; // a position the row lists nothing at
@@ -391,7 +396,7 @@ void OutlineDialog::on_cell_clicked(int table, int grid_row, int grid_column) {
 }
 
 void OutlineDialog::choose(const ExtractRule& rule) {
-    hint_label->setText(
+    hint_label_->setText(
         QStringLiteral("已填入规则编辑器：%1（名称：%2）。确认名称后点击“+ 新建规则”。")
             .arg(rule_summary(rule), rule.name));
     emit rule_chosen(rule);

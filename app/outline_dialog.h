@@ -12,7 +12,6 @@
 
 class QLabel;
 class QListWidget;
-class QPushButton;
 class QTableWidget;
 
 namespace velmora {
@@ -29,19 +28,13 @@ public:
     // or the right part of the screen where that leaves too little room.
     void place_from(int left);
 
-    // The parts a person clicks, in the outline's order; open to the tests that click them.
-    QListWidget* paragraph_list = nullptr;
-    QList<QPushButton*> table_titles;
-    QList<QTableWidget*> table_grids;
-    QListWidget* picture_list = nullptr;
-    QListWidget* control_list = nullptr;
-    QLabel* hint_label = nullptr;
-
 signals:
     // A position was clicked; `rule` takes its content.
     void rule_chosen(const velmora::ExtractRule& rule);
 
 private:
+    // The parts a person clicks are named: "paragraphs", "table_title_N" and "table_N" for
+    // table N, "pictures", "controls"; the line under them, which says what a click did, "hint".
     QWidget* create_paragraphs();
     QWidget* create_tables();
     QWidget* create_table(int index);
@@ -52,6 +45,11 @@ private:
     void choose(const ExtractRule& rule);
 
     DocumentOutline outline_;
+    QListWidget* paragraph_list_ = nullptr;
+    QList<QTableWidget*> table_grids_;
+    QListWidget* picture_list_ = nullptr;
+    QListWidget* control_list_ = nullptr;
+    QLabel* hint_label_ = nullptr;
 };
 
 } // namespace velmora

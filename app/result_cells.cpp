@@ -35,7 +35,7 @@ QString cell_text(const TableRecord& table) {
     if (table.data.size() <= kCellLines) {
         return first_lines(table_display_text(table));
     }
-    const TableRecord head{table.data.mid(0, kCellLines + 1), table.type};
+    const TableRecord head{table.data.mid(0, kCellLines + 1)};
     return first_lines(table_display_text(head));
 }
 
@@ -83,26 +83,35 @@ private:
     TableRecord table_;
 };
 
+// A text, a row or nothing: its first lines, with the whole text as the tooltip when it may not
+// show whole.
+QTableWidgetItem* text_item(const QString& text) {
+    auto* item = new QTableWidgetItem(first_lines(text));
+    if (text.size() > kShortText || item->text() != text) {
+        // As rich text, which a tooltip wraps, and escaped, so that a "<" stays a "<".
+        const QString shown = text::shortened(text, kTooltipChars);
+        item->setToolTip(QStringLiteral("<p>%1</p>").arg(html_cell(shown)));
+    }
+    return item;
+}
+
 } // namespace
 
 QTableWidgetItem* make_content_item(const ExtractContent& content) {
-    QTableWidgetItem* item = nullptr;
-    if (const ImageRecord* image = as_image(content)) {
-        item = new QTableWidgetItem(QStringLiteral("[图片]"));
-        item->setToolTip(QStringLiteral("图片数据: %1 bytes").arg(image->data.size()));
-        return item;
-    }
-    if (const TableRecord* table = as_table(content)) {
-        item = new TableContentItem(*table);
-    } else {
-        const QString text = display_text(content);
-        item = new QTableWidgetItem(first_lines(text));
-        if (text.size() > kShortText || item->text() != text) {
-            // As rich text, which a tooltip wraps, and escaped, so that a "<" stays a "<".
-            const QString shown = text::shortened(text, kTooltipChars);
-            item->setToolTip(QStringLiteral("<p>%1</p>").arg(html_cell(shown)));
-        }
-    }
+    QTableWidgetItem* item =
+        std::visit(Overloaded{[](std::monostate) { return text_item(QString()); },
+                              [](const QString& text) { return text_item(text); },
+                              [&](const QStringList&) { return text_item(display_text(content)); },
+                              [](const TableRecord& table) -> QTableWidgetItem* {
+                                  return new TableContentItem(table);
+                              },
+                              [](const ImageRecord& image) {
+                                  auto* picture = new QTableWidgetItem(QStringLiteral("[图片]"));
+                                  picture->setToolTip(
+                                      QStringLiteral("图片数据: %1 bytes").arg(image.data.size()));
+                                  return picture;
+                              }},
+                   content);
     // A row is only as high as one line: several lines show from their first, not their middle.
     if (item->text().contains(QLatin1Char('\n'))) {
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);

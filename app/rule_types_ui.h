@@ -1,7 +1,7 @@
 #pragma once
 // The rule types, picture modes and search ranges that the editor offers, each table in the
-// order of its combo. Every combo position is found through these tables, so that inserting an entry moves
-// the positions and the fields they show together.
+// order of its combo. Every combo position is found through these tables, so that inserting an
+// entry moves the positions and the fields they show together.
 
 #include <QString>
 #include <optional>

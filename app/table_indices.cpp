@@ -1,7 +1,7 @@
 // Reading the table numbers that the user types: "1", "1,2,3", "1-3", "1,3-5,7", in any
 // Unicode decimal digits.
 
-#include "ui_main.h"
+#include "table_indices.h"
 
 #include <algorithm>
 #include <limits>
@@ -89,7 +89,7 @@ std::u32string code_points(const QString& s) {
 
 } // namespace
 
-std::pair<QList<int>, int> MainWindow::parse_table_indices(const QString& text) {
+std::pair<QList<int>, int> parse_table_indices(const QString& text) {
     std::vector<int> numbers;
     const QString whole = text::trim(text);
     if (!whole.isEmpty()) {

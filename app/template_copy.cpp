@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-QString copy_as_template(const QString& document, QString* error) {
+Result<QString> copy_as_template(const QString& document) {
     const QFileInfo source(document);
     const QDir folder = source.dir();
     const QString suffix =
@@ -38,9 +38,9 @@ QString copy_as_template(const QString& document, QString* error) {
     if (reason.isEmpty()) {
         reason = QStringLiteral("没有可用的文件名");
     }
-    *error = QStringLiteral("无法在 %1 中复制 %2：%3")
-                 .arg(QDir::toNativeSeparators(folder.path()), source.fileName(), reason);
-    return QString();
+    return Error{ErrorKind::Failed,
+                 QStringLiteral("无法在 %1 中复制 %2：%3")
+                     .arg(QDir::toNativeSeparators(folder.path()), source.fileName(), reason)};
 }
 
 } // namespace velmora

@@ -4,12 +4,13 @@
 
 #include <QString>
 
+#include "result.h"
+
 namespace velmora {
 
 // Copies `document` beside itself as "{name}_模板.docx" (the document's own suffix), or under
 // the first free name of "{name}_模板 (2).docx", "{name}_模板 (3).docx" …; the copy can be
-// written even where the original is read-only. Gives the copy's path, or the empty text with
-// the reason in *error.
-QString copy_as_template(const QString& document, QString* error);
+// written even where the original is read-only. Gives the copy's path.
+Result<QString> copy_as_template(const QString& document);
 
 } // namespace velmora

@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "ui_main.h"
-
 // The images live in the program; a static library's resources are brought in by name.
 static void init_style_images() {
     Q_INIT_RESOURCE(style);
@@ -30,26 +28,39 @@ QString coloured_button(const char* name, const QString& colour, const char* hov
 
 } // namespace
 
+QLatin1String colour_of(Tone tone) {
+    switch (tone) {
+    case Tone::Success:
+        return COLOR_SUCCESS;
+    case Tone::Working:
+        return COLOR_PRIMARY;
+    case Tone::Warning:
+        return COLOR_WARNING;
+    case Tone::Error:
+        return COLOR_ERROR;
+    }
+    return COLOR_SUCCESS;
+}
+
 QString window_style_sheet() {
     init_style_images();
-    using W = MainWindow;
-    const QString border = QStringLiteral("1px solid ") + W::COLOR_BORDER;
+    const QString border = QStringLiteral("1px solid ") + COLOR_BORDER;
     // Each rule on its own line; the order is the order in which the rules are meant to apply.
     const QStringList rules = {
         QStringLiteral("QWidget { font-family: \"微软雅黑\"; font-size: 12px; "
                        "background-color: %1; }")
-            .arg(W::COLOR_BG),
+            .arg(COLOR_BG),
         QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
                        "padding: 8px 16px; border-radius: 4px; min-height: 32px; }")
-            .arg(W::COLOR_PRIMARY),
+            .arg(COLOR_PRIMARY),
         QStringLiteral("QPushButton:hover { background-color: #2471A3; }"),
         QStringLiteral("QPushButton:pressed { background-color: #1A5276; }"),
         QStringLiteral("QPushButton:disabled { background-color: #BDC3C7; }"),
-        coloured_button("extract_button", W::COLOR_SUCCESS, "#229954", "#1E8449"),
-        coloured_button("export_button", W::COLOR_PRIMARY, "#2471A3", "#1A5276"),
-        coloured_button("help_button", W::COLOR_WARNING, "#D68910", "#B9770E",
+        coloured_button("extract_button", COLOR_SUCCESS, "#229954", "#1E8449"),
+        coloured_button("export_button", COLOR_PRIMARY, "#2471A3", "#1A5276"),
+        coloured_button("help_button", COLOR_WARNING, "#D68910", "#B9770E",
                         QStringLiteral("padding: 6px 12px; min-height: 28px; font-size: 11px; ")),
-        coloured_button("cancel_button", W::COLOR_ERROR, "#CB4335", "#B03A2E",
+        coloured_button("cancel_button", COLOR_ERROR, "#CB4335", "#B03A2E",
                         QStringLiteral("padding: 1px 14px; min-height: 16px; ")),
         QStringLiteral("QGroupBox { border: %1; border-radius: 4px; margin-top: 8px; "
                        "padding-top: 8px; font-weight: bold; }")
@@ -96,12 +107,12 @@ QString window_style_sheet() {
         // The open list: white, its highlighted entry in the window's blue with white text.
         QStringLiteral("QComboBox QAbstractItemView { background-color: white; border: %1; "
                        "selection-background-color: %2; selection-color: white; outline: 0; }")
-            .arg(border, W::COLOR_PRIMARY),
+            .arg(border, COLOR_PRIMARY),
         QStringLiteral("QComboBox QAbstractItemView::item { min-height: 26px; padding-left: 6px; "
                        "border: none; }"),
         QStringLiteral("QComboBox QAbstractItemView::item:selected { background-color: %1; "
                        "color: white; padding-left: 6px; border: none; }")
-            .arg(W::COLOR_PRIMARY),
+            .arg(COLOR_PRIMARY),
         QStringLiteral("QRadioButton { spacing: 8px; }"),
         QStringLiteral("QTextBrowser { border: %1; background: white; }").arg(border),
         QStringLiteral("QProgressBar { border: %1; border-radius: 4px; text-align: center; }")
@@ -109,12 +120,12 @@ QString window_style_sheet() {
         QStringLiteral("QMenuBar { background-color: white; border-bottom: %1; }").arg(border),
         QStringLiteral("QMenuBar::item { padding: 6px 12px; background: transparent; }"),
         QStringLiteral("QMenuBar::item:selected { background-color: %1; color: white; }")
-            .arg(W::COLOR_PRIMARY),
+            .arg(COLOR_PRIMARY),
         QStringLiteral("QMenu { background-color: white; border: %1; }").arg(border),
         QStringLiteral("QMenu::item { padding: 6px 24px; }"),
         QStringLiteral("QMenu::item:selected { background-color: %1; color: white; }")
-            .arg(W::COLOR_PRIMARY),
-        QStringLiteral("QScrollArea { background-color: %1; border: none; }").arg(W::COLOR_BG),
+            .arg(COLOR_PRIMARY),
+        QStringLiteral("QScrollArea { background-color: %1; border: none; }").arg(COLOR_BG),
         QStringLiteral("QScrollBar:vertical { width: 12px; background-color: #f1f1f1; }"),
         QStringLiteral("QScrollBar::handle:vertical { background-color: #c1c1c1; "
                        "border-radius: 6px; min-height: 20px; }"),

@@ -4,7 +4,7 @@
 //
 // For each N, builds in memory the results of N documents × 9 rules (five texts, a row, a
 // 3 × 2 table and two pictures of photographic noise, distinct per document) and, in the same
-// run, times (a) ExcelExporter::export_results and (b) libxlsxwriter alone writing the same
+// run, times (a) export_results and (b) libxlsxwriter alone writing the same
 // cells, spilled table and pictures from memory, best of three each, interleaved. Prints the ratio,
 // the time per document (so that 1,000 and 10,000 can be compared for linearity) and the peak
 // resident memory during the export, results included, beside 1.2 × the picture bytes + 64 MiB.
@@ -71,8 +71,8 @@ Data make_results(int n) {
             QStringLiteral("/bench/folder%1/验收报告_%2.docx").arg(i % 10).arg(num);
         const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
         auto add = [&](const char16_t* rule, RuleType type, ExtractContent content) {
-            d.results << ExtractResult{file, QString::fromUtf16(rule), rule_type_label(type),
-                                       std::move(content), path};
+            d.results << ExtractResult{file, QString::fromUtf16(rule), type, std::move(content),
+                                       path};
         };
         add(u"工程名称", RuleType::KEYWORD_AFTER, QStringLiteral("第%1号教学楼").arg(num));
         add(u"验收日期", RuleType::KEYWORD_AFTER, QStringLiteral("2024年5月%1日").arg(1 + i % 28));
@@ -88,8 +88,7 @@ Data make_results(int n) {
         add(u"检查表", RuleType::TABLE,
             TableRecord{{{QStringLiteral("项目"), QStringLiteral("结果")},
                          {QStringLiteral("主体结构"), QStringLiteral("合格")},
-                         {QStringLiteral("观感质量"), QStringLiteral("良好%1").arg(i % 5)}},
-                        QStringLiteral("table")});
+                         {QStringLiteral("观感质量"), QStringLiteral("良好%1").arg(i % 5)}}});
         for (const auto& [w, h, seed, rule] :
              {std::tuple{96, 72, 2 * i, u"现场照片"}, std::tuple{160, 120, 2 * i + 1, u"平面图"}}) {
             const QByteArray png = bytes(bench::photo_png(w, h, seed));
@@ -157,7 +156,7 @@ Prepared prepare(const QList<ExtractResult>& results, int rules_per_document) {
             detail.table.clear();
         }
         p.detail.push_back(Prepared::Row{r.file.toStdString(), r.rule_name.toStdString(),
-                                         r.rule_type.toStdString(), std::move(detail)});
+                                         r.rule_label().toStdString(), std::move(detail)});
     }
     return p;
 }
@@ -272,14 +271,14 @@ int main(int argc, char** argv) {
             malloc_trim(0);
             reset_peak_rss();
             auto start = Clock::now();
-            const ExportOutcome out = ExcelExporter().export_results(ours, data.results);
+            const Result<ExportReport> out = export_results(ours, data.results);
             best_ours = std::min(best_ours, seconds_since(start));
             if (round == 0) { // before libxlsxwriter alone has grown the heap
                 peak = peak_rss();
                 prepared = prepare(data.results, kRules);
             }
-            if (!out.ok()) {
-                std::fprintf(stderr, "export failed: %s\n", out.error.toUtf8().constData());
+            if (!out) {
+                std::fprintf(stderr, "export failed: %s\n", out.error().text.toUtf8().constData());
                 return 1;
             }
             QFile::remove(theirs);

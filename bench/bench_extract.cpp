@@ -2,9 +2,9 @@
 //
 //   build/release/bench/bench_extract [N=200]
 //
-// Generates N form documents, loads them with add_document, then evaluates eight rules of every
-// kind on each (keyword after, between two keywords, paragraph under a heading, a cell, a row,
-// two tables merged, a picture by its cell and one by its ordinal), best of three for both, in
+// Generates N form documents, loads them one by one into a DocumentSet, then evaluates eight rules
+// of every kind on each (keyword after, between two keywords, paragraph under a heading, a cell, a
+// row, two tables merged, a picture by its cell and one by its ordinal), best of three for both, in
 // the same run. Every rule must hit on every document, or the run fails.
 
 #include <chrono>
@@ -16,7 +16,8 @@
 
 #include "bench_rules.h"
 #include "form_generator.h"
-#include "word_processor.h"
+#include "document_set.h"
+#include "evaluate.h"
 
 using namespace velmora;
 using Clock = std::chrono::steady_clock;
@@ -41,18 +42,18 @@ int main(int argc, char** argv) {
     }
 
     double best_load = 1e9;
-    WordProcessor processor;
+    DocumentSet set;
     for (int round = 0; round < 3; ++round) {
-        WordProcessor fresh;
+        DocumentSet fresh;
         const auto start = Clock::now();
         for (const QString& f : files) {
-            fresh.add_document(f);
+            fresh.add({FilePath::from_text(f)});
         }
         best_load = std::min(best_load, seconds_since(start));
-        processor = std::move(fresh);
+        set = std::move(fresh);
     }
-    if (static_cast<int>(processor.documents.size()) != n) {
-        std::fprintf(stderr, "only %zu of %d documents loaded\n", processor.documents.size(), n);
+    if (static_cast<int>(set.size()) != n) {
+        std::fprintf(stderr, "only %zu of %d documents loaded\n", set.size(), n);
         return 1;
     }
 
@@ -63,11 +64,8 @@ int main(int argc, char** argv) {
         QList<ExtractResult> results;
         results.reserve(n * rules.size());
         const auto start = Clock::now();
-        for (const WordDocument& doc : processor.documents) {
-            for (const ExtractRule& rule : rules) {
-                results << make_result(doc.file_path, doc.file_name, rule,
-                                       processor.extract_by_rule(doc, rule));
-            }
+        for (const WordDocument& doc : set.documents()) {
+            results << evaluate(doc, rules);
         }
         best_eval = std::min(best_eval, seconds_since(start));
         misses = 0;
@@ -85,7 +83,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("documents                %d, rules %d\n", n, static_cast<int>(rules.size()));
-    std::printf("add_document             %.3f ms/doc\n", best_load / n * 1000);
+    std::printf("add                      %.3f ms/doc\n", best_load / n * 1000);
     std::printf("evaluate eight rules     %.3f ms/doc\n", best_eval / n * 1000);
     std::printf("evaluate / load          %.1f%%   (target < 20%%)\n",
                 100.0 * best_eval / best_load);

@@ -24,7 +24,8 @@
 
 #include "docx_reader.h"
 #include "hostile_packages.h"
-#include "word_processor.h"
+#include "word_document.h"
+#include "evaluate.h"
 
 using namespace velmora;
 
@@ -104,23 +105,22 @@ Measured measure(const std::string& bytes) {
         std::snprintf(m.outcome, sizeof m.outcome, "error: %s", opened.error.c_str());
         return m;
     }
-    WordDocument doc{QStringLiteral("hostile.docx"), QStringLiteral("hostile.docx"),
-                     std::move(opened.document)};
+    const WordDocument doc(FilePath::from_text(QStringLiteral("hostile.docx")),
+                       std::move(opened.document));
     const QList<ExtractRule> rules = one_rule_of_each_kind();
-    WordProcessor processor;
     std::size_t yielded = 0;
     reset_peak();
     baseline = status_kib("VmRSS");
     start = cpu_seconds();
     for (const ExtractRule& rule : rules) {
-        yielded += is_empty_content(processor.extract_by_rule(doc, rule)) ? 0 : 1;
+        yielded += is_empty_content(extract_by_rule(doc, rule)) ? 0 : 1;
     }
     m.rules_seconds = cpu_seconds() - start;
     m.rules_mib = peak_mib_since(baseline);
     std::snprintf(m.outcome, sizeof m.outcome,
                   "document: %zu paragraphs, %zu tables, %zu relationships; %zu of 8 rules hit",
-                  doc.doc->paragraphs.size(), doc.doc->tables.size(), doc.doc->relationships.size(),
-                  yielded);
+                  doc.content().paragraphs.size(), doc.content().tables.size(),
+                  doc.content().relationships.size(), yielded);
     return m;
 }
 

@@ -3,7 +3,7 @@
 //   build/release/bench/bench_load [N=200]
 //
 // Generates N form documents, then times (a) merely reading the files and inflating the parts
-// the reader needs and (b) add_document on each, in the same run, best of five; and compares
+// the reader needs and (b) DocumentSet::add on each, in the same run, best of five; and compares
 // the heap the loaded documents hold with the size of the files. Times are CPU times.
 
 #include <malloc.h>
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 
 #include "form_generator.h"
-#include "word_processor.h"
+#include "document_set.h"
 
 using namespace velmora;
 // CPU time of the process: on a shared machine wall time mostly measures the neighbours.
@@ -104,16 +104,15 @@ int main(int argc, char** argv) {
 
         malloc_trim(0);
         const long heap_before = static_cast<long>(mallinfo2().uordblks);
-        WordProcessor processor;
+        DocumentSet set;
         start = Clock::now();
         for (const QString& f : files) {
-            processor.add_document(f);
+            set.add({FilePath::from_text(f)});
         }
         best_load = std::min(best_load, seconds_since(start));
         heap_held = static_cast<long>(mallinfo2().uordblks) - heap_before;
-        if (static_cast<int>(processor.documents.size()) != n) {
-            std::fprintf(stderr, "only %zu of %d documents loaded\n", processor.documents.size(),
-                         n);
+        if (static_cast<int>(set.size()) != n) {
+            std::fprintf(stderr, "only %zu of %d documents loaded\n", set.size(), n);
             return 1;
         }
     }
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
     const double held_per_doc = static_cast<double>(heap_held) / n;
     std::printf("documents                %d (%.1f KiB each on disk)\n", n, avg_size / 1024);
     std::printf("read+inflate             %.2f ms/doc\n", best_read / n * 1000);
-    std::printf("add_document             %.2f ms/doc\n", best_load / n * 1000);
+    std::printf("add                      %.2f ms/doc\n", best_load / n * 1000);
     std::printf("load / read+inflate      %.2f   (target <= 2.5)\n", best_load / best_read);
     std::printf("heap held per document   %.1f KiB   (target <= file size + 32 KiB = %.1f KiB)\n",
                 held_per_doc / 1024, (avg_size + 32 * 1024) / 1024);

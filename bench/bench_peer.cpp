@@ -2,7 +2,7 @@
 // on the peer's own generated corpus, the whole job (load, the peer's nine rules, workbook).
 //
 //   build/release/bench/bench_peer [--rounds N=3] [--sizes 200,1000] [--large 10000]
-//                                  [--corpus DIR]
+//                                  [--corpus DIR] [--also OTHER_VELMORA_CLI]
 //
 // The corpus comes from the peer's gen_corpus.py (/usr/bin/python3 with python3-docx and
 // python3-pil), generated once into DIR (default: peer-corpus beside this program) and kept:
@@ -16,6 +16,9 @@
 // processors), peak memory at most 1.3 times the corpus plus 64 MiB, and the time per document
 // of the large batch within 1.2 times that of 1,000. Exits with status 1 when one is missed.
 // The machine is shared: the load average before and after is printed beside the figures.
+// --also runs another build of velmora-cli (an earlier commit's, say) on every processor beside
+// this one in each round, and prints its median time against this one's: a change measured
+// under the same load as what it changes.
 
 #include <algorithm>
 #include <cstdio>
@@ -132,9 +135,10 @@ QString batch_folder(const QString& corpus, const QString& base, int n) {
 }
 
 velmora::bench::ChildRun velmora_cli(const QString& rules, const QString& folder,
-                                     const QString& out, int jobs) {
-    std::vector<std::string> args = {VELMORA_CLI,         "-q", "-r",
-                                     rules.toStdString(), "-o", out.toStdString()};
+                                     const QString& out, int jobs,
+                                     const std::string& program = VELMORA_CLI) {
+    std::vector<std::string> args = {program,          "-q", "-r", rules.toStdString(), "-o",
+                                     out.toStdString()};
     if (jobs > 0) {
         args.insert(args.end(), {"-j", std::to_string(jobs)});
     }
@@ -155,7 +159,7 @@ struct Size {
     int n = 0;
     QString folder;
     double corpus_mib = 0;
-    Runs all_cores, one_core, peer;
+    Runs all_cores, one_core, peer, also;
 };
 
 } // namespace
@@ -166,6 +170,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes = {200, kBase};
     int large = 10 * kBase;
     QString corpus = QCoreApplication::applicationDirPath() + QStringLiteral("/peer-corpus");
+    std::string also;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         if (name == "--rounds") {
@@ -174,6 +179,8 @@ int main(int argc, char** argv) {
             large = std::atoi(argv[i + 1]);
         } else if (name == "--corpus") {
             corpus = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (name == "--also") {
+            also = argv[i + 1];
         } else if (name == "--sizes") {
             sizes.clear();
             for (const QString& s : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(','))) {
@@ -210,6 +217,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         for (Size& s : measured) {
             s.all_cores.add(velmora_cli(rules, s.folder, ours, 0));
+            if (!also.empty()) {
+                s.also.add(velmora_cli(rules, s.folder, ours, 0, also));
+            }
             s.peer.add(peer(rules, s.folder, theirs, log));
             s.one_core.add(velmora_cli(rules, s.folder, ours, 1));
         }
@@ -221,6 +231,9 @@ int main(int argc, char** argv) {
         big.corpus_mib = size_mib(documents_in(big.folder));
         for (int r = 0; r < std::max(1, rounds / 2); ++r) {
             big.all_cores.add(velmora_cli(rules, big.folder, ours, 0));
+            if (!also.empty()) {
+                big.also.add(velmora_cli(rules, big.folder, ours, 0, also));
+            }
         }
     }
     const std::string load_after = load_average();
@@ -263,6 +276,24 @@ int main(int argc, char** argv) {
             met = met && ratio <= kLinearLimit;
         }
         met = met && !big.all_cores.failed && big.all_cores.peak_mib <= bound;
+    }
+    if (!also.empty()) {
+        std::printf("--also %s, on every processor, in the same rounds:\n", also.c_str());
+        std::vector<const Size*> all;
+        for (const Size& s : measured) {
+            all.push_back(&s);
+        }
+        if (large > 0) {
+            all.push_back(&big);
+        }
+        for (const Size* s : all) {
+            const double ours_s = median(s->all_cores.seconds);
+            const double also_s = median(s->also.seconds);
+            std::printf("%9d | velmora %7.2f s %5.0f MiB | also %7.2f s %5.0f MiB | also / "
+                        "velmora %.2f%s\n",
+                        s->n, ours_s, s->all_cores.peak_mib, also_s, s->also.peak_mib,
+                        also_s / ours_s, s->also.failed ? " (failed)" : "");
+        }
     }
     std::printf("targets: peer / velmora >= %.0f at %d, -j 1 / -j >= %.1f, peak <= %.1f x corpus "
                 "+ %.0f MiB, per document at %d <= %.1f x that at %d\n",

@@ -23,7 +23,7 @@
 #include "form_layouts.h"
 #include "suggest_rules.h"
 #include "suggest_score.h"
-#include "word_processor.h"
+#include "document_set.h"
 
 using namespace velmora;
 
@@ -51,10 +51,11 @@ template <typename Work> Timing timed(Work&& work) {
 void cost(int count) {
     QTemporaryDir dir;
     bench::write_form_documents(dir.path(), count);
-    WordProcessor processor;
-    const Timing load = timed([&] { processor.add_documents_from_folder(dir.path()); });
+    DocumentSet documents;
+    const Timing load =
+        timed([&] { documents.add({FilePath::from_text(dir.path())}); });
     SuggestOutcome outcome;
-    const Timing suggest = timed([&] { outcome = suggest_rules(processor.documents); });
+    const Timing suggest = timed([&] { outcome = suggest_rules(documents.documents()); });
     std::printf("%5d documents: load %.3f s wall / %.3f s cpu; suggest %.3f s wall / %.3f s cpu "
                 "(%d read, %d rules); suggest / load = %.3f wall, %.3f cpu\n",
                 count, load.wall, load.cpu, suggest.wall, suggest.cpu, outcome.sampled,
@@ -65,7 +66,7 @@ std::vector<WordDocument> loaded(const std::vector<testkit::GeneratedForm>& form
     std::vector<WordDocument> documents;
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const QString name = QStringLiteral("form_%1.docx").arg(i + 1);
-        documents.push_back(WordDocument{name, name, docx::open_docx(forms[i].docx).document, {}});
+        documents.emplace_back(FilePath::from_text(name), docx::open_docx(forms[i].docx).document);
     }
     return documents;
 }

@@ -30,9 +30,14 @@
 #include "bench_rules.h"
 #include "child_run.h"
 #include "eight_rules_file.h"
+#include "evaluate.h"
 #include "form_generator.h"
 #include "prompts.h"
-#include "ui_main.h"
+#include "file_panel.h"
+#include "main_window.h"
+#include "results_panel.h"
+#include "run_control.h"
+#include "session.h"
 
 using namespace velmora;
 
@@ -135,14 +140,13 @@ int main(int argc, char** argv) {
     MainWindow window(std::make_unique<BenchPrompts>(folder));
     window.show();
     QCoreApplication::processEvents();
-    window.add_folder();
-    window.wait_for_run();
-    window.rules = rules;
-    window.update_rule_list();
+    Session& session = window.session();
+    window.file_panel().add_folder();
+    window.runs().wait();
+    session.set_rules(rules);
     QCoreApplication::processEvents();
-    if (static_cast<int>(window.processor.documents.size()) != n) {
-        std::fprintf(stderr, "only %zu of %d documents loaded\n", window.processor.documents.size(),
-                     n);
+    if (static_cast<int>(session.documents().size()) != n) {
+        std::fprintf(stderr, "only %zu of %d documents loaded\n", session.documents().size(), n);
         return 1;
     }
 
@@ -150,25 +154,21 @@ int main(int argc, char** argv) {
     const Times window_busy = best_of(5, [&] {
         QElapsedTimer handler;
         handler.start();
-        window.btn_extract->click();
+        window.results_panel().start_extract();
         handler_only = std::min(handler_only, static_cast<double>(handler.nsecsElapsed()) * 1e-9);
-        window.wait_for_run();
+        window.runs().wait();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     });
-    if (window.results.size() != n * rules.size()) {
-        std::fprintf(stderr, "the window extracted %d results\n", window.results.size());
+    if (session.results().size() != n * rules.size()) {
+        std::fprintf(stderr, "the window extracted %d results\n", session.results().size());
         return 1;
     }
 
-    const WordProcessor& processor = window.processor;
     const Times engine = best_of(5, [&] {
         QList<ExtractResult> results;
-        for (const WordDocument& doc : processor.documents) {
-            for (const ExtractRule& rule : rules) {
-                results << make_result(doc.file_path, doc.file_name, rule,
-                                       processor.extract_by_rule(doc, rule));
-            }
+        for (const WordDocument& doc : session.documents()) {
+            results << evaluate(doc, rules);
         }
     });
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
 
     std::printf("platform %s, documents %d, rules %d, results %d\n",
                 qPrintable(QGuiApplication::platformName()), n, static_cast<int>(rules.size()),
-                window.results.size());
+                session.results().size());
     print("window: 开始提取 until idle", window_busy);
     std::printf("%-44s %9.1f ms wall\n", "  of which the click handler", handler_only * 1000);
     print("engine: every rule on every document", engine);

@@ -8,12 +8,11 @@
 namespace velmora::bench {
 
 bool write_eight_rules(const QString& path) {
-    QString error;
-    if (!write_rules_file(path, eight_rules(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
+    const Status written = write_rules_file(path, eight_rules());
+    if (!written) {
+        std::fprintf(stderr, "%s\n", qPrintable(written.error().text));
     }
-    return true;
+    return static_cast<bool>(written);
 }
 
 } // namespace velmora::bench

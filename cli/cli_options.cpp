@@ -50,10 +50,15 @@ namespace {
 // Beyond this, threads only cost memory: each holds a few documents at a time.
 constexpr int kMaxJobs = 256;
 
+Error usage_error(const QString& text) {
+    return Error{ErrorKind::Invalid, text};
+}
+
 } // namespace
 
-bool parse_options(const QStringList& args, CliOptions* o, QString* error,
-                   const QList<QByteArray>& native_args) {
+Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray>& native_args) {
+    CliOptions options;
+    CliOptions* o = &options;
     struct ValueOption {
         const char* short_name;
         const char* long_name;
@@ -124,23 +129,19 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error,
             }
         }
         if (!found) {
-            *error = QStringLiteral("unknown option: %1").arg(arg);
-            return false;
+            return usage_error(QStringLiteral("unknown option: %1").arg(arg));
         }
         if (!inline_value) {
             if (i + 1 >= args.size()) {
-                *error = QStringLiteral("option %1 needs a value").arg(arg);
-                return false;
+                return usage_error(QStringLiteral("option %1 needs a value").arg(arg));
             }
             value = args.at(++i);
         }
         if (value.isEmpty()) {
-            *error = QStringLiteral("option %1 needs a value").arg(name);
-            return false;
+            return usage_error(QStringLiteral("option %1 needs a value").arg(name));
         }
         if (!found->value->isEmpty()) {
-            *error = QStringLiteral("option %1 given twice").arg(name);
-            return false;
+            return usage_error(QStringLiteral("option %1 given twice").arg(name));
         }
         *found->value = value;
     }
@@ -148,16 +149,15 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error,
         bool ok = false;
         o->jobs = jobs.toInt(&ok);
         if (!ok || o->jobs < 1 || o->jobs > kMaxJobs) {
-            *error = QStringLiteral("option --jobs needs a number from 1 to %1").arg(kMaxJobs);
-            return false;
+            return usage_error(
+                QStringLiteral("option --jobs needs a number from 1 to %1").arg(kMaxJobs));
         }
     }
     if (o->help || o->version) {
-        return true;
+        return options;
     }
     if (o->text && o->outline.isEmpty()) {
-        *error = QStringLiteral("--text goes with --outline");
-        return false;
+        return usage_error(QStringLiteral("--text goes with --outline"));
     }
     if (!o->outline.isEmpty()) {
         // One document's structure: nothing to evaluate, nothing else to write.
@@ -166,42 +166,37 @@ bool parse_options(const QStringList& args, CliOptions* o, QString* error,
                            o->suggest_rules.isEmpty() && o->xlsx.isEmpty() && o->json.isEmpty() &&
                            !o->preview;
         if (!alone) {
-            *error = QStringLiteral("--outline FILE takes no INPUT and no other rules or output");
-            return false;
+            return usage_error(
+                QStringLiteral("--outline FILE takes no INPUT and no other rules or output"));
         }
-        return true;
+        return options;
     }
     if (!o->rules.isEmpty() && !o->template_path.isEmpty()) {
-        *error = QStringLiteral("give at most one of --rules and --template");
-        return false;
+        return usage_error(QStringLiteral("give at most one of --rules and --template"));
     }
     const bool has_rules = !o->rules.isEmpty() || !o->template_path.isEmpty();
     if (!o->suggest_rules.isEmpty()) {
         // The rules come from the documents: none may be given, and there must be documents.
         if (has_rules) {
-            *error = QStringLiteral("--suggest-rules takes no --rules or --template");
-            return false;
+            return usage_error(QStringLiteral("--suggest-rules takes no --rules or --template"));
         }
         if (o->suggest_rules == QLatin1String("-") && o->json == QLatin1String("-")) {
-            *error =
-                QStringLiteral("--suggest-rules and --json cannot both write to standard output");
-            return false;
+            return usage_error(
+                QStringLiteral("--suggest-rules and --json cannot both write to standard output"));
         }
     }
     if (!o->dump_rules.isEmpty() && !has_rules) {
-        *error = QStringLiteral("--dump-rules needs --rules or --template");
-        return false;
+        return usage_error(QStringLiteral("--dump-rules needs --rules or --template"));
     }
     if (o->dump_rules == QLatin1String("-") && o->json == QLatin1String("-")) {
-        *error = QStringLiteral("--dump-rules and --json cannot both write to standard output");
-        return false;
+        return usage_error(
+            QStringLiteral("--dump-rules and --json cannot both write to standard output"));
     }
     // Converting rules (a template into a rules file) needs no document.
     if (o->inputs.isEmpty() && o->dump_rules.isEmpty()) {
-        *error = QStringLiteral("no INPUT given");
-        return false;
+        return usage_error(QStringLiteral("no INPUT given"));
     }
-    return true;
+    return options;
 }
 
 } // namespace velmora::cli

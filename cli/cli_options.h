@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "file_path.h"
+#include "result.h"
 
 namespace velmora::cli {
 
@@ -28,10 +29,10 @@ struct CliOptions {
     bool version = false;
 };
 
-// Reads the arguments after the program name. On bad usage gives false with a message.
+// Reads the arguments after the program name; bad usage fails (Invalid) with a message.
 // `native_args`, when given, holds the same arguments as the system's bytes (argv).
-bool parse_options(const QStringList& args, CliOptions* options, QString* error,
-                   const QList<QByteArray>& native_args = {});
+Result<CliOptions> parse_options(const QStringList& args,
+                                 const QList<QByteArray>& native_args = {});
 
 QString usage_text();
 

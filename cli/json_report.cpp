@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 
 #include "json_writer.h"
-#include "word_processor.h"
 
 namespace velmora::cli {
 namespace {
@@ -21,59 +20,82 @@ void string_array(JsonWriter& w, const QStringList& items) {
     w.raw("]");
 }
 
-void content_json(JsonWriter& w, const ExtractContent& content) {
-    if (const QString* text = as_text(content)) {
-        w.raw("{\"kind\": \"text\", \"text\": ").string(*text).raw("}");
-    } else if (const QStringList* row = as_row(content)) {
-        w.raw("{\"kind\": \"row\", \"cells\": ");
-        string_array(w, *row);
-        w.raw("}");
-    } else if (const TableRecord* table = as_table(content)) {
-        w.raw("{\"kind\": \"table\", \"data\": [");
-        for (int i = 0; i < table->data.size(); ++i) {
-            if (i > 0) {
-                w.raw(", ");
-            }
-            string_array(w, table->data.at(i));
+void table_json(JsonWriter& w, const TableRecord& table) {
+    w.raw("{\"kind\": \"table\", \"data\": [");
+    for (int i = 0; i < table.data.size(); ++i) {
+        if (i > 0) {
+            w.raw(", ");
         }
-        w.raw("]}");
-    } else if (const ImageRecord* image = as_image(content)) {
-        const QByteArray sha256 =
-            QCryptographicHash::hash(image->data, QCryptographicHash::Sha256).toHex();
-        w.raw("{\"kind\": \"image\", \"id\": ")
-            .string(image->id)
-            .raw(", \"content_type\": ")
-            .string(image->content_type)
-            .raw(", \"bytes\": ")
-            .number(image->data.size())
-            .raw(", \"sha256\": \"")
-            .raw(sha256.constData())
-            .raw("\"}");
-    } else {
-        w.raw("{\"kind\": \"none\"}");
+        string_array(w, table.data.at(i));
+    }
+    w.raw("]}");
+}
+
+void image_json(JsonWriter& w, const ImageRecord& image) {
+    const QByteArray sha256 =
+        QCryptographicHash::hash(image.data, QCryptographicHash::Sha256).toHex();
+    w.raw("{\"kind\": \"image\", \"id\": ")
+        .string(image.id)
+        .raw(", \"content_type\": ")
+        .string(image.content_type)
+        .raw(", \"bytes\": ")
+        .number(image.data.size())
+        .raw(", \"sha256\": \"")
+        .raw(sha256.constData())
+        .raw("\"}");
+}
+
+// The content, then its display text for the kinds that have one.
+void content_json(JsonWriter& w, const ExtractContent& content) {
+    const bool displayed =
+        std::visit(Overloaded{[&](std::monostate) {
+                                  w.raw("{\"kind\": \"none\"}");
+                                  return true;
+                              },
+                              [&](const QString& text) {
+                                  w.raw("{\"kind\": \"text\", \"text\": ").string(text).raw("}");
+                                  return true;
+                              },
+                              [&](const QStringList& row) {
+                                  w.raw("{\"kind\": \"row\", \"cells\": ");
+                                  string_array(w, row);
+                                  w.raw("}");
+                                  return true;
+                              },
+                              [&](const TableRecord& table) {
+                                  table_json(w, table);
+                                  return false;
+                              },
+                              [&](const ImageRecord& image) {
+                                  image_json(w, image);
+                                  return false;
+                              }},
+                   content);
+    if (displayed) {
+        w.raw(", \"display\": ").string(display_text(content));
     }
 }
 
 } // namespace
 
-bool write_json_report(QIODevice& out, const std::vector<WordDocument>& documents,
-                       const QStringList& errors, const QList<ExtractResult>& results) {
+bool write_json_report(QIODevice& out, const QStringList& document_paths,
+                       const QList<LoadError>& errors, const QList<ExtractResult>& results) {
     JsonWriter w(out);
     w.raw("{\n  \"documents\": [");
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        w.item(static_cast<int>(i), 2);
+    for (int i = 0; i < document_paths.size(); ++i) {
+        w.item(i, 2);
         w.raw("{\"path\": ")
-            .string(documents[i].file_path)
+            .string(document_paths.at(i))
             .raw(", \"file\": ")
-            .string(documents[i].file_name)
+            .string(file_name_of(document_paths.at(i)))
             .raw("}");
     }
-    w.end_list(documents.empty(), 2);
+    w.end_list(document_paths.isEmpty(), 2);
 
     w.raw(",\n  \"errors\": [");
     for (int i = 0; i < errors.size(); ++i) {
         w.item(i, 2);
-        w.string(errors.at(i));
+        w.string(errors.at(i).error.text);
     }
     w.end_list(errors.isEmpty(), 2);
 
@@ -88,12 +110,9 @@ bool write_json_report(QIODevice& out, const std::vector<WordDocument>& document
             .raw(", \"rule_name\": ")
             .string(r.rule_name)
             .raw(", \"rule_type\": ")
-            .string(r.rule_type)
+            .string(r.rule_label())
             .raw(", \"content\": ");
         content_json(w, r.content);
-        if (!as_table(r.content) && !as_image(r.content)) {
-            w.raw(", \"display\": ").string(display_text(r.content));
-        }
         w.raw("}");
     }
     w.end_list(results.isEmpty(), 2);

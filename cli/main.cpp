@@ -12,7 +12,7 @@
 #include "cli_options.h"
 #include "outline_report.h"
 #include "run.h"
-#include "temporaries.h"
+#include "signal_stop.h"
 
 namespace {
 
@@ -66,26 +66,24 @@ private:
 };
 #endif
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The command's work, with the console set up for it; its exit status.
+int run_command(int argc, char** argv) {
 #ifdef _WIN32
     const Utf8Console console;
 #endif
-    // An interrupted run leaves no temporary file behind.
-    velmora::io::remove_on_signals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 
-    velmora::cli::CliOptions options;
-    QString error;
     const QStringList args = app.arguments().mid(1);
-    if (!velmora::cli::parse_options(args, &options, &error, native_arguments(argc, argv, args))) {
-        print_err(QStringLiteral("velmora-cli: %1").arg(error));
+    const velmora::Result<velmora::cli::CliOptions> parsed =
+        velmora::cli::parse_options(args, native_arguments(argc, argv, args));
+    if (!parsed) {
+        print_err(QStringLiteral("velmora-cli: %1").arg(parsed.error().text));
         print_err(QStringLiteral("Try 'velmora-cli --help'."));
         return velmora::cli::kExitUsage;
     }
+    const velmora::cli::CliOptions& options = parsed.value();
     if (options.help) {
         std::fputs(velmora::cli::usage_text().toUtf8().constData(), stdout);
         return velmora::cli::kExitOk;
@@ -97,5 +95,16 @@ int main(int argc, char** argv) {
     if (!options.outline.isEmpty()) {
         return velmora::cli::print_outline(options.outline, options.text);
     }
-    return velmora::cli::run(options);
+    return velmora::cli::run(options, &velmora::cli::signal_stop());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A signal stops the run, which removes its temporaries as it unwinds; then the process
+    // ends as the signal would have ended it.
+    velmora::cli::stop_on_signals();
+    const int status = run_command(argc, argv);
+    velmora::cli::end_as_signalled();
+    return status;
 }

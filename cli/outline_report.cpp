@@ -5,11 +5,11 @@
 #include <QStringList>
 
 #include "document_outline.h"
+#include "document_set.h"
 #include "json_writer.h"
 #include "output_file.h"
 #include "run.h"
 #include "text_util.h"
-#include "word_processor.h"
 
 namespace velmora::cli {
 namespace {
@@ -181,23 +181,21 @@ QString outline_text(const DocumentOutline& o) {
 }
 
 int print_outline(const QString& path, bool as_text) {
-    WordProcessor processor;
-    const AddOutcome added = processor.add_document(path);
-    if (processor.documents.empty()) {
-        for (const QString& e : added.errors) {
-            std::fprintf(stderr, "%s\n", e.toUtf8().constData());
+    DocumentSet set;
+    const AddOutcome added = set.add({FilePath::from_text(path)});
+    if (set.empty()) {
+        for (const LoadError& e : added.errors) {
+            std::fprintf(stderr, "%s\n", e.error.text.toUtf8().constData());
         }
         return kExitLoadErrors;
     }
-    const DocumentOutline outline = document_outline(processor.documents.front());
-    QString error;
-    const bool written =
-        as_text ? write_output(QStringLiteral("-"), outline_text(outline).toUtf8(), &error)
-                : write_output(
-                      QStringLiteral("-"),
-                      [&](QIODevice& out) { return write_outline_json(out, outline); }, &error);
+    const DocumentOutline outline = document_outline(set.at(0));
+    const Status written =
+        as_text ? write_output(QStringLiteral("-"), outline_text(outline).toUtf8())
+                : write_output(QStringLiteral("-"),
+                               [&](QIODevice& out) { return write_outline_json(out, outline); });
     if (!written) {
-        std::fprintf(stderr, "velmora-cli: %s\n", error.toUtf8().constData());
+        std::fprintf(stderr, "velmora-cli: %s\n", written.error().text.toUtf8().constData());
         return kExitWriteFailed;
     }
     return kExitOk;

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "cli_options.h"
+#include "document_set.h"
 #include "file_identity.h"
-#include "word_processor.h"
 
 namespace velmora::cli {
 namespace {
@@ -20,7 +20,7 @@ struct Named {
 bool walk_reads(const QString& input, const QString& output) {
     const QFileInfo folder(input);
     const QFileInfo file(output);
-    if (!folder.isDir() || !file.isFile() || !WordProcessor::is_document_name(file.fileName())) {
+    if (!folder.isDir() || !file.isFile() || !is_document_name(file.fileName())) {
         return false;
     }
     const QString root = folder.canonicalFilePath() + QLatin1Char('/');
@@ -29,7 +29,7 @@ bool walk_reads(const QString& input, const QString& output) {
 
 } // namespace
 
-QString output_clash(const CliOptions& options) {
+Status check_outputs(const CliOptions& options) {
     std::vector<Named> outputs;
     for (const Named& o : {Named{QStringLiteral("--json"), options.json},
                            Named{QStringLiteral("--xlsx"), options.xlsx},
@@ -56,8 +56,9 @@ QString output_clash(const CliOptions& options) {
             continue;
         }
         auto clash = [&](const Named& other) {
-            return QStringLiteral("%1 的输出 %2 与%3 %4 是同一个文件，不能覆盖")
-                .arg(outputs[i].what, outputs[i].path, other.what, other.path);
+            return Error{ErrorKind::Invalid,
+                         QStringLiteral("%1 的输出 %2 与%3 %4 是同一个文件，不能覆盖")
+                             .arg(outputs[i].what, outputs[i].path, other.what, other.path)};
         };
         for (const Named& other : others) {
             if (io::FileIdentity::of(other.path) == out) {

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 
 #include "cli_options.h"
+#include "document_set.h"
+#include "evaluate.h"
 #include "excel_exporter.h"
 #include "json_report.h"
 #include "output_file.h"
@@ -16,8 +18,7 @@
 #include "rules_file.h"
 #include "suggest_report.h"
 #include "suggest_rules.h"
-#include "template_extractor.h"
-#include "word_processor.h"
+#include "template_rules.h"
 
 namespace velmora::cli {
 namespace {
@@ -57,22 +58,24 @@ public:
 
 private:
     int run_phases() {
-        if (const QString clash = output_clash(options_); !clash.isEmpty()) {
-            fail(clash);
+        Status step = check_outputs(options_);
+        if (!step) {
+            fail(step.error().text);
             return kExitUsage;
         }
-        bool ok = true;
-        timed("rules", [&] { ok = load_rules(); });
-        if (!ok) {
-            return kExitUsage;
+        timed("rules", [&] { step = load_rules(); });
+        if (!step) {
+            return failed(step.error(), kExitUsage);
         }
         // The window refuses to export an empty result list; so does this, before the report
         // or the workbook is written, and without rules before any document is loaded.
         if (!options_.xlsx.isEmpty() && rules_.isEmpty() && !suggesting()) {
             return refuse_empty_workbook();
         }
-        if (!options_.dump_rules.isEmpty() && !dump_rules()) {
-            return kExitWriteFailed;
+        if (!options_.dump_rules.isEmpty()) {
+            if (step = dump_rules(); !step) {
+                return failed(step.error(), kExitWriteFailed);
+            }
         }
         // Each document is evaluated as soon as it is loaded, and its parsed content dropped:
         // a batch then holds its results, not its documents. The results are the same, in the
@@ -98,18 +101,18 @@ private:
             return refuse_empty_workbook();
         }
         if (!options_.json.isEmpty()) {
-            timed("json", [&] { ok = write_json(); });
-            if (!ok) {
-                return kExitWriteFailed;
+            timed("json", [&] { step = write_json(); });
+            if (!step) {
+                return failed(step.error(), kExitWriteFailed);
             }
         }
         if (cancelled()) {
             return kExitCancelled;
         }
         if (!options_.xlsx.isEmpty()) {
-            timed("xlsx", [&] { ok = write_workbook(); });
-            if (!ok) {
-                return kExitWriteFailed;
+            timed("xlsx", [&] { step = write_workbook(); });
+            if (!step) {
+                return failed(step.error(), kExitWriteFailed);
             }
         }
         if (workbook_full_) {
@@ -127,7 +130,7 @@ private:
         options.on_progress = [this](int done, int total) {
             progress_.show(QStringLiteral("正在识别规则 %1/%2").arg(done).arg(total));
         };
-        const SuggestOutcome outcome = suggest_rules(processor_.documents, options);
+        const SuggestOutcome outcome = suggest_rules(kept_, options);
         progress_.finish();
         if (outcome.cancelled || cancelled()) {
             return kExitCancelled;
@@ -144,23 +147,38 @@ private:
                 progress_.message(line);
             }
         }
-        return write_rules_to(options_.suggest_rules) ? kExitOk : kExitWriteFailed;
+        const Status written = write_rules_to(options_.suggest_rules);
+        return written ? kExitOk : failed(written.error(), kExitWriteFailed);
     }
 
     // The documents a suggestion kept loaded, evaluated with its rules when an output wants
     // the results; each dropped after.
     void evaluate_kept() {
-        const bool wanted = !options_.json.isEmpty() || !options_.xlsx.isEmpty();
-        for (WordDocument& doc : processor_.documents) {
-            if (wanted && !cancelled() && doc.doc) {
-                evaluate(doc);
+        std::vector<WordDocument> documents = std::move(kept_);
+        if (options_.json.isEmpty() && options_.xlsx.isEmpty()) {
+            return;
+        }
+        for (WordDocument& doc : documents) {
+            if (cancelled()) {
+                return;
             }
-            doc.doc.reset();
+            results_ << evaluate(doc, rules_);
+            const WordDocument dropped = std::move(doc); // its content goes now, not after all
         }
     }
 
     // Nothing is written once a cancel came: an output is either whole or not there.
-    bool cancelled() const { return cancel_ && cancel_->cancelled(); }
+    bool cancelled() const { return tasks::stop_requested(cancel_); }
+
+    // A step that failed gives `exit_status` and says why; one that a cancel stopped says
+    // nothing.
+    int failed(const Error& error, int exit_status) {
+        if (cancelled()) {
+            return kExitCancelled;
+        }
+        fail(error.text);
+        return exit_status;
+    }
 
     int refuse_empty_workbook() {
         fail(QStringLiteral("请先提取数据"));
@@ -183,120 +201,108 @@ private:
     }
 
     // The rules in force, from a rules file or a template, before any document is loaded.
-    bool load_rules() {
+    Status load_rules() {
         if (!options_.template_path.isEmpty()) {
-            TemplateExtractor extractor;
-            QString error;
-            if (!extractor.load_template(options_.template_path, &error)) {
-                // The engine's texts name the file; one that does not still must.
-                fail(QStringLiteral("模板加载失败: ") +
-                     (error.contains(options_.template_path)
-                          ? error
-                          : QStringLiteral("%1: %2").arg(options_.template_path, error)));
-                return false;
+            LegacyOptions legacy;
+            legacy.cancel = cancel_;
+            Result<QList<ExtractRule>> read = load_template(options_.template_path, legacy);
+            if (!read) {
+                return Error{read.error().kind,
+                             QStringLiteral("模板加载失败: ") + read.error().text};
             }
-            rules_ = std::move(extractor.rules);
-            return true;
+            rules_ = read.take();
+            return {};
         }
         if (options_.rules.isEmpty()) {
-            return true;
+            return {};
         }
-        RulesReadResult read = read_rules_file(options_.rules);
+        Result<QList<ExtractRule>> read = read_rules_file(options_.rules);
         if (!read) {
-            fail(read.error);
-            return false;
+            return read.error();
         }
-        rules_ = std::move(read.rules);
-        return true;
+        rules_ = read.take();
+        return {};
     }
 
-    bool dump_rules() { return write_rules_to(options_.dump_rules); }
+    Status dump_rules() { return write_rules_to(options_.dump_rules); }
 
-    bool write_rules_to(const QString& path) {
-        QString error;
-        const bool written = path == QLatin1String("-")
-                                 ? write_output(path, write_rules(rules_), &error)
-                                 : write_rules_file(path, rules_, &error);
-        if (!written) {
-            fail(error);
-        }
-        return written;
+    Status write_rules_to(const QString& path) {
+        return path == QLatin1String("-") ? write_output(path, write_rules(rules_), cancel_)
+                                          : write_rules_file(path, rules_, cancel_);
     }
 
-    // Documents are read on the pool and handed here one by one in the inputs' order.
+    // Documents are read on the pool and handed here one by one in the inputs' order; each is
+    // evaluated and dropped as it comes.
     void load_inputs() {
-        processor_.loading.jobs = options_.jobs;
-        processor_.loading.cancel = cancel_;
-        processor_.loading.on_error = [this](const QString& error) { progress_.message(error); };
-        processor_.loading.on_progress = [this](int done, int total) {
+        LoadOptions loading;
+        loading.jobs = options_.jobs;
+        loading.cancel = cancel_;
+        loading.on_error = [this](const LoadError& error) { progress_.message(error.error.text); };
+        loading.on_progress = [this](int done, int total) {
             progress_.show(QStringLiteral("已处理 %1/%2 个文件").arg(done).arg(total));
         };
-        processor_.legacy.on_converting = [this](const QString& file_name) {
+        loading.legacy.on_converting = [this](const QString& file_name) {
             progress_.show(QStringLiteral("正在转换: %1").arg(file_name));
         };
-        // Rules are suggested from the documents loaded: they stay until then.
-        if (!suggesting()) {
-            processor_.on_document_added = [this](WordDocument& doc) { evaluate(doc); };
-        }
-        const AddOutcome outcome = processor_.add_paths(options_.inputs);
+        const AddOutcome outcome =
+            load_documents(options_.inputs, loading, {}, [this](WordDocument&& doc) { take(doc); });
         load_errors_ = outcome.errors;
     }
 
-    // Evaluates the rules on a document (only the first one for a preview), then drops its
-    // parsed content; pictures in the results keep their own bytes alive.
-    void evaluate(WordDocument& doc) {
-        if (!rules_.isEmpty() && !(options_.preview && evaluated_ > 0)) {
-            QElapsedTimer timer;
-            timer.start();
-            const double cpu_start = thread_cpu_seconds();
-            for (const ExtractRule& rule : rules_) {
-                results_ << make_result(doc.file_path, doc.file_name, rule,
-                                        processor_.extract_by_rule(doc, rule));
-            }
-            ++evaluated_;
-            evaluate_wall_ += static_cast<double>(timer.nsecsElapsed()) / 1e9;
-            evaluate_cpu_ += thread_cpu_seconds() - cpu_start;
+    // Evaluates the rules on a document just loaded (only the first one for a preview); the
+    // document goes when this returns, and pictures in the results keep their own bytes alive.
+    // Rules suggested from the documents need them all first: they are kept until then.
+    void take(const WordDocument& doc) {
+        document_paths_ << doc.path();
+        if (suggesting()) {
+            kept_.push_back(doc);
+            return;
         }
-        doc.doc.reset();
+        if (rules_.isEmpty() || (options_.preview && evaluated_ > 0)) {
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu_start = thread_cpu_seconds();
+        results_ << evaluate(doc, rules_);
+        ++evaluated_;
+        evaluate_wall_ += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        evaluate_cpu_ += thread_cpu_seconds() - cpu_start;
     }
 
-    bool write_json() {
-        QString error;
-        const bool written = write_output(
+    Status write_json() {
+        return write_output(
             options_.json,
             [&](QIODevice& out) {
-                return write_json_report(out, processor_.documents, load_errors_, results_);
+                return write_json_report(out, document_paths_, load_errors_, results_);
             },
-            &error);
-        if (!written) {
-            fail(error);
-        }
-        return written;
+            cancel_);
     }
 
     // The workbook is exactly what the window's export writes; its failure text is the writer's.
-    bool write_workbook() {
-        ExcelExporter exporter;
-        exporter.jobs = options_.jobs;
-        const ExportOutcome outcome = exporter.export_results(options_.xlsx, results_);
-        if (!outcome.ok()) {
-            fail(outcome.error);
-            return false;
+    Status write_workbook() {
+        ExportOptions exporting;
+        exporting.jobs = options_.jobs;
+        exporting.cancel = cancel_;
+        const Result<ExportReport> written = export_results(options_.xlsx, results_, exporting);
+        if (!written) {
+            return written.error();
         }
-        if (outcome.unwritten > 0) {
-            fail(workbook_full_message(outcome.unwritten));
+        if (written->unwritten > 0) {
+            fail(workbook_full_message(written->unwritten));
             workbook_full_ = true;
         }
-        return true;
+        return {};
     }
 
     const CliOptions& options_;
     const tasks::CancelToken* cancel_;
     Progress progress_;
-    WordProcessor processor_;
     QList<ExtractRule> rules_;
-    QStringList load_errors_;
+    QStringList document_paths_;
+    QList<LoadError> load_errors_;
     QList<ExtractResult> results_;
+    std::vector<WordDocument> kept_; // for a suggestion, until it is made
     int evaluated_ = 0;
     bool workbook_full_ = false;
     double evaluate_wall_ = 0;

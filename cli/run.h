@@ -22,8 +22,8 @@ enum ExitStatus {
 };
 
 // Runs the batch the options describe and gives the exit status. Messages go to stderr.
-// `cancel` (it may be set from a signal handler) stops the run between documents; a run so
-// stopped writes no output.
+// `cancel` (the signal handler sets it) stops every long step of the run; a run so stopped
+// writes no output, and its temporaries are gone when it returns.
 int run(const CliOptions& options, const tasks::CancelToken* cancel = nullptr);
 
 } // namespace velmora::cli

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "word_document.h"
 #include "docx_reader.h"
 #include "field_text.h"
 #include "heading.h"
 #include "image_record.h"
 #include "text_util.h"
-#include "word_processor.h"
 
 namespace velmora {
 namespace {
@@ -153,12 +153,9 @@ QString position_text(const CellPosition& p) {
 
 DocumentOutline document_outline(const WordDocument& doc) {
     DocumentOutline out;
-    out.path = doc.file_path;
-    out.file = doc.file_name;
-    if (!doc.doc) {
-        return out;
-    }
-    const docx::Document& d = *doc.doc;
+    out.path = doc.path();
+    out.file = doc.file_name();
+    const docx::Document& d = doc.content();
     int number = 0;
     for (const docx::Paragraph& p : d.paragraphs) {
         const std::u16string_view trimmed = text::trim(p.text);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "load_errors.h"
 #include "native_file.h"
 #include "read_file.h"
 
@@ -22,33 +23,32 @@ constexpr int kMaxDepth = 256;
 struct Listing {
     std::vector<LoadEntry> files;
     std::vector<FilePath> folders;
-    QString error; // set when the folder could not be listed (or not to its end)
+    std::optional<Error> error; // set when the folder could not be listed (or not to its end)
 };
 
 // An entry whose kind the listing did not tell, or a link: its target decides.
 void sort_by_facts(const FilePath& path, const QString& name, Listing& listing) {
     const FileFacts facts = file_facts(path);
-    const bool document = has_word_suffix(name) && !is_lock_file(name);
+    const bool document = is_document_name(name);
     switch (facts.kind) {
     case FileFacts::Kind::Folder:
         listing.folders.push_back(path);
         return;
     case FileFacts::Kind::Missing:
         if (document) {
-            listing.files.push_back({path, QStringLiteral("文件不存在: %1").arg(path.shown())});
+            listing.files.push_back({path, missing_file(path)});
         }
         return;
     case FileFacts::Kind::Unreadable:
         // A link that cannot be followed may lead to a folder of documents as well as to one:
         // either way the walk met something it could not add.
-        listing.files.push_back({path, (document ? QStringLiteral("无法打开文档 %1: %2")
-                                                 : QStringLiteral("无法访问 %1: %2"))
-                                           .arg(path.shown(), facts.error)});
+        listing.files.push_back(
+            {path, document ? cannot_open(path, facts.error) : cannot_reach(path, facts.error)});
         return;
     case FileFacts::Kind::File:
     case FileFacts::Kind::Other:
         if (document) {
-            listing.files.push_back({path, QString()});
+            listing.files.push_back({path, std::nullopt});
         }
         return;
     }
@@ -60,7 +60,7 @@ Listing list_folder(const FilePath& folder) {
     Listing listing;
     DIR* dir = ::opendir(folder.native().constData());
     if (!dir) {
-        listing.error = io::system_error_text(errno);
+        listing.error = io::read_error(errno);
         return listing;
     }
     for (;;) {
@@ -68,7 +68,7 @@ Listing list_folder(const FilePath& folder) {
         const dirent* entry = ::readdir(dir);
         if (!entry) {
             if (errno != 0) {
-                listing.error = io::system_error_text(errno);
+                listing.error = io::read_error(errno);
             }
             break;
         }
@@ -88,8 +88,8 @@ Listing list_folder(const FilePath& folder) {
             break;
         default:
             // Pipes and devices named like documents are refused, unread, when opened.
-            if (has_word_suffix(shown_name) && !is_lock_file(shown_name)) {
-                listing.files.push_back({path, QString()});
+            if (is_document_name(shown_name)) {
+                listing.files.push_back({path, std::nullopt});
             }
             break;
         }
@@ -104,7 +104,7 @@ Listing list_folder(const FilePath& folder) {
     Listing listing;
     QDir dir(folder.shown());
     if (!QFileInfo(folder.shown()).isReadable()) {
-        listing.error = QStringLiteral("没有读取权限");
+        listing.error = Error{ErrorKind::NoPermission, QStringLiteral("没有读取权限")};
         return listing;
     }
     const QFileInfoList entries = dir.entryInfoList(
@@ -127,8 +127,8 @@ void walk(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArr
         walked.insert(facts.folder_key);
     }
     Listing listing = list_folder(folder);
-    if (!listing.error.isEmpty()) {
-        entries.push_back({folder, unreadable_folder_error(folder, listing.error)});
+    if (listing.error) {
+        entries.push_back({folder, unreadable_folder(folder, *listing.error)});
     }
     for (LoadEntry& file : listing.files) {
         entries.push_back(std::move(file));
@@ -136,8 +136,10 @@ void walk(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArr
     for (const FilePath& sub : listing.folders) {
         if (depth + 1 >= kMaxDepth) {
             entries.push_back(
-                {sub, unreadable_folder_error(
-                          sub, QStringLiteral("文件夹层级过深（超过 %1 层）").arg(kMaxDepth))});
+                {sub,
+                 unreadable_folder(
+                     sub, Error{ErrorKind::TooLarge,
+                                QStringLiteral("文件夹层级过深（超过 %1 层）").arg(kMaxDepth)})});
             continue;
         }
         walk(sub, entries, walked, depth + 1);
@@ -151,12 +153,8 @@ bool has_word_suffix(const QString& path) {
     return lower.endsWith(QLatin1String(".docx")) || lower.endsWith(QLatin1String(".doc"));
 }
 
-bool is_lock_file(const QString& name) {
-    return name.startsWith(QLatin1String("~$"));
-}
-
-QString unreadable_folder_error(const FilePath& folder, const QString& reason) {
-    return QStringLiteral("无法读取文件夹 %1: %2").arg(folder.shown(), reason);
+bool is_document_name(const QString& file_name) {
+    return has_word_suffix(file_name) && !file_name.startsWith(QLatin1String("~$"));
 }
 
 void walk_folder(const FilePath& folder, std::vector<LoadEntry>& entries,

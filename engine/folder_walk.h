@@ -2,11 +2,13 @@
 // The folder walk: every Word document under a folder, and a line for everything on the way
 // that cannot be added.
 
+#include <optional>
 #include <vector>
 
 #include <QSet>
 #include <QString>
 
+#include "document_set.h"
 #include "file_path.h"
 
 namespace velmora {
@@ -15,16 +17,11 @@ namespace velmora {
 // file's or folder's place when it cannot be added.
 struct LoadEntry {
     FilePath path;
-    QString error; // when set, nothing is opened and this line is reported
+    std::optional<LoadError> error; // when set, nothing is opened and this is reported
 };
 
-// Whether a file name is one the document set takes: .docx and .doc in any case, not the lock
-// files ("~$name.docx") that editors leave beside an open document.
+// Whether a path ends in .docx or .doc, in any case.
 bool has_word_suffix(const QString& path);
-bool is_lock_file(const QString& name);
-
-// The text for a folder the walk cannot list.
-QString unreadable_folder_error(const FilePath& folder, const QString& reason);
 
 // Appends `folder`'s documents in the order the system lists them, then each subfolder's the
 // same way, depth first. A linked folder is walked like any other, once: a folder met again

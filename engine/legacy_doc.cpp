@@ -1,4 +1,4 @@
-#include "legacy_doc.h"
+#include "legacy_source.h"
 
 #include <utility>
 
@@ -11,9 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "docx_reader.h"
+#include "word_document.h"
 #include "native_file.h"
-#include "word_processor.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -40,6 +39,7 @@ public:
         }
 #endif
         kill();
+        // A killed process ends at once; the wait is for the system to say so.
         waitForFinished(5000);
     }
 
@@ -54,13 +54,12 @@ protected:
 // The copy goes by the original's own bytes: its name may be one that Qt cannot spell.
 bool copy_file(const FilePath& from, const QString& to) {
     InputFile in;
-    QString error;
-    if (!in.open(from, &error)) {
+    if (!in.open(from)) {
         return false;
     }
-    const QByteArray bytes = in.read_all(&error);
+    const Result<QByteArray> bytes = in.read_all();
     QFile out(to);
-    return error.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    return bytes && out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size();
 }
 
 QString reason_from_output(const QByteArray& output) {
@@ -103,8 +102,8 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     work_ = std::make_unique<QTemporaryDir>();
     if (!work_->isValid()) {
         for (int i = 0; i < paths.size(); ++i) {
-            results.append(
-                {QString(), QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换")});
+            results.append(Error{ErrorKind::Failed,
+                                 QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换")});
         }
         return results;
     }
@@ -126,13 +125,14 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
         out_dir};
     QList<int> copied;
     for (int i = 0; i < paths.size(); ++i) {
-        results.append({QString(), QString()});
         const QString copy = QStringLiteral("%1/%2.doc").arg(in_dir).arg(i + 1);
         if (copy_file(paths[i], copy)) {
             arguments << copy;
             copied << i;
+            results.append(QString()); // until the office has run
         } else {
-            results[i].error = QStringLiteral("无法读取文件，旧版 .doc 文件无法转换");
+            results.append(
+                Error{ErrorKind::Failed, QStringLiteral("无法读取文件，旧版 .doc 文件无法转换")});
         }
     }
     if (copied.isEmpty()) {
@@ -142,11 +142,13 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     OfficeProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(office, arguments, QIODevice::ReadOnly);
+    // Starting a program cannot be interrupted; it takes at most this long, a cancel included.
     if (!process.waitForStarted(30000)) {
         for (int i : copied) {
-            results[i].error =
-                QStringLiteral("无法启动 LibreOffice（%1），请在 Word 中另存为 .docx")
-                    .arg(process.errorString());
+            results[i] =
+                Error{ErrorKind::NeedsOffice,
+                      QStringLiteral("无法启动 LibreOffice（%1），请在 Word 中另存为 .docx")
+                          .arg(process.errorString())};
         }
         return results;
     }
@@ -168,8 +170,9 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     const qint64 budget = static_cast<qint64>(options_.timeout_ms_per_file) * copied.size();
     bool timed_out = false;
     bool cancelled = false;
+    // A cancel is seen within one wait for output: a fifth of a second.
     while (process.state() != QProcess::NotRunning) {
-        cancelled = options_.cancel && options_.cancel->cancelled();
+        cancelled = tasks::stop_requested(options_.cancel);
         if (clock.elapsed() > budget || cancelled) {
             timed_out = !cancelled;
             process.kill_all();
@@ -185,18 +188,20 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
         const int i = copied[k];
         const QString converted = QStringLiteral("%1/%2.docx").arg(out_dir).arg(i + 1);
         if (cancelled) {
-            results[i].error = QStringLiteral("转换已取消");
+            results[i] = Error{ErrorKind::Cancelled, QStringLiteral("转换已取消")};
         } else if (QFileInfo(converted).size() > 0) {
-            results[i].docx_path = converted;
+            results[i] = converted;
         } else if (timed_out) {
-            results[i].error =
-                QStringLiteral("LibreOffice 转换超时（超过 %1 秒），请在 Word 中另存为 .docx")
-                    .arg(options_.timeout_ms_per_file / 1000);
+            results[i] =
+                Error{ErrorKind::Failed,
+                      QStringLiteral("LibreOffice 转换超时（超过 %1 秒），请在 Word 中另存为 .docx")
+                          .arg(options_.timeout_ms_per_file / 1000)};
         } else {
             const QString reason = reason_from_output(output);
-            results[i].error =
+            results[i] = Error{
+                ErrorKind::Failed,
                 QStringLiteral("LibreOffice 无法转换这个旧版 .doc 文件%1，请在 Word 中另存为 .docx")
-                    .arg(reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason));
+                    .arg(reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason))};
         }
     }
     return results;
@@ -206,12 +211,12 @@ LegacySource::LegacySource(LegacyOptions options)
     : options_(std::move(options)) {}
 LegacySource::~LegacySource() = default;
 
-void LegacySource::note(const FilePath& path, docx::OpenStatus status, const QString& reason) {
+void LegacySource::note(const FilePath& path, const Error& refusal) {
     if (files_.contains(path.native())) {
         return; // a path given twice is converted once
     }
-    files_.insert(path.native(), {QString(), reason});
-    if (status == docx::OpenStatus::LegacyWord) {
+    files_.insert(path.native(), refusal);
+    if (refusal.kind == ErrorKind::NeedsOffice) {
         waiting_ << path;
     }
 }
@@ -227,8 +232,8 @@ void LegacySource::convert_noted() {
     }
     runs_.push_back(std::make_unique<LegacyConverter>(options_));
     const QList<LegacyConverter::Converted> converted = runs_.back()->convert(office, paths);
-    for (int i = 0; i < paths.size(); ++i) {
-        files_[paths[i].native()] = converted.value(i);
+    for (int i = 0; i < paths.size() && i < converted.size(); ++i) {
+        files_.insert(paths[i].native(), converted[i]);
     }
 }
 

@@ -14,6 +14,11 @@
 
 namespace velmora {
 
+Error not_a_regular_file() {
+    // A pipe would block the reading and a device might never end: only files are read.
+    return {ErrorKind::WrongKind, QStringLiteral("不是普通文件（可能是管道或设备）")};
+}
+
 #ifdef Q_OS_UNIX
 
 FileFacts file_facts(const FilePath& path) {
@@ -24,7 +29,7 @@ FileFacts file_facts(const FilePath& path) {
             facts.kind = FileFacts::Kind::Missing;
         } else {
             facts.kind = FileFacts::Kind::Unreadable;
-            facts.error = io::system_error_text(errno);
+            facts.error = io::read_error(errno);
         }
         return facts;
     }
@@ -39,26 +44,23 @@ FileFacts file_facts(const FilePath& path) {
     return facts;
 }
 
-bool InputFile::open(const FilePath& path, QString* error) {
+Status InputFile::open(const FilePath& path) {
     // Not blocking: a pipe put there since its facts were taken must not hold the reading up.
     const int fd = ::open(path.native().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        *error = io::system_error_text(errno);
-        return false;
+        return io::read_error(errno);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *error = QStringLiteral("不是普通文件（可能是管道或设备）");
-        return false;
+        return not_a_regular_file();
     }
     if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
                     QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        *error = io::file_error_text(file_);
-        return false;
+        return io::read_error(file_);
     }
-    return true;
+    return {};
 }
 
 #else
@@ -79,31 +81,28 @@ FileFacts file_facts(const FilePath& path) {
     return facts;
 }
 
-bool InputFile::open(const FilePath& path, QString* error) {
+Status InputFile::open(const FilePath& path) {
     file_.setFileName(path.shown());
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        *error = io::file_error_text(file_);
-        return false;
+        return io::read_error(file_);
     }
-    return true;
+    return {};
 }
 
 #endif
 
-QByteArray InputFile::head(qint64 n, QString* error) {
+Result<QByteArray> InputFile::head(qint64 n) {
     QByteArray bytes = file_.read(n);
     if (file_.error() != QFileDevice::NoError || !file_.seek(0)) {
-        *error = io::file_error_text(file_);
-        return {};
+        return io::read_error(file_);
     }
     return bytes;
 }
 
-QByteArray InputFile::read_all(QString* error) {
+Result<QByteArray> InputFile::read_all() {
     QByteArray bytes = file_.readAll();
     if (file_.error() != QFileDevice::NoError) {
-        *error = io::file_error_text(file_);
-        return {};
+        return io::read_error(file_);
     }
     return bytes;
 }

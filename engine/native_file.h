@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "file_path.h"
+#include "result.h"
 
 namespace velmora {
 
@@ -21,7 +22,7 @@ struct FileFacts {
     };
     Kind kind = Kind::Missing;
     qint64 size = 0;
-    QString error;
+    Error error; // for Unreadable
     // Which folder it is, whatever path led there: device and inode, or on Windows the path
     // with every link resolved. A walk tells a folder met again through a link by it.
     QByteArray folder_key;
@@ -29,17 +30,19 @@ struct FileFacts {
 
 FileFacts file_facts(const FilePath& path);
 
-// A regular file opened for reading.
+// What a path that is no regular file (a pipe, a device) gives when it is to be read.
+Error not_a_regular_file();
+
+// A regular file opened for reading. Failures are in io/read_file.h's words.
 class InputFile {
 public:
-    // Gives false with the reason when it is not a regular file or cannot be opened; reasons
-    // and read failures are in io/read_file.h's words.
-    bool open(const FilePath& path, QString* error);
+    // Fails (WrongKind) when it is not a regular file, or when it cannot be opened.
+    Status open(const FilePath& path);
     qint64 size() const { return file_.size(); }
     // At most the first n bytes; the next read starts at the beginning again.
-    QByteArray head(qint64 n, QString* error);
+    Result<QByteArray> head(qint64 n);
     // The whole file.
-    QByteArray read_all(QString* error);
+    Result<QByteArray> read_all();
 
 private:
     QFile file_;

@@ -221,13 +221,8 @@ QString read_rule(const QJsonObject& object, ExtractRule* rule) {
 
 } // namespace
 
-RulesReadResult read_rules(const QByteArray& raw) {
-    RulesReadResult result;
-    auto fail = [&](const QString& error) {
-        result.rules.clear();
-        result.error = error;
-        return result;
-    };
+Result<QList<ExtractRule>> read_rules(const QByteArray& raw) {
+    const auto fail = [](const QString& text) { return Error{ErrorKind::Invalid, text}; };
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3); // editors on Windows put a byte-order mark in front
@@ -272,6 +267,7 @@ RulesReadResult read_rules(const QByteArray& raw) {
         return fail(QStringLiteral("字段 rules 应为数组"));
     }
     const QJsonArray list = rules.toArray();
+    QList<ExtractRule> read;
     for (int i = 0; i < list.size(); ++i) {
         const QString position = QStringLiteral("规则 %1: ").arg(i + 1);
         if (!list.at(i).isObject()) {
@@ -282,36 +278,34 @@ RulesReadResult read_rules(const QByteArray& raw) {
         if (!error.isEmpty()) {
             return fail(position + error);
         }
-        result.rules << rule;
+        read << rule;
     }
-    return result;
+    return read;
 }
 
-RulesReadResult read_rules_file(const QString& path) {
-    RulesReadResult result;
+Result<QList<ExtractRule>> read_rules_file(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.error = QStringLiteral("规则文件不存在: %1").arg(path);
-        return result;
+        return Error{ErrorKind::NotFound, QStringLiteral("规则文件不存在: %1").arg(path)};
     }
     if (info.isDir()) {
-        result.error = QStringLiteral("无法读取规则文件 %1: 这是一个文件夹").arg(path);
-        return result;
+        return Error{ErrorKind::WrongKind,
+                     QStringLiteral("无法读取规则文件 %1: 这是一个文件夹").arg(path)};
     }
-    const io::FileBytes file = io::read_file(path, kMaxFileSize);
-    if (file.too_large) {
-        result.error = QStringLiteral("规则文件 %1: 文件过大").arg(path);
-        return result;
-    }
+    const Result<QByteArray> file = io::read_file(path, kMaxFileSize);
     if (!file) {
-        result.error = QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.error);
-        return result;
+        if (file.error().kind == ErrorKind::TooLarge) {
+            return Error{ErrorKind::TooLarge, QStringLiteral("规则文件 %1: 文件过大").arg(path)};
+        }
+        return Error{file.error().kind,
+                     QStringLiteral("无法读取规则文件 %1: %2").arg(path, file.error().text)};
     }
-    result = read_rules(file.bytes);
-    if (!result) {
-        result.error = QStringLiteral("规则文件 %1: %2").arg(path, result.error);
+    Result<QList<ExtractRule>> read = read_rules(file.value());
+    if (!read) {
+        return Error{read.error().kind,
+                     QStringLiteral("规则文件 %1: %2").arg(path, read.error().text)};
     }
-    return result;
+    return read;
 }
 
 namespace {
@@ -370,10 +364,11 @@ QByteArray write_rules(const QList<ExtractRule>& rules) {
     return bytes;
 }
 
-bool write_rules_file(const QString& path, const QList<ExtractRule>& rules, QString* error) {
+Status write_rules_file(const QString& path, const QList<ExtractRule>& rules,
+                        const tasks::CancelToken* cancel) {
     return io::save_file(
         path, {QStringLiteral("无法写入规则文件 %1: %2"), QStringLiteral("规则文件")},
-        [&](QIODevice& out) { return write_rules_to(out, rules); }, error);
+        [&](QIODevice& out) { return write_rules_to(out, rules); }, cancel);
 }
 
 } // namespace velmora

@@ -34,7 +34,7 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
             break;
         }
         const ExtractResult& r = results.at(n);
-        const QString texts[] = {r.file, r.rule_name, r.rule_type};
+        const QString texts[] = {r.file, r.rule_name, r.rule_label()};
         for (int col = 1; col <= 3; ++col) {
             if (GridCell* c = ws.cell(row, col)) {
                 c->text = texts[col - 1];
@@ -42,20 +42,27 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
             }
         }
         link_file_name(ws, row, r.path);
-        if (const ImageRecord* image = as_image(r.content)) {
-            write_image_to_cell(ws, row, 4, *image, pictures);
+        const auto write_text = [&](const QString& text) {
             if (GridCell* c = ws.cell(row, 4)) {
-                c->style.border = true;
-                c->style.font = FontRole::Default;
+                c->text = text;
+                c->style = content;
             }
-            continue;
-        }
-        // A whole table shows in its one cell as lines of cells joined by " | ".
-        const TableRecord* table = as_table(r.content);
-        if (GridCell* c = ws.cell(row, 4)) {
-            c->text = table ? table_display_text(*table) : display_text(r.content);
-            c->style = content;
-        }
+        };
+        std::visit(
+            Overloaded{[&](std::monostate) { write_text(QString()); },
+                       [&](const QString& text) { write_text(text); },
+                       [&](const QStringList&) { write_text(display_text(r.content)); },
+                       // A whole table shows in its one cell as lines of cells joined by
+                       // " | ".
+                       [&](const TableRecord& table) { write_text(table_display_text(table)); },
+                       [&](const ImageRecord& image) {
+                           write_image_to_cell(ws, row, 4, image, pictures);
+                           if (GridCell* c = ws.cell(row, 4)) {
+                               c->style.border = true;
+                               c->style.font = FontRole::Default;
+                           }
+                       }},
+            r.content);
     }
 
     const double widths[] = {40, 20, 15, 50};

@@ -26,13 +26,15 @@ xlsx::WorkbookStyles workbook_styles() {
 }
 
 // Lays out the sheets in `wb`, which is empty, and writes them at `path`. After a cancel the
-// detail sheet is left out: what is written then is thrown away.
+// detail sheet is left out: what is written then is thrown away. libxlsxwriter's writing
+// cannot be interrupted; a stop waits for it, which is bounded by the workbook laid out before
+// it (seconds for the largest batches a sheet can hold).
 xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<ExtractResult>& results,
                                      bool include_detail, xlsx::PictureStore& pictures,
                                      const QString& path, const QString& scratch_folder,
                                      const tasks::CancelToken* cancel) {
     xlsx::create_summary_sheet(wb, results, pictures);
-    if (include_detail && !(cancel && cancel->cancelled())) {
+    if (include_detail && !tasks::stop_requested(cancel)) {
         xlsx::create_detail_sheet(wb, results, pictures);
     }
     return xlsx::write_xlsx(wb, workbook_styles(), path, scratch_folder);
@@ -44,81 +46,73 @@ QString workbook_full_message(int unwritten) {
     return QStringLiteral("工作簿已满：%1 条结果未写入").arg(unwritten);
 }
 
-ExportOutcome ExcelExporter::export_results(const QString& file_path,
-                                            const QList<ExtractResult>& results,
-                                            bool include_detail) {
-    ExportOutcome out{file_path, {}, 0};
+Result<ExportReport> export_results(const QString& path, const QList<ExtractResult>& results,
+                                    const ExportOptions& options) {
+    const tasks::CancelToken* cancel = options.cancel;
     // Checked between the steps; the save's temporary file goes when `save` does.
-    const auto stopped = [this, &out] {
-        out.cancelled = cancel && cancel->cancelled();
-        return out.cancelled;
-    };
+    const auto stopped = [cancel] { return tasks::stop_requested(cancel); };
+    const Error cancelled{ErrorKind::Cancelled, QStringLiteral("已取消导出")};
     // Nothing is built before the target is known to be writable: a wrong folder fails at once.
-    io::AtomicSave save(file_path,
-                        {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")});
-    out.error = save.begin(io::AtomicSave::Writer::ByName);
-    if (!out.error.isEmpty()) {
-        return out;
+    io::AtomicSave save(path, {QStringLiteral("无法保存工作簿 %1: %2"), QStringLiteral("工作簿")},
+                        cancel);
+    if (Status begun = save.begin(io::AtomicSave::Writer::ByName); !begun) {
+        return begun.error();
     }
     // libxlsxwriter's temporary files and the rewritten drawings go to a folder of this
     // export's own, which goes with them.
     int error_number = 0;
     const std::unique_ptr<io::TempFolder> scratch = io::TempFolder::create(&error_number);
     if (!scratch) {
-        out.error = save.write_failure(error_number, QStringLiteral("无法创建临时文件夹"));
-        return out;
+        return save.write_failure(error_number, QStringLiteral("无法创建临时文件夹"));
     }
 
     // The sheets are laid out and written while the pictures are checked; in the rare
     // workbook with a picture that proves broken, they are laid out and written once more.
     xlsx::PictureStore pictures;
     if (stopped()) {
-        return out;
+        return cancelled;
     }
-    pictures.begin_checks(results, jobs, cancel);
+    pictures.begin_checks(results, options.jobs, cancel);
     auto wb = std::make_unique<xlsx::WorkbookModel>();
-    xlsx::WriteOutcome written = lay_out_and_write(*wb, results, include_detail, pictures,
+    xlsx::WriteOutcome written = lay_out_and_write(*wb, results, options.include_detail, pictures,
                                                    save.temp_path(), scratch->path(), cancel);
     if (stopped()) {
-        return out;
+        return cancelled;
     }
     if (written.error.isEmpty() && !pictures.end_checks()) {
         // A cancel that came while the checks were waited for leaves them unfinished.
         if (stopped()) {
-            return out;
+            return cancelled;
         }
         wb = std::make_unique<xlsx::WorkbookModel>();
-        written = lay_out_and_write(*wb, results, include_detail, pictures, save.temp_path(),
-                                    scratch->path(), cancel);
+        written = lay_out_and_write(*wb, results, options.include_detail, pictures,
+                                    save.temp_path(), scratch->path(), cancel);
     }
     if (stopped()) {
-        return out;
+        return cancelled;
     }
     if (!written.error.isEmpty()) {
-        out.error = save.write_failure(written.error_number, written.error);
-        return out;
+        return save.write_failure(written.error_number, written.error);
     }
     const xlsx::FinishOutcome finished =
-        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path());
+        xlsx::finish_package(save.temp_path(), written.drawings, scratch->path(), cancel);
+    if (stopped()) {
+        return cancelled;
+    }
     if (!finished.incomplete_part.isEmpty()) {
         // libxlsxwriter builds its parts in the system's temporary folder; a part cut short
         // there means that a disk ran out of space or a size limit was hit.
-        out.error = save.failure(
+        return save.failure(
+            ErrorKind::NoSpace,
             QStringLiteral("写入不完整（%1），磁盘空间可能不足").arg(finished.incomplete_part));
-        return out;
     }
     if (!finished.error.isEmpty()) {
-        out.error = save.write_failure(finished.error_number, finished.error);
-        return out;
+        return save.write_failure(finished.error_number, finished.error);
     }
-    if (stopped()) {
-        return out;
+    if (Status committed = save.commit(); !committed) {
+        return committed.error();
     }
-    out.error = save.commit();
-    if (out.error.isEmpty()) {
-        out.unwritten = wb->unwritten_count();
-    }
-    return out;
+    return ExportReport{wb->unwritten_count()};
 }
 
 } // namespace velmora

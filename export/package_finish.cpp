@@ -322,17 +322,11 @@ bool XmlEnds::complete() const {
     return ends_with(body, "</" + root + ">");
 }
 
-bool xml_part_complete(std::string_view xml) {
-    XmlEnds ends;
-    ends.feed(xml);
-    return ends.complete();
-}
-
 FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
-                             const QString& scratch_folder) {
+                             const QString& scratch_folder, const tasks::CancelToken* cancel) {
     zip_error_t e;
     zip_error_init(&e);
-    zip_source_t* source = rewritable_package(path, &e);
+    zip_source_t* source = rewritable_package(path, cancel, &e);
     zip_t* za = source ? zip_open_from_source(source, 0, &e) : nullptr;
     if (!za) {
         zip_source_free(source);

@@ -27,9 +27,11 @@ struct FinishOutcome {
 };
 
 // `drawings` are the drawing parts the writer gave the sheets' pictures, which give the bytes.
-// Rewritten parts wait in `scratch_folder` until the archive is written.
+// Rewritten parts wait in `scratch_folder` until the archive is written. A cancel (`cancel`, may
+// be null) stops the rewrite of the archive, which then stays as it was.
 FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing>& drawings,
-                             const QString& scratch_folder);
+                             const QString& scratch_folder,
+                             const tasks::CancelToken* cancel = nullptr);
 
 // The first and last bytes of an XML part as it streams by: enough to tell whether it ends
 // with the close of its root element.
@@ -44,8 +46,5 @@ private:
     std::string tail_;
     std::size_t size_ = 0;
 };
-
-// True when the XML text ends with the close of its root element.
-bool xml_part_complete(std::string_view xml);
 
 } // namespace velmora::xlsx

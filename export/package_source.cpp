@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "cancel_token.h"
+#include "checkpoint.h"
 #include "native_path.h"
 #include "temporaries.h"
 
@@ -16,6 +18,7 @@ namespace {
 // Reading goes to libzip's own source over the file; writing to the known temporary.
 struct Package {
     QString path;
+    const tasks::CancelToken* cancel = nullptr;
     zip_source_t* original = nullptr;
     std::unique_ptr<io::TempFile> rewrite;
     std::unique_ptr<QFile> out;
@@ -46,7 +49,7 @@ zip_int64_t begin_write(Package& p) {
         p.rewrite.reset();
         return fail(p, ZIP_ER_TMPOPEN, e);
     }
-    io::hold_for_tests("package-rewrite");
+    io::checkpoint("package-rewrite");
     return 0;
 }
 
@@ -120,6 +123,10 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t
     case ZIP_SOURCE_BEGIN_WRITE:
         return begin_write(p);
     case ZIP_SOURCE_WRITE: {
+        // A write is at most a compressed part's block: a stopped run waits no longer.
+        if (tasks::stop_requested(p.cancel)) {
+            return fail(p, ZIP_ER_CANCELLED, 0);
+        }
         errno = 0;
         const qint64 n = p.out->write(static_cast<const char*>(data), static_cast<qint64>(len));
         return n == static_cast<qint64>(len) ? n : fail(p, ZIP_ER_WRITE, errno);
@@ -152,9 +159,11 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t
 
 } // namespace
 
-zip_source_t* rewritable_package(const QString& path, zip_error_t* error) {
+zip_source_t* rewritable_package(const QString& path, const tasks::CancelToken* cancel,
+                                 zip_error_t* error) {
     auto p = std::make_unique<Package>();
     p->path = path;
+    p->cancel = cancel;
     zip_error_init(&p->error);
     p->original = zip_source_file_create(native_path(path).constData(), 0, -1, error);
     if (!p->original) {

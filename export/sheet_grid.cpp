@@ -32,7 +32,6 @@ GridCell* SheetGrid::cell(int row, int col) {
         GridCell c;
         c.col = col;
         it = cells.insert(it, std::move(c));
-        ++count_;
     }
     return &*it;
 }
@@ -61,7 +60,6 @@ void SheetGrid::note_cut(int row, int col, CellStyle style_if_new) {
 }
 
 std::vector<std::vector<GridCell>> SheetGrid::take_rows() {
-    count_ = 0;
     return std::move(rows_);
 }
 

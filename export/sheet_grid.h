@@ -67,7 +67,6 @@ public:
     // Row r (from 1) is rows()[r - 1], its cells in column order; rows past the last cell are
     // absent.
     const std::vector<std::vector<GridCell>>& rows() const { return rows_; }
-    std::size_t cell_count() const { return count_; }
     // Hands the cells over and leaves the sheet without cells: the writer frees each row once
     // it is written, so that a large sheet is not held twice.
     std::vector<std::vector<GridCell>> take_rows();
@@ -85,7 +84,6 @@ private:
     int max_columns_;
     // Cells row by row: no index beside them, since a sheet may hold hundreds of thousands.
     std::vector<std::vector<GridCell>> rows_;
-    std::size_t count_ = 0;
     std::map<int, double> widths_;
     std::vector<float> heights_; // one float per row: a sheet may have a million rows
     std::map<std::pair<int, int>, QString> links_;

@@ -26,8 +26,12 @@ CellStyle content_style() {
 
 // The rows a whole table spills over in the summary; none for a content that is no table.
 int spilled_rows(const ExtractContent& content) {
-    const TableRecord* table = is_empty_content(content) ? nullptr : as_table(content);
-    return table ? static_cast<int>(table->data.size()) : 0;
+    return std::visit(
+        Overloaded{[](std::monostate) { return 0; }, [](const QString&) { return 0; },
+                   [](const QStringList&) { return 0; },
+                   [](const TableRecord& table) { return static_cast<int>(table.data.size()); },
+                   [](const ImageRecord&) { return 0; }},
+        content);
 }
 
 // Documents in order of their first result, rule names in order of first appearance, the
@@ -164,23 +168,29 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
                 continue;
             }
             const int r = static_cast<int>(row);
-            if (content && !is_empty_content(*content)) {
-                if (const TableRecord* table = as_table(*content)) {
-                    if (!table->data.isEmpty()) {
-                        spill_table(ws, r, col, *table, last);
-                        row += table->data.size();
-                    }
-                    continue;
+            const auto write_text = [&](const QString& text) {
+                if (GridCell* c = ws.cell(r, col)) {
+                    c->text = text;
+                    c->style = content_style();
                 }
-                if (const ImageRecord* image = as_image(*content)) {
-                    write_image_to_cell(ws, r, col, *image, pictures);
-                    continue;
-                }
+            };
+            if (!content) {
+                write_text(QString());
+                continue;
             }
-            if (GridCell* c = ws.cell(r, col)) {
-                c->text = content ? display_text(*content) : QString();
-                c->style = content_style();
-            }
+            std::visit(Overloaded{[&](std::monostate) { write_text(QString()); },
+                                  [&](const QString& text) { write_text(text); },
+                                  [&](const QStringList&) { write_text(display_text(*content)); },
+                                  [&](const TableRecord& table) {
+                                      if (!table.data.isEmpty()) {
+                                          spill_table(ws, r, col, table, last);
+                                          row += table.data.size();
+                                      }
+                                  },
+                                  [&](const ImageRecord& image) {
+                                      write_image_to_cell(ws, r, col, image, pictures);
+                                  }},
+                       *content);
         }
     }
     if (last < ws.max_rows()) {

@@ -4,16 +4,12 @@
 
 namespace velmora::xlsx {
 
-void WorkbookModel::set_sheet_limits(int max_rows, int max_columns) {
-    max_rows_ = max_rows;
-    max_columns_ = max_columns;
-}
-
 SheetGrid& WorkbookModel::create_sheet(const QString& title, int position) {
     const auto at =
         std::clamp<std::ptrdiff_t>(position, 0, static_cast<std::ptrdiff_t>(sheets_.size()));
-    auto it = sheets_.insert(sheets_.begin() + at,
-                             std::make_unique<SheetGrid>(title, max_rows_, max_columns_));
+    auto it =
+        sheets_.insert(sheets_.begin() + at,
+                       std::make_unique<SheetGrid>(title, limits_.max_rows, limits_.max_columns));
     return **it;
 }
 

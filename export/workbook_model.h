@@ -10,11 +10,17 @@
 
 namespace velmora::xlsx {
 
+// The last row and column of the workbook's sheets: the spreadsheet's own, unless a test
+// narrows them to reach the edges cheaply.
+struct SheetLimits {
+    int max_rows = kMaxRows;
+    int max_columns = kMaxColumns;
+};
+
 class WorkbookModel {
 public:
-    // Limits for the sheets created from now on; the spreadsheet's own unless a test narrows
-    // them to reach the edges cheaply.
-    void set_sheet_limits(int max_rows, int max_columns);
+    explicit WorkbookModel(SheetLimits limits = {})
+        : limits_(limits) {}
 
     // A new, empty sheet at `position` of the sheet order (0 = first; past the end = last).
     SheetGrid& create_sheet(const QString& title, int position);
@@ -31,8 +37,7 @@ private:
     std::vector<std::unique_ptr<SheetGrid>> sheets_;
     std::vector<bool> unwritten_;
     int unwritten_count_ = 0;
-    int max_rows_ = kMaxRows;
-    int max_columns_ = kMaxColumns;
+    SheetLimits limits_;
 };
 
 } // namespace velmora::xlsx

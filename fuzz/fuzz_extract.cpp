@@ -10,7 +10,8 @@
 #include "edge_rules.h"
 #include "fuzz_check.h"
 #include "part_list.h"
-#include "word_processor.h"
+#include "evaluate.h"
+#include "extraction.h"
 
 using namespace velmora;
 using velmora::fuzz::require;
@@ -35,13 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!opened) {
         return 0;
     }
-    const WordDocument doc{QStringLiteral("fuzz.docx"), QStringLiteral("fuzz.docx"),
-                           std::move(opened.document)};
-    const QList<ImageRecord> images = doc.get_all_images();
-    const WordProcessor processor;
-    for (const ExtractRule& r : testkit::edge_rules(doc, keywords(*doc.doc, data, size))) {
-        const std::string fault =
-            testkit::result_fault(r, processor.extract_by_rule(doc, r), images);
+    const WordDocument doc(FilePath::from_text(QStringLiteral("fuzz.docx")),
+                       std::move(opened.document));
+    const QList<ImageRecord> images = extraction::get_all_images(doc);
+    for (const ExtractRule& r :
+         testkit::edge_rules(doc.content(), keywords(doc.content(), data, size))) {
+        const std::string fault = testkit::result_fault(r, extract_by_rule(doc, r), images);
         require(fault.empty(), fault);
     }
     return 0;

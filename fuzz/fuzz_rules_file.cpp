@@ -95,12 +95,12 @@ std::string first_difference(const QList<ExtractRule>& a, const QList<ExtractRul
 
 void round_trip(const QList<ExtractRule>& rules, const char* origin) {
     const QByteArray written = write_rules(rules);
-    const RulesReadResult back = read_rules(written);
-    require(static_cast<bool>(back),
-            std::string(origin) + ": written rules read back: " + back.error.toStdString());
-    require(back.rules == rules, std::string(origin) + ": rules survive a write and a read: " +
-                                     first_difference(rules, back.rules));
-    require(write_rules(back.rules) == written, std::string(origin) + ": writing is stable");
+    const Result<QList<ExtractRule>> back = read_rules(written);
+    require(static_cast<bool>(back), std::string(origin) + ": written rules read back: " +
+                                         (back ? std::string() : back.error().text.toStdString()));
+    require(back.value() == rules, std::string(origin) + ": rules survive a write and a read: " +
+                                       first_difference(rules, back.value()));
+    require(write_rules(back.value()) == written, std::string(origin) + ": writing is stable");
 }
 
 // Qt 5's JSON reader leaks the earlier value of a repeated key when that value is an array or
@@ -120,12 +120,12 @@ bool qt_json_leaks_on(const QByteArray& bytes) {
     return leaked;
 }
 
-RulesReadResult read_rules_checked(const QByteArray& bytes) {
+Result<QList<ExtractRule>> read_rules_checked(const QByteArray& bytes) {
     if (!qt_json_leaks_on(bytes)) {
         return read_rules(bytes);
     }
     __lsan_disable();
-    RulesReadResult read = read_rules(bytes);
+    Result<QList<ExtractRule>> read = read_rules(bytes);
     __lsan_enable();
     return read;
 }
@@ -138,12 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (data[0] % 2 == 0) {
         const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-        const RulesReadResult read = read_rules_checked(bytes);
+        const Result<QList<ExtractRule>> read = read_rules_checked(bytes);
         if (!read) {
-            require(!read.error.isEmpty() && read.rules.isEmpty(), "a failure has a text only");
+            require(!read.error().text.isEmpty() && read.error().kind == ErrorKind::Invalid,
+                    "a failure is Invalid, with a text");
             return 0;
         }
-        round_trip(read.rules, "read");
+        round_trip(read.value(), "read");
         return 0;
     }
     FuzzedDataProvider in(data + 1, size - 1);

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-struct WordDocument;
+class WordDocument;
 
 struct OutlineParagraph {
     int index = 0;        // from 1, in body order
@@ -86,7 +86,7 @@ struct DocumentOutline {
     QList<OutlineControl> controls;
 };
 
-// The outline of a loaded document; only path and file for one without parsed content.
+// The outline of a loaded document.
 DocumentOutline document_outline(const WordDocument& doc);
 
 } // namespace velmora

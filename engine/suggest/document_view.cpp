@@ -1,5 +1,4 @@
-// The suggestion's two doors into a loaded document: its view, read once, and the evaluation of
-// a rule on it.
+// What the suggestion reads of a loaded document, once.
 
 #include "suggest/document_view.h"
 
@@ -10,7 +9,7 @@
 #include "field_text.h"
 #include "image_record.h"
 #include "text_util.h"
-#include "word_processor.h"
+#include "word_document.h"
 
 namespace velmora::suggest {
 namespace {
@@ -65,17 +64,10 @@ const QStringList& DocumentView::flow(SearchIn where) const {
     return paragraphs;
 }
 
-bool has_content(const WordDocument& doc) {
-    return doc.doc != nullptr;
-}
-
 DocumentView view_of(const WordDocument& doc) {
     DocumentView view;
-    view.path = doc.file_path;
-    if (!doc.doc) {
-        return view;
-    }
-    const docx::Document& d = *doc.doc;
+    view.path = doc.path();
+    const docx::Document& d = doc.content();
     DocumentOutline outline = document_outline(doc);
     for (const OutlineParagraph& p : outline.paragraphs) {
         view.paragraphs << p.text;
@@ -99,11 +91,6 @@ DocumentView view_of(const WordDocument& doc) {
     view.text_boxes = trimmed_paragraphs(d.text_boxes.paragraphs);
     view.headers_footers = trimmed_paragraphs(d.headers_footers.paragraphs);
     return view;
-}
-
-ExtractContent evaluate_on(const WordDocument& doc, const ExtractRule& rule) {
-    static const WordProcessor evaluator{};
-    return evaluator.extract_by_rule(doc, rule);
 }
 
 } // namespace velmora::suggest

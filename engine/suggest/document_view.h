@@ -15,7 +15,7 @@
 
 namespace velmora {
 
-struct WordDocument;
+class WordDocument;
 
 namespace suggest {
 
@@ -51,12 +51,7 @@ struct DocumentView {
     const QStringList& flow(SearchIn where) const;
 };
 
-// Nothing for a document without parsed content.
-bool has_content(const WordDocument& doc);
 DocumentView view_of(const WordDocument& doc);
-
-// The one place the suggestion evaluates a rule: what the window and velmora-cli would give.
-ExtractContent evaluate_on(const WordDocument& doc, const ExtractRule& rule);
 
 } // namespace suggest
 } // namespace velmora

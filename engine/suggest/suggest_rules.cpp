@@ -9,7 +9,8 @@
 
 #include "suggest/layout.h"
 #include "suggest/verify.h"
-#include "word_processor.h"
+#include "evaluate.h"
+#include "word_document.h"
 
 namespace velmora {
 namespace {
@@ -101,9 +102,7 @@ SuggestOutcome suggest_rules(const std::vector<WordDocument>& documents,
     SuggestOutcome outcome;
     std::vector<const WordDocument*> loaded;
     for (const WordDocument& doc : documents) {
-        if (suggest::has_content(doc)) {
-            loaded.push_back(&doc);
-        }
+        loaded.push_back(&doc);
     }
     outcome.loaded = static_cast<int>(loaded.size());
     if (loaded.size() < 2) {
@@ -117,7 +116,7 @@ SuggestOutcome suggest_rules(const std::vector<WordDocument>& documents,
         if (options.on_progress) {
             options.on_progress(++done, total);
         }
-        outcome.cancelled = options.cancel && options.cancel->cancelled();
+        outcome.cancelled = tasks::stop_requested(options.cancel);
         return !outcome.cancelled;
     };
     std::vector<suggest::DocumentView> views;
@@ -166,7 +165,7 @@ SuggestOutcome suggest_rules(const std::vector<WordDocument>& documents,
         p.rule.name = free_name(p.name, taken);
         SuggestedRule suggested{p.rule, {}};
         for (std::size_t d = 0; d < loaded.size() && d < 3; ++d) {
-            suggested.first_values << suggest::evaluate_on(*loaded[d], p.rule);
+            suggested.first_values << extract_by_rule(*loaded[d], p.rule);
         }
         outcome.rules << std::move(suggested);
     }

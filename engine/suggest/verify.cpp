@@ -3,6 +3,8 @@
 
 #include "suggest/verify.h"
 
+#include "evaluate.h"
+
 namespace velmora::suggest {
 
 bool varies(const std::vector<Value>& values) {
@@ -62,7 +64,7 @@ std::vector<int> proven_candidates(const std::vector<Place>& places,
         for (std::size_t p = 0; p < places.size(); ++p) {
             for (int c = 0; c < places[p].candidates.size(); ++c) {
                 auto& holding = holds[p][static_cast<std::size_t>(c)];
-                holding = holding && gives(evaluate_on(*documents[d], places[p].candidates.at(c)),
+                holding = holding && gives(extract_by_rule(*documents[d], places[p].candidates.at(c)),
                                            places[p].values[d]);
             }
         }

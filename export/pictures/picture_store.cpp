@@ -19,41 +19,10 @@ namespace {
 
 // Decoders report a broken picture, or a harmless oddity of a good one, as warnings too: Qt's
 // through its message handler, libpng's errors straight on the standard error stream. The
-// picture's cell says what matters, so both are dropped while pictures are checked. Pictures
-// are checked on several threads at once, and both are the process's: the first check to begin
-// silences them, the last to end gives them back.
-void drop_message(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-class QuietDecoders {
-public:
-    QuietDecoders() {
-        const std::lock_guard<std::mutex> lock(state().mutex);
-        if (state().depth++ == 0) {
-            state().previous = qInstallMessageHandler(drop_message);
-            state().stderr_.emplace();
-        }
-    }
-    ~QuietDecoders() {
-        const std::lock_guard<std::mutex> lock(state().mutex);
-        if (--state().depth == 0) {
-            state().stderr_.reset();
-            qInstallMessageHandler(state().previous);
-        }
-    }
-    QuietDecoders(const QuietDecoders&) = delete;
-    QuietDecoders& operator=(const QuietDecoders&) = delete;
-
-private:
-    struct State {
-        std::mutex mutex;
-        int depth = 0;
-        QtMessageHandler previous = nullptr;
-        std::optional<QuietStderr> stderr_;
-    };
-    static State& state() {
-        static State s;
-        return s;
-    }
+// picture's cell says what matters, so both are dropped while a picture is checked.
+struct QuietDecoders {
+    QuietStderr stream;
+    QuietQtMessages messages;
 };
 
 // Pixels beyond this (4 bytes each) make a large decode.
@@ -262,9 +231,9 @@ struct PictureStore::Checks {
     std::vector<std::shared_ptr<const PreparedPicture>> checked;
     tasks::CancelToken cancel;
     std::exception_ptr failure;
-    // The decoders are silenced for the whole run, on the thread that began it: the run's own
-    // threads come and go within it.
-    QuietDecoders quiet;
+    // The standard error stream is silenced for the whole run rather than picture by picture;
+    // each check silences its own thread's Qt messages.
+    QuietStderr quiet;
     std::thread thread;
 
     ~Checks() {
@@ -319,7 +288,7 @@ std::vector<QByteArray> PictureStore::fresh_pictures(const QList<ExtractResult>&
 void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
                                const tasks::CancelToken* cancel) {
     const std::vector<QByteArray> fresh = fresh_pictures(results);
-    const QuietDecoders quiet; // once for all threads
+    const QuietStderr quiet; // once for all the checks
     tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
         fresh.size(), [&](std::size_t i) { return checked(fresh[i]); },
         [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
@@ -344,7 +313,7 @@ void PictureStore::begin_checks(const QList<ExtractResult>& results, int jobs,
             tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
                 c.fresh.size(),
                 [&](std::size_t i) {
-                    return cancel && cancel->cancelled() ? nullptr : checked(c.fresh[i]);
+                    return tasks::stop_requested(cancel) ? nullptr : checked(c.fresh[i]);
                 },
                 [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
                     c.checked[i] = std::move(picture);

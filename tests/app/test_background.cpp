@@ -5,6 +5,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,8 +52,7 @@ QList<ExtractRule> two_rules() {
 QStringList shown(const QList<ExtractResult>& results) {
     QStringList out;
     for (const ExtractResult& r : results) {
-        out << r.path + QLatin1Char('|') + r.rule_name + QLatin1Char('|') +
-                   display_text(r.content);
+        out << r.path + QLatin1Char('|') + r.rule_name + QLatin1Char('|') + display_text(r.content);
     }
     return out;
 }
@@ -81,9 +83,9 @@ class BackgroundRuns : public QObject {
     // Holds the next run at the step where `done` is `stop_at` (at every step when it is -1)
     // until the flag it gives is set; ten seconds at most, so that a test that goes wrong fails
     // instead of hanging.
-    static std::shared_ptr<std::atomic<bool>> hold_run(MainWindow& w, int stop_at = -1) {
+    static std::shared_ptr<std::atomic<bool>> hold_run(Harness& h, int stop_at = -1) {
         auto released = std::make_shared<std::atomic<bool>>(false);
-        w.run->set_step_hook([released, stop_at](int done) {
+        h.steps->set([released, stop_at](int done) {
             for (int i = 0; (stop_at < 0 || done == stop_at) && !*released && i < 2000; ++i) {
                 QThread::msleep(5);
             }
@@ -94,19 +96,20 @@ class BackgroundRuns : public QObject {
     // Holds the next run where `at` says (as it begins, after two documents, after the last)
     // until "取消" has been pressed there. Set before the run's click; call what it gives right
     // after the click.
-    static std::function<void()> cancel_at(MainWindow& w, CancelAt at, int total) {
+    static std::function<void()> cancel_at(Harness& h, CancelAt at, int total) {
         const int stop_at = at == CancelAt::Start ? 0 : at == CancelAt::Middle ? 2 : total;
-        auto released = hold_run(w, stop_at);
-        const auto press = [&w, released] {
-            if (w.btn_cancel->isEnabled()) {
-                w.btn_cancel->click();
+        auto released = hold_run(h, stop_at);
+        auto* cancel = child<QPushButton>(*h.window, "cancel_button");
+        const auto press = [cancel, released] {
+            if (cancel->isEnabled()) {
+                cancel->click();
             }
             *released = true;
         };
         if (at == CancelAt::Start) {
             return press;
         }
-        QObject::connect(w.run, &BackgroundRun::progress, w.btn_cancel,
+        QObject::connect(&h.window->runs(), &RunControl::progress, cancel,
                          [press, stop_at](int done, int) {
                              if (done >= stop_at) {
                                  press();
@@ -118,10 +121,9 @@ class BackgroundRuns : public QObject {
     // A window that loaded the forms and has the two rules, without any run going on.
     void loaded(Harness& h) {
         h.log->directories = QStringList{forms_folder()};
-        h.window->btn_add_folder->click();
-        h.window->wait_for_run();
-        h.window->rules = two_rules();
-        h.window->update_rule_list();
+        h.window->file_panel().add_folder();
+        h.window->runs().wait();
+        h.window->session().set_rules(two_rules());
     }
 
     static void cancel_cases() {
@@ -143,21 +145,24 @@ private slots:
         Harness h(true);
         MainWindow& w = *h.window;
         h.log->directories = QStringList{forms_folder()};
-        const auto after_click = cancel_at(w, static_cast<CancelAt>(at), kForms);
-        w.btn_add_folder->click();
-        QVERIFY(w.run->busy());
-        QVERIFY(!w.btn_add_file->isEnabled() && !w.rule_panel->isEnabled());
-        QVERIFY(w.btn_cancel->isVisibleTo(&w) && w.progress_bar->isVisibleTo(&w));
+        const auto after_click = cancel_at(h, static_cast<CancelAt>(at), kForms);
+        QPushButton* add_file = button(w, QStringLiteral("添加文件"));
+        QWidget* cancel = child(w, "cancel_button");
+        QWidget* bar = child(w, "progress_bar");
+        button(w, QStringLiteral("添加文件夹"))->click();
+        QVERIFY(w.runs().busy());
+        QVERIFY(!add_file->isEnabled() && !w.rule_panel().isEnabled());
+        QVERIFY(cancel->isVisibleTo(&w) && bar->isVisibleTo(&w));
         after_click();
-        w.wait_for_run();
+        w.runs().wait();
 
-        const int n = static_cast<int>(w.processor.documents.size());
+        const int n = static_cast<int>(w.session().documents().size());
         QVERIFY(file_list_paired(w));
-        QVERIFY(!w.btn_cancel->isVisibleTo(&w) && !w.progress_bar->isVisibleTo(&w));
-        QVERIFY(w.btn_add_file->isEnabled() && w.rule_panel->isEnabled());
+        QVERIFY(!cancel->isVisibleTo(&w) && !bar->isVisibleTo(&w));
+        QVERIFY(add_file->isEnabled() && w.rule_panel().isEnabled());
         Harness sync;
         sync.log->directories = QStringList{forms_folder()};
-        sync.window->add_folder();
+        sync.window->file_panel().add_folder();
         const QStringList all = document_paths(*sync.window);
         switch (static_cast<CancelAt>(at)) {
         case CancelAt::Start:
@@ -168,11 +173,11 @@ private slots:
             break;
         case CancelAt::End:
             QCOMPARE(document_paths(w), all);
-            QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+            QCOMPARE(status_text(w), QStringLiteral("就绪"));
             return;
         }
         QCOMPARE(document_paths(w), all.mid(0, n));
-        QCOMPARE(w.status_label->text(), QStringLiteral("已取消添加，已加载 %1 个文件").arg(n));
+        QCOMPARE(status_text(w), QStringLiteral("已取消添加，已加载 %1 个文件").arg(n));
     }
 
     // Extraction and preview: cancelled before their last document, the results (and the table)
@@ -196,37 +201,40 @@ private slots:
         QFETCH(int, at);
         Harness sync;
         loaded(sync);
-        sync.window->start_extract();
-        const QStringList all = shown(sync.window->results);
-        sync.window->preview_results();
-        const QStringList first = shown(sync.window->results);
+        sync.window->results_panel().start_extract();
+        const QStringList all = shown(sync.window->session().results());
+        sync.window->results_panel().preview_results();
+        const QStringList first = shown(sync.window->session().results());
         QCOMPARE(all.size(), kForms * 2);
 
         Harness h(true);
         MainWindow& w = *h.window;
         loaded(h);
+        QPushButton* extract = button(w, QStringLiteral("开始提取"));
+        QPushButton* preview_button = button(w, QStringLiteral("预览结果"));
+        auto* table = child<QTableWidget>(w, "result_table");
         // Earlier results: a preview before an extraction, an extraction before a preview.
-        (preview ? w.btn_extract : w.btn_preview)->click();
-        w.wait_for_run();
-        const QStringList earlier = shown(w.results);
-        const int earlier_rows = w.result_table->rowCount();
+        (preview ? extract : preview_button)->click();
+        w.runs().wait();
+        const QStringList earlier = shown(w.session().results());
+        const int earlier_rows = table->rowCount();
 
-        const auto after_click = cancel_at(w, static_cast<CancelAt>(at), preview ? 1 : kForms);
-        (preview ? w.btn_preview : w.btn_extract)->click();
-        QVERIFY(w.run->busy() && !w.btn_extract->isEnabled() && !w.export_group->isEnabled());
+        const auto after_click = cancel_at(h, static_cast<CancelAt>(at), preview ? 1 : kForms);
+        (preview ? preview_button : extract)->click();
+        QVERIFY(w.runs().busy() && !extract->isEnabled() && !exports(w).isEnabled());
         after_click();
-        w.wait_for_run();
+        w.runs().wait();
 
         if (static_cast<CancelAt>(at) == CancelAt::End) {
-            QCOMPARE(shown(w.results), preview ? first : all);
-            QCOMPARE(w.result_table->rowCount(), w.results.size());
+            QCOMPARE(shown(w.session().results()), preview ? first : all);
+            QCOMPARE(table->rowCount(), w.session().results().size());
             return;
         }
-        QCOMPARE(shown(w.results), earlier);
-        QCOMPARE(w.result_table->rowCount(), earlier_rows);
-        QCOMPARE(w.status_label->text(), preview ? QStringLiteral("已取消预览，结果保持不变")
-                                                 : QStringLiteral("已取消提取，结果保持不变"));
-        QVERIFY(w.btn_extract->isEnabled());
+        QCOMPARE(shown(w.session().results()), earlier);
+        QCOMPARE(table->rowCount(), earlier_rows);
+        QCOMPARE(status_text(w), preview ? QStringLiteral("已取消预览，结果保持不变")
+                                         : QStringLiteral("已取消提取，结果保持不变"));
+        QVERIFY(extract->isEnabled());
     }
 
     // During a run the window handles events; clicks on its disabled buttons, a drop and the
@@ -238,31 +246,31 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The run waits at its start until the clicks below are done.
-        auto released = hold_run(w);
-        QSignalSpy ended(w.run, &BackgroundRun::finished);
-        w.btn_extract->click();
-        QVERIFY(w.run->busy());
+        auto released = hold_run(h);
+        QSignalSpy ended(&w.runs(), &RunControl::finished);
+        button(w, QStringLiteral("开始提取"))->click();
+        QVERIFY(w.runs().busy());
         bool timer_fired = false;
         QTimer::singleShot(0, [&] { timer_fired = true; });
         QTRY_VERIFY(timer_fired);
-        QVERIFY(w.run->busy());
+        QVERIFY(w.runs().busy());
 
-        QTest::mouseClick(w.btn_extract, Qt::LeftButton);
-        QTest::mouseClick(w.btn_export, Qt::LeftButton);
-        QTest::mouseClick(w.btn_add_folder, Qt::LeftButton);
-        w.start_extract();
-        w.add_dropped_paths({forms_folder()});
-        QCOMPARE(w.status_label->text(), QStringLiteral("正在处理，请等待完成或点击“取消”"));
+        QTest::mouseClick(button(w, QStringLiteral("开始提取")), Qt::LeftButton);
+        QTest::mouseClick(button(w, QStringLiteral("导出Excel")), Qt::LeftButton);
+        QTest::mouseClick(button(w, QStringLiteral("添加文件夹")), Qt::LeftButton);
+        w.results_panel().start_extract();
+        w.file_panel().add_paths({forms_folder()});
+        QCOMPARE(status_text(w), QStringLiteral("正在处理，请等待完成或点击“取消”"));
         QVERIFY(h.log->sequence.isEmpty());
 
         *released = true;
-        w.wait_for_run();
+        w.runs().wait();
         QTest::qWait(200);
         QCOMPARE(ended.size(), 1);
-        QVERIFY(!w.run->busy());
-        QCOMPARE(w.results.size(), kForms * 2);
-        QCOMPARE(w.processor.documents.size(), std::size_t{kForms});
-        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 12 条记录"));
+        QVERIFY(!w.runs().busy());
+        QCOMPARE(w.session().results().size(), kForms * 2);
+        QCOMPARE(w.session().documents().size(), std::size_t{kForms});
+        QCOMPARE(status_text(w), QStringLiteral("提取完成，共 12 条记录"));
     }
 
     // Export: a busy bar and "正在导出…"; cancelled, nothing is written and the workbook there
@@ -271,11 +279,11 @@ private slots:
         Harness h(true);
         MainWindow& w = *h.window;
         loaded(h);
-        w.btn_extract->click();
-        w.wait_for_run();
+        w.results_panel().start_extract();
+        w.runs().wait();
         const QString out_dir = dir->filePath(QStringLiteral("out"));
         QDir().mkpath(out_dir);
-        w.output_path->setText(out_dir);
+        exports(w).set_folder_text(out_dir);
         const QString target = out_dir + QStringLiteral("/提取结果.xlsx");
         QFile earlier(target);
         QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -283,22 +291,22 @@ private slots:
         earlier.close();
 
         h.log->answers = {true}; // replace it
-        w.btn_export->click();
-        QVERIFY(w.run->busy());
-        QCOMPARE(w.progress_bar->maximum(), 0);
-        QCOMPARE(w.status_label->text(), QStringLiteral("正在导出…"));
-        w.btn_cancel->click();
-        w.wait_for_run();
+        button(w, QStringLiteral("导出Excel"))->click();
+        QVERIFY(w.runs().busy());
+        QCOMPARE(child<QProgressBar>(w, "progress_bar")->maximum(), 0);
+        QCOMPARE(status_text(w), QStringLiteral("正在导出…"));
+        child<QPushButton>(w, "cancel_button")->click();
+        w.runs().wait();
         QCOMPARE(bytes_of(target), QByteArray("an earlier workbook"));
         QCOMPARE(QDir(out_dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
-        QCOMPARE(w.status_label->text(), QStringLiteral("已取消导出，未写入文件"));
+        QCOMPARE(status_text(w), QStringLiteral("已取消导出，未写入文件"));
         QVERIFY(h.log->informations.isEmpty() && h.log->warnings.isEmpty());
 
         h.log->answers = {true};
-        w.btn_export->click();
-        w.wait_for_run();
+        exports(w).export_excel();
+        w.runs().wait();
         QCOMPARE(bytes_of(target).left(2), QByteArray("PK"));
-        QCOMPARE(w.status_label->text(), QStringLiteral("导出成功"));
+        QCOMPARE(status_text(w), QStringLiteral("导出成功"));
         QCOMPARE(QDir(out_dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -313,40 +321,37 @@ private slots:
         QFETCH(bool, as_template);
         Harness h(true);
         MainWindow& w = *h.window;
-        const testkit::PathOverride office(
-            testkit::write_office_stand_in(dir->filePath(QStringLiteral("office")),
-                                           QStringLiteral("sleep 30")));
+        const testkit::PathOverride office(testkit::write_office_stand_in(
+            dir->filePath(QStringLiteral("office")), QStringLiteral("sleep 30")));
         const std::string compound = testkit::compound_file({"WordDocument", "1Table"});
         const QString old_doc = dir->filePath(QStringLiteral("旧.doc"));
         QFile f(old_doc);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(compound.data(), static_cast<qint64>(compound.size()));
         f.close();
-        w.rules = two_rules();
-        w.update_rule_list();
-        const QString before_template = w.template_file;
+        w.session().set_rules(two_rules());
+        const QString before_template = w.session().template_path();
 
         QElapsedTimer clock;
         clock.start();
         if (as_template) {
-            w.radio_template->click();
-            w.choose_template(old_doc);
+            child<QRadioButton>(w, "template_mode")->click();
+            template_row(w).choose_template(old_doc);
         } else {
             h.log->file_lists = {{old_doc}};
-            w.btn_add_file->click();
+            w.file_panel().add_files();
         }
-        QVERIFY(w.run->busy());
+        QVERIFY(w.runs().busy());
         QTest::qWait(300);
-        w.btn_cancel->click();
-        w.wait_for_run();
+        child<QPushButton>(w, "cancel_button")->click();
+        w.runs().wait();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(w.processor.documents.empty());
-        QCOMPARE(w.rules.size(), 2);
-        QCOMPARE(w.template_file, before_template);
-        QCOMPARE(w.template_path->text(), before_template);
+        QVERIFY(!w.session().has_documents());
+        QCOMPARE(w.session().rules().size(), 2);
+        QCOMPARE(w.session().template_path(), before_template);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), before_template);
         QVERIFY(h.log->questions.isEmpty() && h.log->informations.isEmpty());
-        QCOMPARE(w.status_label->text(), as_template
-                                             ? QStringLiteral("已取消读取模板")
+        QCOMPARE(status_text(w), as_template ? QStringLiteral("已取消读取模板")
                                              : QStringLiteral("已取消添加，已加载 0 个文件"));
     }
 
@@ -358,13 +363,13 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The run waits at its start until the window is closed for good.
-        auto released = hold_run(w);
+        auto released = hold_run(h);
         h.log->directories = QStringList{forms_folder()};
-        w.btn_add_folder->click();
+        w.file_panel().add_folder();
 
         h.log->answers = {false};
         QVERIFY(!w.close());
-        QVERIFY(w.isVisible() && w.run->busy());
+        QVERIFY(w.isVisible() && w.runs().busy());
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(h.log->questions[0].title, QStringLiteral("正在处理"));
 
@@ -374,11 +379,11 @@ private slots:
         clock.start();
         QVERIFY(w.close());
         QVERIFY(clock.elapsed() < 5000);
-        QVERIFY(!w.isVisible() && !w.run->busy());
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(!w.isVisible() && !w.runs().busy());
+        QVERIFY(!w.session().has_documents());
         // Nothing of the run comes afterwards: no box, no list.
         QTest::qWait(200);
-        QCOMPARE(w.file_list->count(), 0);
+        QVERIFY(w.file_panel().rows().isEmpty());
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("question:正在处理")} +
                                       QStringList{QStringLiteral("question:正在处理")});
 
@@ -389,15 +394,155 @@ private slots:
         QVERIFY(idle.log->questions.isEmpty());
     }
 
+    // Whatever escapes a run's work ends the run with its finish, told what it was, on a worker
+    // thread as on the calling one; a run that throws nothing has no failure.
+    void escapedExceptionsReachTheFinish_data() {
+        QTest::addColumn<bool>("synchronous");
+        QTest::addColumn<int>("thrown"); // 0: nothing, 1: bad_alloc, 2: runtime_error, 3: an int
+        QTest::addColumn<QString>("failure"); // empty: none
+        for (const bool synchronous : {false, true}) {
+            const char* how = synchronous ? "calling thread" : "worker";
+            QTest::addRow("%s, nothing", how) << synchronous << 0 << QString();
+            QTest::addRow("%s, out of memory", how)
+                << synchronous << 1 << QStringLiteral("内存不足，无法完成");
+            QTest::addRow("%s, its own words", how) << synchronous << 2 << QStringLiteral("坏了");
+            QTest::addRow("%s, not an exception", how)
+                << synchronous << 3 << QStringLiteral("未知错误");
+        }
+    }
+    void escapedExceptionsReachTheFinish() {
+        QFETCH(bool, synchronous);
+        QFETCH(int, thrown);
+        QFETCH(QString, failure);
+        BackgroundRun run(RunPolicy{synchronous, nullptr});
+        std::optional<RunEnd> end;
+        QVERIFY(run.start(
+            [thrown](const RunContext& context) {
+                context.report(1, 2);
+                switch (thrown) {
+                case 1:
+                    throw std::bad_alloc();
+                case 2:
+                    throw std::runtime_error("坏了");
+                case 3:
+                    throw 3;
+                default:
+                    break;
+                }
+            },
+            [&end](const RunEnd& e) { end = e; }));
+        QTRY_VERIFY(end.has_value());
+        QVERIFY(!run.busy());
+        QVERIFY(!end->cancelled);
+        QCOMPARE(end->failure.has_value(), !failure.isEmpty());
+        if (end->failure) {
+            QCOMPARE(end->failure->text, failure);
+            QVERIFY(end->failure->kind ==
+                    (thrown == 1 ? ErrorKind::OutOfMemory : ErrorKind::Failed));
+        }
+    }
+
+    // An exception on the run's thread reaches the window as a failure with its text: adding
+    // keeps the documents there before it (none of the run's), extraction shows what it had
+    // extracted, a template or a workbook is not taken. Memory running out in the middle of the
+    // run is the case in point.
+    void failedRunsSaySo_data() {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("adding") << "adding" << QStringLiteral("添加文件失败");
+        QTest::newRow("template") << "template" << QStringLiteral("模板加载失败");
+        QTest::newRow("extraction") << "extraction" << QStringLiteral("提取失败");
+        QTest::newRow("export") << "export" << QStringLiteral("导出失败");
+    }
+    void failedRunsSaySo() {
+        QFETCH(QString, run);
+        QFETCH(QString, title);
+        Harness h(true);
+        MainWindow& w = *h.window;
+        h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("先/0.docx")), 0)}};
+        w.file_panel().add_files();
+        w.runs().wait();
+        w.session().set_rules(two_rules());
+        w.results_panel().preview_results();
+        w.runs().wait();
+        const QStringList documents = document_paths(w);
+        exports(w).set_folder_text(dir->path());
+        const QString template_path =
+            write_form_template(dir->filePath(QStringLiteral("模板.docx")));
+
+        // The run's thread runs out of memory as the run reports its second document (or, with
+        // nothing to count, as it begins).
+        const int at = run == QLatin1String("adding") || run == QLatin1String("extraction") ? 2 : 0;
+        h.steps->set([at](int done) {
+            if (done == at) {
+                throw std::bad_alloc();
+            }
+        });
+        if (run == QLatin1String("adding")) {
+            h.log->directories = QStringList{forms_folder()};
+            w.file_panel().add_folder();
+        } else if (run == QLatin1String("template")) {
+            template_row(w).choose_template(template_path);
+        } else if (run == QLatin1String("extraction")) {
+            h.log->directories = QStringList{forms_folder()};
+            h.steps->set(nullptr);
+            w.file_panel().add_folder();
+            w.runs().wait();
+            h.steps->set([](int done) {
+                if (done == 2) {
+                    throw std::bad_alloc();
+                }
+            });
+            w.results_panel().start_extract();
+        } else {
+            exports(w).export_excel();
+        }
+        w.runs().wait();
+        h.steps->set(nullptr);
+
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, title);
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("内存不足，无法完成"));
+        if (run == QLatin1String("template")) {
+            // As for a template that cannot be read: the box says it, the line is as it was.
+            QCOMPARE(status_text(w), QStringLiteral("预览完成"));
+        } else {
+            QCOMPARE(status_text(w), title);
+            QCOMPARE(status_style(w), QStringLiteral("color: #E74C3C;"));
+        }
+        QVERIFY(h.log->informations.isEmpty() && h.log->questions.isEmpty());
+        QVERIFY(button(w, QStringLiteral("开始提取"))->isEnabled() && w.rule_panel().isEnabled() &&
+                exports(w).isEnabled());
+        if (run == QLatin1String("adding")) {
+            QCOMPARE(document_paths(w), documents);
+            QVERIFY(file_list_paired(w));
+        } else if (run == QLatin1String("template")) {
+            QCOMPARE(w.session().rules(), two_rules());
+            QCOMPARE(w.session().template_path(), template_path);
+        } else if (run == QLatin1String("extraction")) {
+            // The results of the documents done before memory ran out, said plainly.
+            QCOMPARE(w.session().results().size(), 2 * 2);
+            QVERIFY(!w.session().results_stale());
+        } else {
+            QVERIFY(QDir(dir->path()).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+        }
+    }
+
     // The coloured buttons: their colour, darker pressed, and grey while disabled, so that a
     // disabled one never looks ready. (Offscreen windows have no pointer to hover with.)
     void colouredButtonsShowTheirState_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("pressed");
-        QTest::newRow("开始提取") << "extract" << "#27AE60" << "#1E8449";
-        QTest::newRow("导出Excel") << "export" << "#2E86AB" << "#1A5276";
-        QTest::newRow("查看教程") << "help" << "#F39C12" << "#B9770E";
+        QTest::newRow("开始提取") << "extract"
+                                  << "#27AE60"
+                                  << "#1E8449";
+        QTest::newRow("导出Excel") << "export"
+                                   << "#2E86AB"
+                                   << "#1A5276";
+        QTest::newRow("查看教程") << "help"
+                                  << "#F39C12"
+                                  << "#B9770E";
     }
     void colouredButtonsShowTheirState() {
         QFETCH(QString, button);
@@ -405,9 +550,7 @@ private slots:
         QFETCH(QString, pressed);
         Harness h;
         MainWindow& w = *h.window;
-        QPushButton* b = button == QLatin1String("extract")  ? w.btn_extract
-                         : button == QLatin1String("export") ? w.btn_export
-                                                             : w.help_btn;
+        auto* b = child<QPushButton>(w, qPrintable(button + QStringLiteral("_button")));
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));

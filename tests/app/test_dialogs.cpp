@@ -144,7 +144,7 @@ private slots:
             }
             closed_by_button = !d->isVisible();
         });
-        h.window->help_btn->click();
+        child<QPushButton>(*h.window, "help_button")->click();
 
         QCOMPARE(title, QStringLiteral("使用教程"));
         QCOMPARE(min, QSize(600, 450));

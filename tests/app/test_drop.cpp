@@ -117,10 +117,10 @@ private slots:
         QVERIFY(answer.accepted);
         QCOMPARE(answer.action, Qt::CopyAction);
         // The source is let go before the documents are read and the box is shown.
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(!w.session().has_documents());
         QVERIFY(h.log->warnings.isEmpty());
 
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{5});
+        QTRY_COMPARE(w.session().documents().size(), std::size_t{5});
         const QStringList paths = document_paths(w);
         QCOMPARE(paths.first(), first);
         QCOMPARE((QSet<QString>{paths[1], paths[2]}), (QSet<QString>{in_folder, in_subfolder}));
@@ -138,13 +138,13 @@ private slots:
         MainWindow& w = *h.window;
         const QString chosen = docx(QStringLiteral("甲/报告.docx"));
         h.log->file_lists = {{chosen}};
-        w.add_files();
+        w.file_panel().add_files();
         const QString same_name = docx(QStringLiteral("乙/报告.docx"));
         const QString other = docx(QStringLiteral("乙/其他.docx"));
-        w.add_dropped_paths({same_name, chosen, other});
+        w.file_panel().add_paths({same_name, chosen, other});
         QCOMPARE(document_paths(w), (QStringList{chosen, same_name, other}));
         QVERIFY(file_list_paired(w));
-        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 1 个已在列表中的文件"));
+        QCOMPARE(status_text(w), QStringLiteral("已跳过 1 个已在列表中的文件"));
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -164,9 +164,9 @@ private slots:
                                   QStringLiteral("./缺失.docx")});
         QDir::setCurrent(started_in);
         // The window is shown before anything is read.
-        QVERIFY(w.processor.documents.empty());
+        QVERIFY(!w.session().has_documents());
 
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{3});
+        QTRY_COMPARE(w.session().documents().size(), std::size_t{3});
         const QStringList paths = document_paths(w);
         QCOMPARE((QSet<QString>{paths[0], paths[1]}), (QSet<QString>{in_folder, in_subfolder}));
         QCOMPARE(paths[2], single);
@@ -178,7 +178,7 @@ private slots:
         Harness plain_start;
         plain_start.window->add_command_line_paths({QStringLiteral("velmora")});
         QCoreApplication::processEvents();
-        QVERIFY(plain_start.window->processor.documents.empty());
+        QVERIFY(!plain_start.window->session().has_documents());
         QVERIFY(plain_start.log->sequence.isEmpty());
     }
 
@@ -214,8 +214,8 @@ private slots:
         QApplication::sendEvent(&w, &drop);
         QVERIFY(!drop.isAccepted());
         QCoreApplication::processEvents();
-        QVERIFY(w.processor.documents.empty());
-        QCOMPARE(w.file_list->count(), 0);
+        QVERIFY(!w.session().has_documents());
+        QVERIFY(w.file_panel().rows().isEmpty());
         QVERIFY(h.log->sequence.isEmpty());
     }
 
@@ -225,23 +225,25 @@ private slots:
         MainWindow& w = *h.window;
         const QString a = docx(QStringLiteral("a.docx"));
         const QString b = docx(QStringLiteral("b.docx"));
+        auto* name = child<QLineEdit>(w, "rule_name");
+        auto* template_field = child<QLineEdit>(w, "template_path");
         const auto first = carrying(local({a}));
-        const Answer on_name = drag(w.rule_name, *first, kCopyOrMove, true, Qt::ShiftModifier);
+        const Answer on_name = drag(name, *first, kCopyOrMove, true, Qt::ShiftModifier);
         QVERIFY(on_name.accepted);
         QCOMPARE(on_name.action, Qt::CopyAction);
         // Two documents are not a template: the read-only template field passes them on.
         const auto second = carrying(local({b, docx(QStringLiteral("c.docx"))}));
-        QVERIFY(drag(w.template_path, *second, kCopyOrMove, true).accepted);
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{3});
+        QVERIFY(drag(template_field, *second, kCopyOrMove, true).accepted);
+        QTRY_COMPARE(w.session().documents().size(), std::size_t{3});
         QCOMPARE(document_paths(w).mid(0, 2), (QStringList{a, b}));
-        QVERIFY(w.rule_name->text().isEmpty());
-        QVERIFY(w.template_path->text().isEmpty());
+        QVERIFY(name->text().isEmpty());
+        QVERIFY(template_field->text().isEmpty());
 
         QMimeData words;
         words.setText(QStringLiteral("工程名称"));
-        QVERIFY(drag(w.rule_name, words, kCopyOrMove, true).accepted);
-        QCOMPARE(w.rule_name->text(), QStringLiteral("工程名称"));
-        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+        QVERIFY(drag(name, words, kCopyOrMove, true).accepted);
+        QCOMPARE(name->text(), QStringLiteral("工程名称"));
+        QCOMPARE(w.session().documents().size(), std::size_t{3});
     }
 
     // The template field takes one Word file as choosing it would; the output folder field
@@ -249,33 +251,35 @@ private slots:
     void fieldsTakeTheFileOrFolderTheyName() {
         Harness h;
         MainWindow& w = *h.window;
-        w.radio_template->click();
+        child<QRadioButton>(w, "template_mode")->click();
+        auto* template_field = child<QLineEdit>(w, "template_path");
+        auto* output_field = child<QLineEdit>(w, "output_path");
         const QString template_file =
             write_form_template(dir->filePath(QStringLiteral("模板.docx")));
         const auto one_template = carrying(local({template_file}));
-        const Answer on_template = drag(w.template_path, *one_template, kCopyOrMove, true);
+        const Answer on_template = drag(template_field, *one_template, kCopyOrMove, true);
         QVERIFY(on_template.accepted);
         QCOMPARE(on_template.action, Qt::CopyAction);
-        QTRY_COMPARE(w.template_file, template_file);
-        QCOMPARE(w.template_path->text(), template_file);
-        QCOMPARE(w.rules.size(), 4);
+        QTRY_COMPARE(w.session().template_path(), template_file);
+        QCOMPARE(template_field->text(), template_file);
+        QCOMPARE(w.session().rules().size(), 4);
         QCOMPARE(h.log->informations.last().title, QStringLiteral("模板加载成功"));
 
         const QString folder = dir->filePath(QStringLiteral("输出"));
         QVERIFY(QDir().mkpath(folder));
         const auto one_folder = carrying(local({folder}));
-        QVERIFY(drag(w.output_path, *one_folder, kCopyOrMove, true).accepted);
-        QCOMPARE(w.output_path->text(), QDir::toNativeSeparators(folder));
+        QVERIFY(drag(output_field, *one_folder, kCopyOrMove, true).accepted);
+        QCOMPARE(exports(w).folder_text(), QDir::toNativeSeparators(folder));
 
         // A folder on the template field, and a document on the output field, are files to add.
         docx(QStringLiteral("输出/甲.docx"));
-        QVERIFY(drag(w.template_path, *one_folder, kCopyOrMove, true).accepted);
+        QVERIFY(drag(template_field, *one_folder, kCopyOrMove, true).accepted);
         const QString loose = docx(QStringLiteral("乙.docx"));
         const auto one_document = carrying(local({loose}));
-        QVERIFY(drag(w.output_path, *one_document, kCopyOrMove, true).accepted);
-        QTRY_COMPARE(w.processor.documents.size(), std::size_t{2});
-        QCOMPARE(w.output_path->text(), QDir::toNativeSeparators(folder));
-        QCOMPARE(w.template_file, template_file);
+        QVERIFY(drag(output_field, *one_document, kCopyOrMove, true).accepted);
+        QTRY_COMPARE(w.session().documents().size(), std::size_t{2});
+        QCOMPARE(exports(w).folder_text(), QDir::toNativeSeparators(folder));
+        QCOMPARE(w.session().template_path(), template_file);
         QCOMPARE(document_paths(w),
                  (QStringList{dir->filePath(QStringLiteral("输出/甲.docx")), loose}));
     }

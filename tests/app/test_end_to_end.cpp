@@ -39,13 +39,13 @@ class EndToEnd : public QObject {
             write_form(QStringLiteral("%1/%2.docx").arg(folder).arg(QChar('a' + i)), i);
         }
         h.log->directories = QStringList{folder};
-        h.window->btn_add_folder->click();
-        QCOMPARE(h.window->file_list->count(), 3);
+        button(*h.window, QStringLiteral("添加文件夹"))->click();
+        QCOMPARE(h.window->file_panel().rows().size(), 3);
         order.clear();
         paths.clear();
-        for (const WordDocument& doc : h.window->processor.documents) {
-            order << doc.file_name;
-            paths << QFileInfo(doc.file_path).absoluteFilePath();
+        for (const WordDocument& doc : h.window->session().documents()) {
+            order << doc.file_name();
+            paths << QFileInfo(doc.path()).absoluteFilePath();
         }
     }
     // The number of the document at position p of the set.
@@ -77,7 +77,7 @@ class EndToEnd : public QObject {
     }
     static void type_rule(MainWindow& w, RuleType type, const QString& name) {
         choose_rule_type(w, type);
-        type_text(w.rule_name, name);
+        type_text(child(w, "rule_name"), name);
     }
     static QStringList content_column(const QTableWidget* t) {
         QStringList out;
@@ -91,14 +91,14 @@ class EndToEnd : public QObject {
         MainWindow& w = *h.window;
         const QString out = dir->filePath(QStringLiteral("输出"));
         QVERIFY(QDir().mkpath(out));
-        w.output_path->setText(out);
-        w.output_name->setText(QStringLiteral("汇总"));
-        w.btn_export->click();
+        exports(w).set_folder_text(out);
+        exports(w).set_name_text(QStringLiteral("汇总"));
+        button(w, QStringLiteral("导出Excel"))->click();
         const QString written = out + QStringLiteral("/汇总.xlsx");
         QVERIFY2(h.log->warnings.isEmpty(),
                  qPrintable(h.log->warnings.value(0).title + h.log->warnings.value(0).text));
         QCOMPARE(h.log->informations.last().text, QStringLiteral("文件已保存到:\n") + written);
-        QCOMPARE(w.status_label->text(), QStringLiteral("导出成功"));
+        QCOMPARE(status_text(w), QStringLiteral("导出成功"));
 
         QProcess reader;
         reader.setProcessChannelMode(QProcess::MergedChannels);
@@ -123,33 +123,33 @@ private slots:
         add_documents(h);
 
         type_rule(w, RuleType::KEYWORD_AFTER, QStringLiteral("工程名称"));
-        type_text(w.keyword1, QStringLiteral("工程名称"));
-        w.btn_add_rule->click();
+        type_text(child(w, "keyword1"), QStringLiteral("工程名称"));
+        child<QPushButton>(w, "add_rule")->click();
         type_rule(w, RuleType::PARAGRAPH, QStringLiteral("验收结论"));
-        type_text(w.keyword1, QStringLiteral("验收结论"));
-        w.btn_add_rule->click();
+        type_text(child(w, "keyword1"), QStringLiteral("验收结论"));
+        child<QPushButton>(w, "add_rule")->click();
         type_rule(w, RuleType::CELL, QStringLiteral("施工单位"));
-        w.row_index->setValue(2);
-        w.col_index->setValue(2);
-        w.btn_add_rule->click();
+        child<QSpinBox>(w, "row_index")->setValue(2);
+        child<QSpinBox>(w, "col_index")->setValue(2);
+        child<QPushButton>(w, "add_rule")->click();
         type_rule(w, RuleType::ROW, QStringLiteral("表头"));
-        w.row_index->setValue(1);
-        w.btn_add_rule->click();
+        child<QSpinBox>(w, "row_index")->setValue(1);
+        child<QPushButton>(w, "add_rule")->click();
         type_rule(w, RuleType::TABLE, QStringLiteral("整表"));
-        w.btn_add_rule->click();
+        child<QPushButton>(w, "add_rule")->click();
         type_rule(w, RuleType::IMAGE, QStringLiteral("现场照片"));
         choose_picture_mode(w, PictureMode::BY_POSITION);
-        w.image_table->setValue(1);
-        w.image_row->setValue(2);
-        w.image_col->setValue(3);
-        w.btn_add_rule->click();
+        child<QSpinBox>(w, "image_table")->setValue(1);
+        child<QSpinBox>(w, "image_row")->setValue(2);
+        child<QSpinBox>(w, "image_col")->setValue(3);
+        child<QPushButton>(w, "add_rule")->click();
         type_rule(w, RuleType::IMAGE, QStringLiteral("第二张图"));
         choose_picture_mode(w, PictureMode::BY_NUMBER);
-        w.image_index->setValue(1);
-        w.btn_add_rule->click();
-        QCOMPARE(w.rule_list->count(), 7);
+        child<QSpinBox>(w, "image_index")->setValue(1);
+        child<QPushButton>(w, "add_rule")->click();
+        QCOMPARE(w.rule_panel().rows().size(), 7);
 
-        w.btn_preview->click();
+        button(w, QStringLiteral("预览结果"))->click();
         const auto document_rows = [](int k) {
             const QString n = QString::number(k);
             return QStringList{QStringLiteral("一号楼") + n,
@@ -160,17 +160,19 @@ private slots:
                                QStringLiteral("[图片]"),
                                QStringLiteral("[图片]")};
         };
-        QCOMPARE(content_column(w.result_table), document_rows(number_at(0)));
-        QCOMPARE(w.result_table->item(5, 3)->toolTip(),
+        QCOMPARE(content_column(child<QTableWidget>(w, "result_table")),
+                 document_rows(number_at(0)));
+        QCOMPARE(child<QTableWidget>(w, "result_table")->item(5, 3)->toolTip(),
                  QStringLiteral("图片数据: %1 bytes").arg(cell_picture_bytes(number_at(0)).size()));
 
-        w.btn_extract->click();
-        QCOMPARE(w.result_table->rowCount(), 21);
+        button(w, QStringLiteral("开始提取"))->click();
+        QCOMPARE(child<QTableWidget>(w, "result_table")->rowCount(), 21);
         for (int p = 0; p < 3; ++p) {
-            QCOMPARE(content_column(w.result_table).mid(7 * p, 7), document_rows(number_at(p)));
-            QCOMPARE(w.result_table->item(7 * p, 0)->text(), order[p]);
+            QCOMPARE(content_column(child<QTableWidget>(w, "result_table")).mid(7 * p, 7),
+                     document_rows(number_at(p)));
+            QCOMPARE(child<QTableWidget>(w, "result_table")->item(7 * p, 0)->text(), order[p]);
         }
-        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 21 条记录"));
+        QCOMPARE(status_text(w), QStringLiteral("提取完成，共 21 条记录"));
 
         export_and_check(h, QStringLiteral("rules"));
     }
@@ -181,21 +183,21 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         add_documents(h);
-        w.radio_template->click();
-        QVERIFY(w.template_widget->isVisible());
-        QVERIFY(!w.custom_widget->isVisible());
+        child<QRadioButton>(w, "template_mode")->click();
+        QVERIFY(template_row(w).isVisible());
+        QVERIFY(!editor(w).isVisible());
 
         h.log->files =
             QStringList{write_form_template(dir->filePath(QStringLiteral("模板/模板.docx")))};
-        w.btn_select_template->click();
+        button(w, QStringLiteral("选择模板"))->click();
         QCOMPARE(h.log->informations.last().text, QStringLiteral("已加载 4 个提取规则"));
 
-        w.btn_extract->click();
+        button(w, QStringLiteral("开始提取"))->click();
         const QString n = QString::number(number_at(1));
-        QCOMPARE(content_column(w.result_table).mid(4, 4),
+        QCOMPARE(content_column(child<QTableWidget>(w, "result_table")).mid(4, 4),
                  (QStringList{QStringLiteral("工程名称：一号楼") + n, QStringLiteral("合格") + n,
                               QStringLiteral("甲公司") + n, QStringLiteral("[图片]")}));
-        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 12 条记录"));
+        QCOMPARE(status_text(w), QStringLiteral("提取完成，共 12 条记录"));
 
         export_and_check(h, QStringLiteral("template"));
     }

@@ -25,12 +25,12 @@ class ExportPanel : public QObject {
     // One document and one rule, previewed: the window holds one result.
     void previewed(Harness& h) {
         h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("docs/a.docx")), 0)}};
-        h.window->add_files();
+        h.window->file_panel().add_files();
         ExtractRule rule;
         rule.name = QStringLiteral("工程名称");
         rule.keyword = QStringLiteral("工程名称");
-        h.window->rules = {rule};
-        h.window->preview_results();
+        h.window->session().set_rules({rule});
+        h.window->results_panel().preview_results();
     }
     static QByteArray head(const QString& path, int n = 2) {
         QFile f(path);
@@ -81,7 +81,7 @@ private slots:
         QString shown;
         {
             Harness h;
-            shown = h.window->output_path->text();
+            shown = exports(*h.window).folder_text();
         }
         qputenv("HOME", saved_home);
         if (saved_config.isNull()) {
@@ -96,23 +96,24 @@ private slots:
     void fieldsAtStart() {
         Harness h;
         MainWindow& w = *h.window;
-        QVERIFY(QFileInfo(w.output_path->text()).isDir());
-        QCOMPARE(w.output_name->text(), QStringLiteral("提取结果"));
-        QCOMPARE(w.btn_browse->text(), QStringLiteral("浏览"));
-        QCOMPARE(w.btn_export->text(), QStringLiteral("导出Excel"));
-        QCOMPARE(button_face(w.btn_export), QColor(QStringLiteral("#2E86AB")));
+        QVERIFY(QFileInfo(exports(w).folder_text()).isDir());
+        QCOMPARE(exports(w).name_text(), QStringLiteral("提取结果"));
+        QCOMPARE(exports(w).title(), QStringLiteral("导出设置"));
+        QVERIFY(exports(w).isAncestorOf(button(w, QStringLiteral("浏览"))));
+        QPushButton* export_button = button(exports(w), QStringLiteral("导出Excel"));
+        QCOMPARE(button_face(export_button), QColor(QStringLiteral("#2E86AB")));
     }
 
     void browseReplacesTheFolderUnlessCancelled() {
         Harness h;
         MainWindow& w = *h.window;
-        const QString before = w.output_path->text();
-        w.btn_browse->click();
+        const QString before = exports(w).folder_text();
+        button(w, QStringLiteral("浏览"))->click();
         QCOMPARE(h.log->dialogs, QStringList{QStringLiteral("选择输出目录||")});
-        QCOMPARE(w.output_path->text(), before);
+        QCOMPARE(exports(w).folder_text(), before);
         h.log->directories = QStringList{dir->path()};
-        w.btn_browse->click();
-        QCOMPARE(w.output_path->text(), dir->path());
+        button(w, QStringLiteral("浏览"))->click();
+        QCOMPARE(exports(w).folder_text(), dir->path());
     }
 
     void refusedBeforeWriting_data() {
@@ -144,16 +145,16 @@ private slots:
         } else {
             // Documents and rules are there, but nothing was extracted yet.
             h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("a.docx")), 0)}};
-            w.add_files();
-            w.rules = {ExtractRule{}};
+            w.file_panel().add_files();
+            w.session().set_rules({ExtractRule{}});
         }
-        w.status_label->setText(QStringLiteral("earlier"));
-        w.output_path->setText(folder.replace(QStringLiteral("{tmp}"), dir->path()));
-        w.btn_export->click();
+        w.status_row().show_status(QStringLiteral("earlier"), Tone::Success);
+        exports(w).set_folder_text(folder.replace(QStringLiteral("{tmp}"), dir->path()));
+        button(w, QStringLiteral("导出Excel"))->click();
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
         QCOMPARE(h.log->warnings[0].text, text.replace(QStringLiteral("{tmp}"), dir->path()));
-        QCOMPARE(w.status_label->text(), QStringLiteral("earlier"));
+        QCOMPARE(status_text(w), QStringLiteral("earlier"));
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.xlsx")}), QStringList());
     }
 
@@ -163,20 +164,22 @@ private slots:
         MainWindow& w = *h.window;
         previewed(h);
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("提取结果.xlsx")));
-        w.output_path->setText(dir->path());
-        w.btn_export->click();
+        exports(w).set_folder_text(dir->path());
+        button(w, QStringLiteral("导出Excel"))->click();
         QVERIFY(h.log->questions.isEmpty());
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("导出失败"));
         // The exporter's own words, unchanged.
-        const QString path = w.output_path->text() + QStringLiteral("/提取结果.xlsx");
-        const QString said = ExcelExporter().export_results(path, w.results).error;
+        const QString path = exports(w).folder_text() + QStringLiteral("/提取结果.xlsx");
+        const Result<ExportReport> exported = export_results(path, w.session().results());
+        QVERIFY(!exported);
+        const QString said = exported.error().text;
         QVERIFY(!said.isEmpty());
         QCOMPARE(h.log->warnings[0].text, said);
         QVERIFY(h.log->informations.isEmpty());
-        QCOMPARE(w.status_label->text(), QStringLiteral("导出失败"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #E74C3C;"));
-        QCOMPARE(w.results.size(), 1);
+        QCOMPARE(status_text(w), QStringLiteral("导出失败"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #E74C3C;"));
+        QCOMPARE(w.session().results().size(), 1);
     }
 
     // A table longer than a sheet: the workbook is written, its last row and a warning say that
@@ -197,10 +200,11 @@ private slots:
         ExtractRule name;
         name.name = QStringLiteral("工程名称");
         const QString doc = dir->filePath(QStringLiteral("a.docx"));
-        w.results = {make_result(doc, QStringLiteral("a.docx"), whole, table),
-                     make_result(doc, QStringLiteral("a.docx"), name, QStringLiteral("一号楼"))};
-        w.output_path->setText(dir->path());
-        w.btn_export->click();
+        w.session().set_results(
+            {make_result(doc, QStringLiteral("a.docx"), whole, table),
+             make_result(doc, QStringLiteral("a.docx"), name, QStringLiteral("一号楼"))});
+        exports(w).set_folder_text(dir->path());
+        button(w, QStringLiteral("导出Excel"))->click();
 
         const QString written = dir->filePath(QStringLiteral("提取结果.xlsx"));
         const QString full = QStringLiteral("工作簿已满：1 条结果未写入");
@@ -210,8 +214,8 @@ private slots:
         QCOMPARE(h.log->warnings[0].text,
                  QStringLiteral("文件已保存到:\n") + written + QStringLiteral("\n\n") + full);
         QVERIFY(h.log->informations.isEmpty());
-        QCOMPARE(w.status_label->text(), full);
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #F39C12;"));
+        QCOMPARE(status_text(w), full);
+        QCOMPARE(status_style(w), QStringLiteral("color: #F39C12;"));
     }
 
     void writesWhereTheFieldsSay_data() {
@@ -246,10 +250,10 @@ private slots:
         old.write("an older file of the same name");
         old.close();
 
-        w.output_path->setText(folder_text.replace(QStringLiteral("{tmp}"), dir->path()));
-        w.output_name->setText(name);
+        exports(w).set_folder_text(folder_text.replace(QStringLiteral("{tmp}"), dir->path()));
+        exports(w).set_name_text(name);
         h.log->answers = {true, true};
-        w.btn_export->click();
+        button(w, QStringLiteral("导出Excel"))->click();
         QVERIFY2(h.log->warnings.isEmpty(),
                  qPrintable(h.log->warnings.value(0).title + h.log->warnings.value(0).text));
         QCOMPARE(h.log->informations.size(), 1);
@@ -262,11 +266,11 @@ private slots:
                  QFileInfo(written).fileName() + QStringLiteral(" 已存在，是否替换？"));
         QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("替换"));
         QCOMPARE(h.log->questions[0].reject_text, QStringLiteral("取消"));
-        QCOMPARE(w.status_label->text(), QStringLiteral("导出成功"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        QCOMPARE(status_text(w), QStringLiteral("导出成功"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
         // The same results can be written again, and the fields stay as typed.
-        QCOMPARE(w.output_name->text(), name);
-        w.btn_export->click();
+        QCOMPARE(exports(w).name_text(), name);
+        button(w, QStringLiteral("导出Excel"))->click();
         QCOMPARE(h.log->informations.size(), 2);
         QCOMPARE(h.log->questions.size(), 2);
     }
@@ -281,13 +285,13 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("last week's workbook");
         old.close();
-        w.output_path->setText(dir->path());
+        exports(w).set_folder_text(dir->path());
         h.log->answers = {false};
-        w.btn_export->click();
+        button(w, QStringLiteral("导出Excel"))->click();
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(head(target, 100), QByteArray("last week's workbook"));
         QVERIFY(h.log->informations.isEmpty() && h.log->warnings.isEmpty());
-        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
+        QCOMPARE(status_text(w), QStringLiteral("预览完成"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("提取结果.xlsx")});
     }
@@ -304,11 +308,11 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         previewed(h);
-        w.rule_name->setText(QStringLiteral("后加的规则"));
-        w.add_rule();
-        w.output_path->setText(dir->path());
+        edit_entry(w, [](RuleEntry& e) { e.name = QStringLiteral("后加的规则"); });
+        editor(w).add_rule();
+        exports(w).set_folder_text(dir->path());
         h.log->answers = {export_anyway};
-        w.btn_export->click();
+        button(w, QStringLiteral("导出Excel"))->click();
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(h.log->questions[0].title, QStringLiteral("结果已过期"));
         QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("仍然导出"));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,13 +34,7 @@ class FilePanel : public QObject {
         }
         return path;
     }
-    static QStringList rows(const MainWindow& w) {
-        QStringList out;
-        for (int i = 0; i < w.file_list->count(); ++i) {
-            out << w.file_list->item(i)->text();
-        }
-        return out;
-    }
+    static QStringList rows(MainWindow& w) { return w.file_panel().rows(); }
     // A stand-in "soffice" first on PATH that turns each N.doc it is given into outdir/N.docx
     // (a copy of `package`), announcing each as LibreOffice does.
     QString stand_in_office(const QString& package) {
@@ -69,12 +64,22 @@ private slots:
     void panelWidgets() {
         Harness h;
         MainWindow& w = *h.window;
-        QCOMPARE(w.file_list->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(w.file_list->minimumHeight(), 280);
-        QCOMPARE(w.btn_add_file->text(), QStringLiteral("添加文件"));
-        QCOMPARE(w.btn_add_folder->text(), QStringLiteral("添加文件夹"));
-        QCOMPARE(w.btn_remove->text(), QStringLiteral("删除选中"));
-        QCOMPARE(w.btn_clear->text(), QStringLiteral("清空列表"));
+        auto* list = child<QListWidget>(w.file_panel(), "file_list");
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(list->minimumHeight(), 280);
+        QCOMPARE(w.file_panel().title(), QStringLiteral("待处理文件"));
+        // Two rows of two buttons under the list and its count.
+        auto* grid = w.file_panel().findChild<QGridLayout*>();
+        QVERIFY(grid);
+        const char* texts[] = {"添加文件", "添加文件夹", "删除选中", "清空列表"};
+        for (int i = 0; i < 4; ++i) {
+            int row = -1, column = -1, rows = 0, columns = 0;
+            grid->getItemPosition(
+                grid->indexOf(button(w.file_panel(), QString::fromUtf8(texts[i]))), &row, &column,
+                &rows, &columns);
+            QCOMPARE(row, i / 2);
+            QCOMPARE(column, i % 2);
+        }
     }
 
     // A path already listed is skipped, and the status line counts it; another folder's file of
@@ -87,26 +92,26 @@ private slots:
         const QString same_name = docx(QStringLiteral("丙/报告.docx"));
         h.log->file_lists = {{first, second}, {first, same_name, second}};
 
-        w.btn_add_file->click();
+        button(w, QStringLiteral("添加文件"))->click();
         QCOMPARE(h.log->dialogs, QStringList{QStringLiteral(
                                      "选择Word文档||Word文档 (*.docx *.doc);;所有文件 (*)")});
         QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx"), QStringLiteral("乙.docx")}));
         QCOMPARE(document_paths(w), (QStringList{first, second}));
         QVERIFY(file_list_paired(w));
-        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+        QCOMPARE(status_text(w), QStringLiteral("就绪"));
 
-        w.add_files();
+        w.file_panel().add_files();
         QCOMPARE(document_paths(w), (QStringList{first, second, same_name}));
         QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx（甲）"), QStringLiteral("乙.docx"),
                                        QStringLiteral("报告.docx（丙）")}));
-        QCOMPARE(w.file_list->item(2)->toolTip(), same_name);
+        QCOMPARE(child<QListWidget>(w, "file_list")->item(2)->toolTip(), same_name);
         QVERIFY(file_list_paired(w));
-        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 2 个已在列表中的文件"));
+        QCOMPARE(status_text(w), QStringLiteral("已跳过 2 个已在列表中的文件"));
         QVERIFY(h.log->warnings.isEmpty());
 
         // Once one of them is gone, the other needs no folder.
-        w.file_list->item(0)->setSelected(true);
-        w.remove_selected();
+        w.file_panel().select_rows({0});
+        w.file_panel().remove_selected();
         QCOMPARE(rows(w), (QStringList{QStringLiteral("乙.docx"), QStringLiteral("报告.docx")}));
     }
 
@@ -117,13 +122,13 @@ private slots:
         MainWindow& w = *h.window;
         const QString file = docx(QStringLiteral("甲/报告.docx"));
         h.log->file_lists = {{dir->filePath(QStringLiteral("甲/./乙/../报告.docx"))}};
-        w.add_files();
+        w.file_panel().add_files();
         QCOMPARE(document_paths(w), QStringList{file});
-        w.add_dropped_paths({file});
+        w.file_panel().add_paths({file});
         h.log->directories = QStringList{dir->filePath(QStringLiteral("甲/"))};
-        w.add_folder();
+        w.file_panel().add_folder();
         QCOMPARE(document_paths(w), QStringList{file});
-        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 1 个已在列表中的文件"));
+        QCOMPARE(status_text(w), QStringLiteral("已跳过 1 个已在列表中的文件"));
         const QString relative = QDir::current().relativeFilePath(file);
         QCOMPARE(document_path(relative), file);
     }
@@ -167,7 +172,7 @@ private slots:
         const QString bad = broken(QStringLiteral("坏.docx"));
         const QString missing = dir->filePath(QStringLiteral("无.docx"));
         h.log->file_lists = {{bad, good, missing}};
-        w.add_files();
+        w.file_panel().add_files();
         QCOMPARE(rows(w), QStringList{QStringLiteral("好.docx")});
         QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
@@ -183,7 +188,7 @@ private slots:
         QCOMPARE(failed[1], QStringLiteral("文件不存在: ") + missing);
 
         h.log->file_lists = {{bad}}; // only failures: the count says 0
-        w.add_files();
+        w.file_panel().add_files();
         QCOMPARE(h.log->warnings.size(), 2);
         QCOMPARE(h.log->warnings[1].text, QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
         QVERIFY(file_list_paired(w));
@@ -192,13 +197,14 @@ private slots:
     void cancelledDialogsChangeNothing() {
         Harness h;
         MainWindow& w = *h.window;
-        w.file_count_label->setText(QStringLiteral("untouched"));
-        w.add_files();
-        w.add_folder();
+        auto* count = child<QLabel>(w, "file_count");
+        count->setText(QStringLiteral("untouched"));
+        w.file_panel().add_files();
+        w.file_panel().add_folder();
         QCOMPARE(h.log->dialogs.size(), 2);
         QCOMPARE(h.log->dialogs[1], QStringLiteral("选择文件夹||"));
-        QCOMPARE(w.file_count_label->text(), QStringLiteral("untouched"));
-        QCOMPARE(w.file_list->count(), 0);
+        QCOMPARE(count->text(), QStringLiteral("untouched"));
+        QVERIFY(w.file_panel().rows().isEmpty());
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -207,7 +213,7 @@ private slots:
         MainWindow& w = *h.window;
         const QString single = docx(QStringLiteral("单个.docx"));
         h.log->file_lists = {{single}};
-        w.add_files();
+        w.file_panel().add_files();
 
         const QString tree = QStringLiteral("树");
         docx(tree + QStringLiteral("/一/报告.docx"));
@@ -215,10 +221,10 @@ private slots:
         docx(tree + QStringLiteral("/三.docx"));
         broken(tree + QStringLiteral("/坏.docx"));
         h.log->directories = QStringList{dir->filePath(tree), dir->filePath(tree)};
-        w.btn_add_folder->click();
+        button(w, QStringLiteral("添加文件夹"))->click();
 
-        QCOMPARE(w.file_list->count(), 4);
-        QCOMPARE(w.file_list->item(0)->text(), QStringLiteral("单个.docx"));
+        QCOMPARE(rows(w).size(), 4);
+        QCOMPARE(rows(w)[0], QStringLiteral("单个.docx"));
         QCOMPARE(rows(w).filter(QStringLiteral("报告.docx（")).size(), 2);
         QVERIFY(file_list_paired(w));
         QCOMPARE(h.log->warnings.size(), 1);
@@ -227,11 +233,11 @@ private slots:
         QVERIFY(h.log->warnings[0].details.contains(QStringLiteral("坏.docx")));
 
         // Again: the loaded ones are skipped and counted, the broken one fails again.
-        w.add_folder();
-        QCOMPARE(w.file_list->count(), 4);
+        w.file_panel().add_folder();
+        QCOMPARE(rows(w).size(), 4);
         QCOMPARE(h.log->warnings.last().text,
                  QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
-        QCOMPARE(w.status_label->text(), QStringLiteral("已跳过 3 个已在列表中的文件"));
+        QCOMPARE(status_text(w), QStringLiteral("已跳过 3 个已在列表中的文件"));
         QVERIFY(file_list_paired(w));
     }
 
@@ -240,9 +246,9 @@ private slots:
         docx(QStringLiteral("好/a.docx"));
         const QString folder = dir->filePath(QStringLiteral("好"));
         h.log->directories = QStringList{folder, folder};
-        h.window->add_folder();
-        h.window->add_folder(); // nothing new either
-        QCOMPARE(h.window->file_list->count(), 1);
+        h.window->file_panel().add_folder();
+        h.window->file_panel().add_folder(); // nothing new either
+        QCOMPARE(h.window->file_panel().rows().size(), 1);
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -266,11 +272,9 @@ private slots:
             paths << docx(QStringLiteral("%1.docx").arg(i));
         }
         h.log->file_lists = {paths};
-        w.add_files();
-        for (int row : select) {
-            w.file_list->item(row)->setSelected(true);
-        }
-        w.btn_remove->click();
+        w.file_panel().add_files();
+        w.file_panel().select_rows(select);
+        button(w, QStringLiteral("删除选中"))->click();
         QStringList expected;
         for (int i : kept) {
             expected << paths[i];
@@ -303,40 +307,40 @@ private slots:
 
         // What the status line said each time the run reported (after the window took it in).
         QStringList said;
-        connect(w.run, &BackgroundRun::progress, &w,
-                [&] { said << w.status_label->text(); });
+        connect(&w.runs(), &RunControl::progress, &w, [&] { said << status_text(w); });
 
         h.log->file_lists = {{single}};
-        w.btn_add_file->click();
-        w.wait_for_run();
+        w.file_panel().add_files();
+        w.runs().wait();
         h.log->directories = QStringList{dir->filePath(QStringLiteral("旧目录"))};
-        w.btn_add_folder->click();
-        w.wait_for_run();
+        w.file_panel().add_folder();
+        w.runs().wait();
         qputenv("PATH", saved_path);
 
-        QCOMPARE(w.processor.documents.size(), std::size_t{3});
+        QCOMPARE(w.session().documents().size(), std::size_t{3});
         QVERIFY(h.log->warnings.isEmpty());
         QVERIFY2(said.contains(QStringLiteral("正在转换: 旧.doc")),
                  qPrintable(said.join(QLatin1Char('|'))));
         // The two of the folder convert in one office run: reports close together merge.
         QVERIFY(said.contains(QStringLiteral("正在转换: 甲.doc")) ||
                 said.contains(QStringLiteral("正在转换: 乙.doc")));
-        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        QCOMPARE(status_text(w), QStringLiteral("就绪"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
     }
 
     void clearEmptiesListAndSet() {
         Harness h;
         MainWindow& w = *h.window;
-        w.btn_clear->click();
-        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
+        auto* count = child<QLabel>(w, "file_count");
+        button(w, QStringLiteral("清空列表"))->click();
+        QCOMPARE(count->text(), QStringLiteral("共 0 个文件"));
         h.log->file_lists = {{docx(QStringLiteral("a.docx")), docx(QStringLiteral("b.docx"))}};
-        w.add_files();
-        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 2 个文件"));
-        w.btn_clear->click();
-        QVERIFY(w.processor.documents.empty());
-        QCOMPARE(w.file_list->count(), 0);
-        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
+        w.file_panel().add_files();
+        QCOMPARE(count->text(), QStringLiteral("共 2 个文件"));
+        button(w, QStringLiteral("清空列表"))->click();
+        QVERIFY(!w.session().has_documents());
+        QVERIFY(w.file_panel().rows().isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("共 0 个文件"));
     }
 };
 

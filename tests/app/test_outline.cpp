@@ -22,6 +22,7 @@
 #ifdef VELMORA_EXAMPLE_RULES
 #include "report_layout.h"
 #endif
+#include "evaluate.h"
 #include "outline_dialog.h"
 #include "outline_rules.h"
 #include "rules_file.h"
@@ -66,6 +67,24 @@ QString write_outline_form(const QString& path) {
         .write(path);
 }
 
+// The dialog's parts, found by the names it gives them; tables by their numbers, from 1.
+QTableWidget* grid(const OutlineDialog* d, int table) {
+    return child<QTableWidget>(*d, (QByteArray("table_") + QByteArray::number(table)).constData());
+}
+QPushButton* table_title(const OutlineDialog* d, int table) {
+    return child<QPushButton>(*d,
+                              (QByteArray("table_title_") + QByteArray::number(table)).constData());
+}
+QListWidget* paragraphs(const OutlineDialog* d) {
+    return child<QListWidget>(*d, "paragraphs");
+}
+QListWidget* pictures(const OutlineDialog* d) {
+    return child<QListWidget>(*d, "pictures");
+}
+QString hint(const OutlineDialog* d) {
+    return child<QLabel>(*d, "hint")->text();
+}
+
 ExtractRule rule_of(RuleType type, const QString& name) {
     ExtractRule r;
     r.type = type;
@@ -82,12 +101,12 @@ class Outline : public QObject {
     void load(Harness& h) {
         h.log->file_lists = {{write_outline_form(dir->filePath(QStringLiteral("结构.docx"))),
                               write_form(dir->filePath(QStringLiteral("表单.docx")), 7)}};
-        h.window->add_files();
+        h.window->file_panel().add_files();
     }
 
     // Clicks the button and gives the dialog it opened, once shown.
     static OutlineDialog* open_outline(MainWindow& w) {
-        w.btn_outline->click();
+        button(w, QStringLiteral("查看文档结构"))->click();
         for (OutlineDialog* dialog : w.findChildren<OutlineDialog*>()) {
             if (dialog->isVisible()) {
                 return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
@@ -112,17 +131,18 @@ private slots:
     void buttonBesidePreviewEnabledWithDocuments() {
         Harness h;
         MainWindow& w = *h.window;
-        QCOMPARE(w.btn_outline->text(), QStringLiteral("查看文档结构"));
-        QCOMPARE(w.btn_outline->parentWidget(), w.btn_preview->parentWidget());
-        QVERIFY(!w.btn_outline->isEnabled());
+        QCOMPARE(button(w, QStringLiteral("查看文档结构"))->text(), QStringLiteral("查看文档结构"));
+        QCOMPARE(button(w, QStringLiteral("查看文档结构"))->parentWidget(),
+                 button(w, QStringLiteral("预览结果"))->parentWidget());
+        QVERIFY(!button(w, QStringLiteral("查看文档结构"))->isEnabled());
         load(h);
-        QVERIFY(w.btn_outline->isEnabled());
-        w.file_list->selectAll();
-        w.remove_selected();
-        QVERIFY(!w.btn_outline->isEnabled());
+        QVERIFY(button(w, QStringLiteral("查看文档结构"))->isEnabled());
+        w.file_panel().select_rows({0, 1});
+        w.file_panel().remove_selected();
+        QVERIFY(!button(w, QStringLiteral("查看文档结构"))->isEnabled());
         load(h);
-        w.clear_files();
-        QVERIFY(!w.btn_outline->isEnabled());
+        w.file_panel().clear_files();
+        QVERIFY(!button(w, QStringLiteral("查看文档结构"))->isEnabled());
     }
 
     void opensOnTheSelectedDocumentElseTheFirst() {
@@ -134,7 +154,7 @@ private slots:
         QCOMPARE(first->outline().file, QStringLiteral("结构.docx"));
         QVERIFY(!first->isModal()); // the editor stays usable beside it
 
-        w.file_list->setCurrentRow(1);
+        w.file_panel().select_rows({1});
         OutlineDialog* second = open_outline(w);
         QVERIFY(second);
         QCOMPARE(second->outline().file, QStringLiteral("表单.docx"));
@@ -148,11 +168,11 @@ private slots:
         load(h);
         OutlineDialog* d = open_outline(*h.window);
         QVERIFY(d);
-        QCOMPARE(d->table_grids.size(), 2);
-        QCOMPARE(d->paragraph_list->count(), 5);
-        QCOMPARE(d->table_titles.at(0)->text(), QStringLiteral("表格 1 · 3 行 × 3 列"));
+        QCOMPARE(d->findChildren<QTableWidget*>().size(), 2);
+        QCOMPARE(paragraphs(d)->count(), 5);
+        QCOMPARE(table_title(d, 1)->text(), QStringLiteral("表格 1 · 3 行 × 3 列"));
 
-        QTableWidget* t1 = d->table_grids.at(0);
+        QTableWidget* t1 = grid(d, 1);
         QCOMPARE(t1->rowCount(), 3);
         QCOMPARE(t1->columnCount(), 3);
         QCOMPARE(t1->horizontalHeaderItem(2)->text(), QStringLiteral("3"));
@@ -162,15 +182,15 @@ private slots:
         QVERIFY(t1->item(1, 2)->text().contains(QStringLiteral("［图片 1］")));
         QVERIFY(t1->item(1, 2)->background() != t1->item(1, 1)->background());
 
-        QTableWidget* t2 = d->table_grids.at(1);
+        QTableWidget* t2 = grid(d, 2);
         QCOMPARE(t2->rowSpan(0, 0), 2); // a cell merged down is drawn over both rows
         const QString long_text = QString::fromUtf8(kLongText);
         QVERIFY(t2->item(0, 1)->text().endsWith(QStringLiteral("…")));
         QVERIFY(t2->item(0, 1)->text().size() < long_text.size());
         QVERIFY(t2->item(0, 1)->toolTip().contains(long_text));
-        QVERIFY(d->paragraph_list->item(3)->text().endsWith(QStringLiteral("…")));
-        QCOMPARE(d->paragraph_list->item(3)->toolTip(), long_text);
-        QCOMPARE(d->picture_list->count(), 2);
+        QVERIFY(paragraphs(d)->item(3)->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(paragraphs(d)->item(3)->toolTip(), long_text);
+        QCOMPARE(pictures(d)->count(), 2);
     }
 
     // Each click fills the editor; adding then gives exactly the rule for what was clicked,
@@ -212,47 +232,47 @@ private slots:
         heading.keyword = QStringLiteral("一、验收结论：");
 
         const Case cases[] = {
-            {"cell_named_after_its_left_label", [&] { click_cell(d->table_grids[0], 1, 1); }, cell,
+            {"cell_named_after_its_left_label", [&] { click_cell(grid(d, 1), 1, 1); }, cell,
              QStringLiteral("甲公司")},
-            {"merged_cell_at_its_first_column", [&] { click_cell(d->table_grids[0], 2, 2); },
-             merged, QStringLiteral("宽")},
-            {"cell_beside_a_merge_named_after_it", [&] { click_cell(d->table_grids[1], 0, 1); },
-             down, QString::fromUtf8(kLongText)},
+            {"merged_cell_at_its_first_column", [&] { click_cell(grid(d, 1), 2, 2); }, merged,
+             QStringLiteral("宽")},
+            {"cell_beside_a_merge_named_after_it", [&] { click_cell(grid(d, 2), 0, 1); }, down,
+             QString::fromUtf8(kLongText)},
             {"row_header",
              [&] {
-                 QHeaderView* header = d->table_grids[0]->verticalHeader();
+                 QHeaderView* header = grid(d, 1)->verticalHeader();
                  QTest::mouseClick(
                      header->viewport(), Qt::LeftButton, {},
                      QPoint(header->width() / 2, header->sectionViewportPosition(1) + 4));
              },
              row, QStringList{QStringLiteral("施工单位"), QStringLiteral("甲公司"), QString()}},
-            {"table_title", [&] { d->table_titles[1]->click(); }, table, {}},
-            {"picture_cell_by_its_cell", [&] { click_cell(d->table_grids[0], 1, 2); }, by_cell, {}},
-            {"picture_by_number", [&] { click_item(d->picture_list, 0); }, by_number, {}},
-            {"label_and_value_line", [&] { click_item(d->paragraph_list, 0); }, label,
+            {"table_title", [&] { table_title(d, 2)->click(); }, table, {}},
+            {"picture_cell_by_its_cell", [&] { click_cell(grid(d, 1), 1, 2); }, by_cell, {}},
+            {"picture_by_number", [&] { click_item(pictures(d), 0); }, by_number, {}},
+            {"label_and_value_line", [&] { click_item(paragraphs(d), 0); }, label,
              QStringLiteral("一号楼")},
-            {"heading", [&] { click_item(d->paragraph_list, 1); }, heading,
+            {"heading", [&] { click_item(paragraphs(d), 1); }, heading,
              QStringLiteral("合格") + QString::fromUtf8(kLongText)},
         };
-        const WordDocument& doc = w.processor.documents.front();
+        const WordDocument& doc = w.session().documents().front();
         for (const Case& c : cases) {
-            const int before = w.rules.size();
+            const int before = w.session().rules().size();
             c.click();
-            QCOMPARE(w.rule_name->text(), c.expected.name);
-            w.add_rule();
-            QVERIFY2(w.rules.size() == before + 1, c.name);
-            QVERIFY2(w.rules.last() == c.expected, c.name);
+            QCOMPARE(editor(w).entry().name, c.expected.name);
+            editor(w).add_rule();
+            QVERIFY2(w.session().rules().size() == before + 1, c.name);
+            QVERIFY2(w.session().rules().last() == c.expected, c.name);
             if (!is_none(c.content)) {
-                QVERIFY2(w.processor.extract_by_rule(doc, w.rules.last()) == c.content, c.name);
+                QVERIFY2(extract_by_rule(doc, w.session().rules().last()) == c.content, c.name);
             }
-            QVERIFY2(d->hint_label->text().contains(c.expected.name), c.name);
+            QVERIFY2(hint(d).contains(c.expected.name), c.name);
         }
         // The picture rules take the pictures the outline numbers.
-        QCOMPARE(w.processor.extract_by_rule(doc, by_cell), w.processor.extract_by_rule(doc, [] {
-            ExtractRule r = rule_of(RuleType::IMAGE, QString());
-            r.image_index = 1;
-            return r;
-        }()));
+        QCOMPARE(extract_by_rule(doc, by_cell), extract_by_rule(doc, [] {
+                     ExtractRule r = rule_of(RuleType::IMAGE, QString());
+                     r.image_index = 1;
+                     return r;
+                 }()));
     }
 
     // Which rule a paragraph proposes, by its label, its value and the heading test.
@@ -301,25 +321,25 @@ private slots:
         load(h);
         OutlineDialog* d = open_outline(w);
         QVERIFY(d);
-        w.rule_name->setText(QStringLiteral("原样"));
-        click_item(d->paragraph_list, 3);
-        QCOMPARE(w.rule_name->text(), QStringLiteral("原样"));
-        QVERIFY(d->hint_label->text().contains(QStringLiteral("无法生成规则")));
+        edit_entry(w, [](RuleEntry& e) { e.name = QStringLiteral("原样"); });
+        click_item(paragraphs(d), 3);
+        QCOMPARE(editor(w).entry().name, QStringLiteral("原样"));
+        QVERIFY(hint(d).contains(QStringLiteral("无法生成规则")));
     }
 
     void clickInTemplateModeSwitchesToTheEditor() {
         Harness h;
         MainWindow& w = *h.window;
         load(h);
-        w.radio_template->setChecked(true);
-        QVERIFY(!h.shown(w.custom_widget));
+        child<QRadioButton>(w, "template_mode")->setChecked(true);
+        QVERIFY(!h.shown(&editor(w)));
         OutlineDialog* d = open_outline(w);
         QVERIFY(d);
-        d->table_titles[0]->click();
-        QCOMPARE(w.extract_mode, QStringLiteral("custom"));
-        QVERIFY(h.shown(w.custom_widget));
-        QVERIFY(w.radio_custom->isChecked());
-        QVERIFY(rule_type_at(w.rule_type_combo->currentIndex()) == RuleType::TABLE);
+        table_title(d, 1)->click();
+        QVERIFY(w.session().mode() == Session::Mode::Custom);
+        QVERIFY(h.shown(&editor(w)));
+        QVERIFY(child<QRadioButton>(w, "custom_mode")->isChecked());
+        QVERIFY(editor(w).entry().type == RuleType::TABLE);
     }
 
 #ifdef VELMORA_EXAMPLE_RULES
@@ -341,34 +361,35 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         h.log->file_lists = {{path}};
-        w.add_files();
+        w.file_panel().add_files();
         OutlineDialog* d = open_outline(w);
         QVERIFY(d);
         // Where a person sees each value: 施工单位's value, 主体结构's row, the second
         // table, the photo.
-        click_cell(d->table_grids[0], 0, 1);
-        w.add_rule();
-        QHeaderView* header = d->table_grids[1]->verticalHeader();
+        click_cell(grid(d, 1), 0, 1);
+        editor(w).add_rule();
+        QHeaderView* header = grid(d, 2)->verticalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->width() / 2, header->sectionViewportPosition(2) + 4));
-        w.add_rule();
-        d->table_titles[1]->click();
-        w.add_rule();
-        click_cell(d->table_grids[0], 0, 3);
-        w.add_rule();
+        editor(w).add_rule();
+        table_title(d, 2)->click();
+        editor(w).add_rule();
+        click_cell(grid(d, 1), 0, 3);
+        editor(w).add_rule();
 
-        const RulesReadResult sample = read_rules_file(QStringLiteral(VELMORA_EXAMPLE_RULES));
+        const Result<QList<ExtractRule>> sample =
+            read_rules_file(QStringLiteral(VELMORA_EXAMPLE_RULES));
         QVERIFY(sample);
         QList<ExtractRule> positions;
-        for (const ExtractRule& r : sample.rules) {
+        for (const ExtractRule& r : sample.value()) {
             if (r.type == RuleType::CELL || r.type == RuleType::ROW || r.type == RuleType::TABLE ||
                 r.type == RuleType::IMAGE) {
                 positions << r;
             }
         }
-        QCOMPARE(w.rules.size(), positions.size());
+        QCOMPARE(w.session().rules().size(), positions.size());
         for (int i = 0; i < positions.size(); ++i) {
-            ExtractRule clicked = w.rules[i];
+            ExtractRule clicked = w.session().rules()[i];
             clicked.name = positions[i].name; // the user confirms or changes the name
             QVERIFY2(clicked == positions[i], qPrintable(positions[i].name));
         }
@@ -381,17 +402,18 @@ private slots:
         load(h);
         ExtractRule rule = rule_of(RuleType::KEYWORD_AFTER, QStringLiteral("工程名称"));
         rule.keyword = QStringLiteral("工程名称");
-        w.rules = {rule};
-        QListWidget* list = w.file_list;
+        w.session().set_rules({rule});
+        auto* list = child<QListWidget>(w, "file_list");
         const QPoint second = list->visualItemRect(list->item(1)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-        QCOMPARE(w.results.size(), 1);
-        QCOMPARE(w.results[0].file, QStringLiteral("表单.docx"));
-        QCOMPARE(w.results[0].content, ExtractContent(QStringLiteral("一号楼7")));
-        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
-        w.preview_results();
-        QCOMPARE(w.results[0].file, QStringLiteral("结构.docx")); // the button takes the first
+        QCOMPARE(w.session().results().size(), 1);
+        QCOMPARE(w.session().results()[0].file, QStringLiteral("表单.docx"));
+        QCOMPARE(w.session().results()[0].content, ExtractContent(QStringLiteral("一号楼7")));
+        QCOMPARE(status_text(w), QStringLiteral("预览完成"));
+        w.results_panel().preview_results();
+        QCOMPARE(w.session().results()[0].file,
+                 QStringLiteral("结构.docx")); // the button takes the first
     }
 };
 

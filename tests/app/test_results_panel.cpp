@@ -43,9 +43,13 @@ struct Frame {
 class PaintRecorder : public QObject {
 public:
     explicit PaintRecorder(MainWindow& w)
-        : w_(w) {
-        w.progress_bar->installEventFilter(this);
-        w.status_label->installEventFilter(this);
+        : w_(w)
+        , bar_(child<QProgressBar>(w, "progress_bar"))
+        , label_(child<QLabel>(w, "status_label"))
+        , extract_(button(w, QStringLiteral("开始提取")))
+        , output_(child<QLineEdit>(w, "output_path")) {
+        bar_->installEventFilter(this);
+        label_->installEventFilter(this);
     }
     QList<Frame> frames;
     // The value the progress bar last showed on the screen, and how many documents the status
@@ -59,19 +63,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            if (watched == w_.progress_bar) {
-                bar_painted = w_.progress_bar->value();
-            } else if (w_.status_label->text().startsWith(QStringLiteral("正在处理")) &&
-                       w_.status_label->text() != last_named_) {
-                last_named_ = w_.status_label->text();
+            if (watched == bar_) {
+                bar_painted = bar_->value();
+            } else if (label_->text().startsWith(QStringLiteral("正在处理")) &&
+                       label_->text() != last_named_) {
+                last_named_ = label_->text();
                 ++documents_named;
             }
-            frames.append({watched == w_.progress_bar, w_.progress_bar->value(),
-                           w_.status_label->text(), w_.progress_bar->isVisible(),
-                           w_.btn_extract->isEnabled(), w_.progress_bar->geometry(),
-                           w_.status_label->geometry(),
-                           w_.status_label->width() >= w_.status_label->sizeHint().width(),
-                           w_.output_path->hasSelectedText(), w_.run->busy()});
+            frames.append({watched == bar_, bar_->value(), label_->text(), bar_->isVisible(),
+                           extract_->isEnabled(), bar_->geometry(), label_->geometry(),
+                           label_->width() >= label_->sizeHint().width(),
+                           output_->hasSelectedText(), w_.runs().busy()});
             if (!posted) {
                 posted = true;
                 QCoreApplication::postEvent(this, new QEvent(QEvent::User));
@@ -79,10 +81,14 @@ protected:
         }
         return false;
     }
-    void customEvent(QEvent*) override { posted_arrived_during_run = w_.run->busy(); }
+    void customEvent(QEvent*) override { posted_arrived_during_run = w_.runs().busy(); }
 
 private:
     MainWindow& w_;
+    QProgressBar* bar_;
+    QLabel* label_;
+    QPushButton* extract_;
+    QLineEdit* output_;
     QString last_named_;
 };
 
@@ -121,11 +127,11 @@ class ResultsPanel : public QObject {
             paths << write_form(dir->filePath(QStringLiteral("%1.docx").arg(QChar('a' + i))), i);
         }
         h.log->file_lists = {paths};
-        h.window->add_files();
-        h.window->wait_for_run();
-        h.window->rules = {keyword_rule(QStringLiteral("工程名称"), QStringLiteral("工程名称")),
-                           cell_rule(QStringLiteral("施工单位"), 2, 2)};
-        h.window->update_rule_list();
+        h.window->file_panel().add_files();
+        h.window->runs().wait();
+        h.window->session().set_rules(
+            {keyword_rule(QStringLiteral("工程名称"), QStringLiteral("工程名称")),
+             cell_rule(QStringLiteral("施工单位"), 2, 2)});
     }
     static QStringList column(const QTableWidget* t, int c) {
         QStringList out;
@@ -142,7 +148,7 @@ private slots:
     void panelLayout() {
         Harness h;
         MainWindow& w = *h.window;
-        QTableWidget* t = w.result_table;
+        QTableWidget* t = child<QTableWidget>(w, "result_table");
         QCOMPARE(t->minimumHeight(), 250);
         QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(t->horizontalHeader()->stretchLastSection());
@@ -159,15 +165,14 @@ private slots:
         QVERIFY(!t->verticalHeader()->isHidden());
         QCOMPARE(t->rowCount(), 0);
 
-        QCOMPARE(w.btn_preview->text(), QStringLiteral("预览结果"));
-        QCOMPARE(w.btn_extract->text(), QStringLiteral("开始提取"));
-        QCOMPARE(button_face(w.btn_extract), QColor(QStringLiteral("#27AE60")));
-        QVERIFY(w.btn_extract->isEnabled());
+        QCOMPARE(button_face(button(w, QStringLiteral("开始提取"))),
+                 QColor(QStringLiteral("#27AE60")));
+        QVERIFY(button(w, QStringLiteral("开始提取"))->isEnabled());
 
         // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
         // export group, in one group box.
         auto* panel = qobject_cast<QGroupBox*>(t->parentWidget());
-        QVERIFY(panel);
+        QCOMPARE(panel, &w.results_panel());
         QCOMPARE(panel->title(), QStringLiteral("提取结果"));
         auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
         QVERIFY(layout);
@@ -175,14 +180,14 @@ private slots:
         QCOMPARE(layout->itemAt(0)->widget(), t);
         QLayout* buttons = layout->itemAt(1)->layout();
         QVERIFY(qobject_cast<QHBoxLayout*>(buttons));
-        QCOMPARE(buttons->itemAt(0)->widget(), w.btn_preview);
-        QCOMPARE(buttons->itemAt(1)->widget(), w.btn_outline);
-        QCOMPARE(buttons->itemAt(2)->widget(), w.btn_extract);
+        QCOMPARE(buttons->itemAt(0)->widget(), button(w, QStringLiteral("预览结果")));
+        QCOMPARE(buttons->itemAt(1)->widget(), button(w, QStringLiteral("查看文档结构")));
+        QCOMPARE(buttons->itemAt(2)->widget(), button(w, QStringLiteral("开始提取")));
         auto* export_group = qobject_cast<QGroupBox*>(layout->itemAt(2)->widget());
-        QVERIFY(export_group);
+        QCOMPARE(export_group, &exports(w));
         QCOMPARE(export_group->title(), QStringLiteral("导出设置"));
-        QVERIFY(export_group->isAncestorOf(w.output_path));
-        QVERIFY(export_group->isAncestorOf(w.btn_export));
+        QVERIFY(export_group->isAncestorOf(child(w, "output_path")));
+        QVERIFY(export_group->isAncestorOf(button(w, QStringLiteral("导出Excel"))));
     }
 
     void runsNeedDocumentsAndRules_data() {
@@ -201,44 +206,46 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         load_three(h);
-        w.btn_extract->click(); // results of an earlier run, which a refused run keeps
+        button(w, QStringLiteral("开始提取"))
+            ->click(); // results of an earlier run, which a refused run keeps
         if (with_documents) {
-            w.rules.clear();
+            w.session().clear_rules();
         } else {
-            w.btn_clear->click();
+            button(w, QStringLiteral("清空列表"))->click();
         }
-        w.status_label->setText(QStringLiteral("earlier"));
-        (extract ? w.btn_extract : w.btn_preview)->click();
+        w.status_row().show_status(QStringLiteral("earlier"), Tone::Success);
+        (extract ? button(w, QStringLiteral("开始提取")) : button(w, QStringLiteral("预览结果")))
+            ->click();
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
         QCOMPARE(h.log->warnings[0].text, text);
-        QCOMPARE(w.results.size(), 6);
-        QCOMPARE(w.result_table->rowCount(), 6);
-        QCOMPARE(w.status_label->text(), QStringLiteral("earlier"));
-        QVERIFY(!h.shown(w.progress_bar));
-        QVERIFY(w.btn_extract->isEnabled());
+        QCOMPARE(w.session().results().size(), 6);
+        QCOMPARE(child<QTableWidget>(w, "result_table")->rowCount(), 6);
+        QCOMPARE(status_text(w), QStringLiteral("earlier"));
+        QVERIFY(!h.shown(child<QProgressBar>(w, "progress_bar")));
+        QVERIFY(button(w, QStringLiteral("开始提取"))->isEnabled());
     }
 
     void previewTakesTheFirstDocument() {
         Harness h;
         MainWindow& w = *h.window;
         load_three(h);
-        QSignalSpy progress(w.progress_bar, &QProgressBar::valueChanged);
-        w.btn_preview->click();
-        QCOMPARE(column(w.result_table, 0),
+        QSignalSpy progress(child<QProgressBar>(w, "progress_bar"), &QProgressBar::valueChanged);
+        button(w, QStringLiteral("预览结果"))->click();
+        QCOMPARE(column(child<QTableWidget>(w, "result_table"), 0),
                  (QStringList{QStringLiteral("a.docx"), QStringLiteral("a.docx")}));
-        QCOMPARE(column(w.result_table, 1),
+        QCOMPARE(column(child<QTableWidget>(w, "result_table"), 1),
                  (QStringList{QStringLiteral("工程名称"), QStringLiteral("施工单位")}));
-        QCOMPARE(column(w.result_table, 2),
+        QCOMPARE(column(child<QTableWidget>(w, "result_table"), 2),
                  (QStringList{QStringLiteral("关键词后"), QStringLiteral("单元格")}));
-        QCOMPARE(column(w.result_table, 3),
+        QCOMPARE(column(child<QTableWidget>(w, "result_table"), 3),
                  (QStringList{QStringLiteral("一号楼0"), QStringLiteral("甲公司0")}));
-        QCOMPARE(w.results.size(), 2);
-        QCOMPARE(w.results[1].path, w.processor.documents[0].file_path);
-        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        QCOMPARE(w.session().results().size(), 2);
+        QCOMPARE(w.session().results()[1].path, w.session().documents()[0].path());
+        QCOMPARE(status_text(w), QStringLiteral("预览完成"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
         QVERIFY(progress.isEmpty());
-        QVERIFY(!h.shown(w.progress_bar));
+        QVERIFY(!h.shown(child<QProgressBar>(w, "progress_bar")));
     }
 
     // The run goes on off the window's thread: the window handles events and paints the bar
@@ -249,16 +256,17 @@ private slots:
         load_three(h);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.btn_preview->click(); // a shorter table first: it stays until the run's rows are in
-        w.wait_for_run();
+        button(w, QStringLiteral("预览结果"))
+            ->click(); // a shorter table first: it stays until the run's rows are in
+        w.runs().wait();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.btn_extract->setFocus(); // as a click leaves it
+        button(w, QStringLiteral("开始提取"))->setFocus(); // as a click leaves it
         QCoreApplication::processEvents(); // the paints before the run are not the run's
         PaintRecorder recorder(w);
         // Each document waits until the window has shown the one before: a slow batch, in which
         // every step reaches the screen.
-        w.run->set_step_hook([&recorder](int done) {
+        h.steps->set([&recorder](int done) {
             for (int i = 0;
                  (recorder.bar_painted < done || recorder.documents_named < done) && i < 2000;
                  ++i) {
@@ -266,11 +274,11 @@ private slots:
             }
         });
 
-        w.btn_extract->click();
-        QVERIFY(w.run->busy());
-        QVERIFY(!w.btn_extract->isEnabled());
-        QVERIFY(w.btn_cancel->isVisible());
-        w.wait_for_run();
+        button(w, QStringLiteral("开始提取"))->click();
+        QVERIFY(w.runs().busy());
+        QVERIFY(!button(w, QStringLiteral("开始提取"))->isEnabled());
+        QVERIFY(child(w, "cancel_button")->isVisible());
+        w.runs().wait();
         QVERIFY2(recorder.posted_arrived_during_run, "no event was handled during the run");
 
         QStringList statuses;
@@ -295,31 +303,31 @@ private slots:
             }
         }
         QCOMPARE(painted_values.mid(painted_values.indexOf(1)), (QList<int>{1, 2, 3}));
-        QCOMPARE(w.progress_bar->maximum(), 3);
+        QCOMPARE(child<QProgressBar>(w, "progress_bar")->maximum(), 3);
         QCOMPARE(statuses, (QStringList{QStringLiteral("正在处理: a.docx"),
                                         QStringLiteral("正在处理: b.docx"),
                                         QStringLiteral("正在处理: c.docx")}));
 
-        QCOMPARE(w.results.size(), 6);
-        QCOMPARE(column(w.result_table, 0),
+        QCOMPARE(w.session().results().size(), 6);
+        QCOMPARE(column(child<QTableWidget>(w, "result_table"), 0),
                  (QStringList{QStringLiteral("a.docx"), QStringLiteral("a.docx"),
                               QStringLiteral("b.docx"), QStringLiteral("b.docx"),
                               QStringLiteral("c.docx"), QStringLiteral("c.docx")}));
-        QCOMPARE(column(w.result_table, 3).mid(2, 2),
+        QCOMPARE(column(child<QTableWidget>(w, "result_table"), 3).mid(2, 2),
                  (QStringList{QStringLiteral("一号楼1"), QStringLiteral("甲公司1")}));
-        QCOMPARE(w.status_label->text(), QStringLiteral("提取完成，共 6 条记录"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
-        QVERIFY(!w.progress_bar->isVisible());
-        QVERIFY(w.btn_extract->isEnabled());
+        QCOMPARE(status_text(w), QStringLiteral("提取完成，共 6 条记录"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
+        QVERIFY(!child<QProgressBar>(w, "progress_bar")->isVisible());
+        QVERIFY(button(w, QStringLiteral("开始提取"))->isEnabled());
         // The focus that disabling took away is back; the folder field is not left selected.
-        QVERIFY(w.btn_extract->hasFocus());
-        QVERIFY(!w.output_path->hasSelectedText());
+        QVERIFY(button(w, QStringLiteral("开始提取"))->hasFocus());
+        QVERIFY(!child<QLineEdit>(w, "output_path")->hasSelectedText());
 
         // A preview afterwards shrinks the table to the first document's rows.
-        w.run->set_step_hook(nullptr);
-        w.btn_preview->click();
-        w.wait_for_run();
-        QCOMPARE(w.result_table->rowCount(), 2);
+        h.steps->set(nullptr);
+        button(w, QStringLiteral("预览结果"))->click();
+        w.runs().wait();
+        QCOMPARE(child<QTableWidget>(w, "result_table")->rowCount(), 2);
     }
 
     // The results stay until the next run, and the table cannot be edited: an edit would never
@@ -330,8 +338,8 @@ private slots:
         load_three(h);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.btn_extract->click();
-        QTableWidget* t = w.result_table;
+        button(w, QStringLiteral("开始提取"))->click();
+        QTableWidget* t = child<QTableWidget>(w, "result_table");
         const QRect cell = t->visualItemRect(t->item(0, 3));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
@@ -339,11 +347,11 @@ private slots:
         QTest::keyClicks(t, QStringLiteral("x"));
         QVERIFY(!t->findChild<QLineEdit*>());
         QCOMPARE(t->item(0, 3)->text(), QStringLiteral("一号楼0"));
-        w.btn_clear->click();
-        w.rules.clear();
+        button(w, QStringLiteral("清空列表"))->click();
+        w.session().clear_rules();
         QCOMPARE(t->rowCount(), 6);
-        QCOMPARE(w.results.size(), 6);
-        QCOMPARE(display_text(w.results[0].content), QStringLiteral("一号楼0"));
+        QCOMPARE(w.session().results().size(), 6);
+        QCOMPARE(display_text(w.session().results()[0].content), QStringLiteral("一号楼0"));
     }
 
     // After a run, every change of the documents or the rules leaves the results out of date,
@@ -370,77 +378,76 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         load_three(h);
-        w.btn_extract->click();
+        button(w, QStringLiteral("开始提取"))->click();
         const QString templ = write_form_template(dir->filePath(QStringLiteral("模板.docx")));
         const QString rules_file = dir->filePath(QStringLiteral("规则.json"));
-        QString error;
-        QVERIFY(write_rules_file(rules_file, w.rules, &error));
+        QVERIFY(write_rules_file(rules_file, w.session().rules()));
 
         if (change == QLatin1String("add a file")) {
             h.log->file_lists = {{write_form(dir->filePath(QStringLiteral("d.docx")), 3)}};
-            w.add_files();
+            w.file_panel().add_files();
         } else if (change == QLatin1String("remove a file")) {
-            w.file_list->item(1)->setSelected(true);
-            w.remove_selected();
+            w.file_panel().select_rows({1});
+            w.file_panel().remove_selected();
         } else if (change == QLatin1String("clear the files")) {
-            w.clear_files();
+            w.file_panel().clear_files();
         } else if (change == QLatin1String("add a rule")) {
-            w.rule_name->setText(QStringLiteral("新规则"));
-            w.add_rule();
+            edit_entry(w, [](RuleEntry& e) { e.name = QStringLiteral("新规则"); });
+            editor(w).add_rule();
         } else if (change == QLatin1String("delete a rule")) {
-            w.rule_list->setCurrentRow(0);
-            w.delete_rule();
+            w.rule_panel().set_current_row(0);
+            w.rule_panel().delete_rule();
         } else if (change == QLatin1String("clear the rules")) {
-            w.clear_rules();
+            w.rule_panel().clear_rules();
         } else if (change == QLatin1String("move a rule")) {
-            w.rule_list->setCurrentRow(0);
-            w.move_rule_down();
+            w.rule_panel().set_current_row(0);
+            w.rule_panel().move_rule_down();
         } else if (change == QLatin1String("load rules")) {
             h.log->files = QStringList{rules_file};
             h.log->answers = {true};
-            w.load_rules();
+            w.rule_panel().load_rules();
         } else if (change == QLatin1String("choose a template")) {
             h.log->answers = {true};
-            w.choose_template(templ);
+            template_row(w).choose_template(templ);
         } else if (change == QLatin1String("switch the mode")) {
-            w.radio_template->click();
-            w.radio_custom->click();
+            child<QRadioButton>(w, "template_mode")->click();
+            child<QRadioButton>(w, "custom_mode")->click();
         } else if (change == QLatin1String("add a file already listed")) {
             h.log->file_lists = {{document_paths(w).first()}};
-            w.add_files();
+            w.file_panel().add_files();
         } else if (change == QLatin1String("cancel dialogs")) {
-            w.add_files();
-            w.add_folder();
-            w.load_rules();
-            w.select_template();
+            w.file_panel().add_files();
+            w.file_panel().add_folder();
+            w.rule_panel().load_rules();
+            template_row(w).select_template();
         } else if (change == QLatin1String("delete without a selection")) {
-            w.remove_selected();
-            w.delete_rule();
+            w.file_panel().remove_selected();
+            w.rule_panel().delete_rule();
         } else if (change == QLatin1String("move the first rule up")) {
-            w.rule_list->setCurrentRow(0);
-            w.move_rule_up();
+            w.rule_panel().set_current_row(0);
+            w.rule_panel().move_rule_up();
         } else if (change == QLatin1String("decline a template")) {
             h.log->answers = {false};
-            w.choose_template(templ);
+            template_row(w).choose_template(templ);
         }
 
-        QCOMPARE(w.results_stale, stale);
-        QCOMPARE(w.results.size(), 6);
+        QCOMPARE(w.session().results_stale(), stale);
+        QCOMPARE(w.session().results().size(), 6);
         if (stale) {
-            QVERIFY2(w.status_label->text().endsWith(QStringLiteral("结果已过期，请重新提取")),
-                     qPrintable(w.status_label->text()));
-            QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #F39C12;"));
+            QVERIFY2(status_text(w).endsWith(QStringLiteral("结果已过期，请重新提取")),
+                     qPrintable(status_text(w)));
+            QCOMPARE(status_style(w), QStringLiteral("color: #F39C12;"));
         } else {
-            QVERIFY(!w.status_label->text().contains(QStringLiteral("过期")));
+            QVERIFY(!status_text(w).contains(QStringLiteral("过期")));
         }
-        if (w.processor.documents.empty() || w.rules.isEmpty()) {
+        if (!w.session().has_documents() || w.session().rules().isEmpty()) {
             return;
         }
         // A new run brings the results up to date.
-        w.btn_preview->click();
-        QVERIFY(!w.results_stale);
-        QCOMPARE(w.status_label->text(), QStringLiteral("预览完成"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+        button(w, QStringLiteral("预览结果"))->click();
+        QVERIFY(!w.session().results_stale());
+        QCOMPARE(status_text(w), QStringLiteral("预览完成"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
     }
 
     // Names as wide as they are (within a limit), the content taking the rest; a row as high as
@@ -452,17 +459,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.resize(1400, 900); // the test screen is small; the window on a 1920 x 1080 one
         QCoreApplication::processEvents();
-        QTableWidget* t = w.result_table;
+        QTableWidget* t = child<QTableWidget>(w, "result_table");
         const TableRecord table{{{QStringLiteral("项目"), QStringLiteral("内容")},
                                  {QStringLiteral("施工单位"), QStringLiteral("甲公司")},
-                                 {QStringLiteral("监理单位"), QStringLiteral("乙公司\n二部")}},
-                                QStringLiteral("table")};
+                                 {QStringLiteral("监理单位"), QStringLiteral("乙公司\n二部")}}};
         ExtractRule rule = keyword_rule(QStringLiteral("第155号工程的验收结论"), QString());
-        w.results = {make_result(QStringLiteral("/x/form_00155.docx"),
-                                 QStringLiteral("form_00155.docx"), rule, QStringLiteral("合格")),
-                     make_result(QStringLiteral("/x/form_00155.docx"),
-                                 QStringLiteral("form_00155.docx"), rule, table)};
-        w.update_result_table();
+        w.session().set_results(
+            {make_result(QStringLiteral("/x/form_00155.docx"), QStringLiteral("form_00155.docx"),
+                         rule, QStringLiteral("合格")),
+             make_result(QStringLiteral("/x/form_00155.docx"), QStringLiteral("form_00155.docx"),
+                         rule, table)});
         const QFontMetrics fm = t->fontMetrics();
         for (int c = 0; c < 2; ++c) {
             const QString text = t->item(0, c)->text();
@@ -476,15 +482,14 @@ private slots:
         QCOMPARE(right, t->viewport()->width());
 
         // A very long file name is held to a limit.
-        w.results = {make_result(QStringLiteral("/x/y.docx"), QString(200, QChar(0x6587)), rule,
-                                 QStringLiteral("合格"))};
-        w.update_result_table();
+        w.session().set_results(
+            {make_result(QStringLiteral("/x/y.docx"), QString(200, QChar(0x6587)), rule,
+                         QStringLiteral("合格"))});
         QVERIFY(t->columnWidth(0) <= std::max(120, t->viewport()->width() * 3 / 10));
         QCOMPARE(t->item(0, 0)->toolTip(), QStringLiteral("/x/y.docx"));
         QCOMPARE(t->rowHeight(0), one_line);
         // Its whole text is in the tooltip of a long content.
-        w.results = {result_with(QString(300, QChar(0x5B57)))};
-        w.update_result_table();
+        w.session().set_results({result_with(QString(300, QChar(0x5B57)))});
         QVERIFY(t->item(0, 3)->toolTip().contains(QString(300, QChar(0x5B57))));
     }
 
@@ -493,9 +498,8 @@ private slots:
         MainWindow& w = *h.window;
         const QByteArray png(2048, 'x');
         const TableRecord table{{{QStringLiteral("项目"), QStringLiteral("内容")},
-                                 {QStringLiteral("施工单位"), QStringLiteral("甲<公司>\n二部")}},
-                                QStringLiteral("table")};
-        w.results = {
+                                 {QStringLiteral("施工单位"), QStringLiteral("甲<公司>\n二部")}}};
+        w.session().set_results({
             result_with(QStringLiteral("一号楼")),
             result_with(QStringList{QStringLiteral("施工单位"), QStringLiteral("甲公司")}),
             result_with(QStringList{}),
@@ -506,9 +510,8 @@ private slots:
             result_with(table),
             result_with(TableRecord{}),
             result_with(QStringLiteral("第一行\n第二行")),
-        };
-        w.update_result_table();
-        const QTableWidget* t = w.result_table;
+        });
+        const QTableWidget* t = child<QTableWidget>(w, "result_table");
         QCOMPARE(column(t, 3),
                  (QStringList{QStringLiteral("一号楼"), QStringLiteral("['施工单位', '甲公司']"),
                               QString(), QString(), QString(), QStringLiteral("[图片]"),
@@ -539,9 +542,8 @@ private slots:
         for (int r = 0; r < 5000; ++r) {
             big.data << QStringList{QString::number(r), QStringLiteral("值")};
         }
-        w.results = {result_with(big)};
-        w.update_result_table();
-        const QTableWidgetItem* item = w.result_table->item(0, 3);
+        w.session().set_results({result_with(big)});
+        const QTableWidgetItem* item = child<QTableWidget>(w, "result_table")->item(0, 3);
         QVERIFY(item->text().startsWith(QStringLiteral("0 | 值\n1 | 值")));
         QVERIFY(item->text().count(QLatin1Char('\n')) < 100);
         QVERIFY(item->toolTip().count(QLatin1String("<tr>")) < 100);

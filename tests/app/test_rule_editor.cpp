@@ -42,35 +42,9 @@ char* toString(const ExtractRule& r) {
     return qstrdup(text.toUtf8().constData());
 }
 
-namespace testing {
-
-// The editor's fields as a person fills them.
-struct Entry {
-    Entry() = default;
-    Entry(RuleType t, QString n, QString k1 = {}, QString k2 = {})
-        : type(t)
-        , name(std::move(n))
-        , keyword1(std::move(k1))
-        , keyword2(std::move(k2)) {}
-
-    RuleType type = RuleType::KEYWORD_AFTER;
-    QString name;
-    QString keyword1;
-    QString keyword2;
-    QString tables = QStringLiteral("1");
-    int row = 1;
-    int col = 1;
-    PictureMode picture_mode = PictureMode::BY_NUMBER;
-    int picture = 0;
-    int picture_table = 1;
-    int picture_row = 1;
-    int picture_col = 1;
-};
-
-} // namespace testing
 } // namespace velmora
 
-Q_DECLARE_METATYPE(velmora::testing::Entry)
+Q_DECLARE_METATYPE(velmora::RuleEntry)
 
 namespace velmora::testing {
 namespace {
@@ -91,19 +65,58 @@ ExtractRule rule_of(const QString& name, RuleType type) {
     return r;
 }
 
-void fill(MainWindow& w, const Entry& e) {
-    choose_rule_type(w, e.type);
-    w.rule_name->setText(e.name);
-    w.keyword1->setText(e.keyword1);
-    w.keyword2->setText(e.keyword2);
-    w.table_index->setText(e.tables);
-    w.row_index->setValue(e.row);
-    w.col_index->setValue(e.col);
-    choose_picture_mode(w, e.picture_mode);
-    w.image_index->setValue(e.picture);
-    w.image_table->setValue(e.picture_table);
-    w.image_row->setValue(e.picture_row);
-    w.image_col->setValue(e.picture_col);
+// The editor's fields, found by their names.
+struct EditorFields {
+    explicit EditorFields(MainWindow& w)
+        : type(child<QComboBox>(w, "rule_type"))
+        , name(child<QLineEdit>(w, "rule_name"))
+        , keyword1(child<QLineEdit>(w, "keyword1"))
+        , keyword2(child<QLineEdit>(w, "keyword2"))
+        , search_in(child<QComboBox>(w, "search_in"))
+        , tables(child<QLineEdit>(w, "table_index"))
+        , row(child<QSpinBox>(w, "row_index"))
+        , col(child<QSpinBox>(w, "col_index"))
+        , picture(child<QSpinBox>(w, "image_index"))
+        , picture_mode(child<QComboBox>(w, "image_mode"))
+        , picture_table(child<QSpinBox>(w, "image_table"))
+        , picture_row(child<QSpinBox>(w, "image_row"))
+        , picture_col(child<QSpinBox>(w, "image_col"))
+        , add(child<QPushButton>(w, "add_rule")) {}
+
+    QComboBox* type;
+    QLineEdit* name;
+    QLineEdit* keyword1;
+    QLineEdit* keyword2;
+    QComboBox* search_in;
+    QLineEdit* tables;
+    QSpinBox* row;
+    QSpinBox* col;
+    QSpinBox* picture;
+    QComboBox* picture_mode;
+    QSpinBox* picture_table;
+    QSpinBox* picture_row;
+    QSpinBox* picture_col;
+    QPushButton* add;
+};
+
+// The label that names a field.
+QLabel* label_of(const QWidget* field) {
+    for (QLabel* label : field->parentWidget()->findChildren<QLabel*>()) {
+        if (label->buddy() == field) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+RuleEntry entry_of(RuleType type, const QString& name, const QString& keyword1 = {},
+                   const QString& keyword2 = {}) {
+    RuleEntry e;
+    e.type = type;
+    e.name = name;
+    e.keyword1 = keyword1;
+    e.keyword2 = keyword2;
+    return e;
 }
 
 } // namespace
@@ -111,25 +124,19 @@ void fill(MainWindow& w, const Entry& e) {
 class RuleEditor : public QObject {
     Q_OBJECT
 
-    static QStringList rows(const MainWindow& w) {
-        QStringList out;
-        for (int i = 0; i < w.rule_list->count(); ++i) {
-            out << w.rule_list->item(i)->text();
-        }
-        return out;
-    }
+    static QStringList rows(MainWindow& w) { return w.rule_panel().rows(); }
     static void add_named(MainWindow& w, const QStringList& names) {
         for (const QString& n : names) {
-            w.rules.append(rule_of(n, RuleType::KEYWORD_AFTER));
+            w.session().add_rule(rule_of(n, RuleType::KEYWORD_AFTER));
         }
-        w.update_rule_list();
     }
 
 private slots:
     void fieldsAtStart() {
         Harness h;
         MainWindow& w = *h.window;
-        QCOMPARE(w.rule_type_combo->count(), 8);
+        const EditorFields f(w);
+        QCOMPARE(f.type->count(), 8);
         const struct {
             QString text;
             RuleType type;
@@ -142,60 +149,62 @@ private slots:
                      {QStringLiteral("提取图片"), RuleType::IMAGE},
                      {QStringLiteral("提取内容控件"), RuleType::CONTENT_CONTROL}};
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(w.rule_type_combo->itemText(i), types[i].text);
+            QCOMPARE(f.type->itemText(i), types[i].text);
             QVERIFY(rule_type_at(i) == types[i].type);
         }
-        QCOMPARE(w.rule_type_combo->currentIndex(), 0);
-        QCOMPARE(w.rule_name->placeholderText(), QStringLiteral("如：工程名称"));
-        QCOMPARE(w.keyword1->placeholderText(), QStringLiteral("如：工程名称："));
-        QCOMPARE(w.keyword2->placeholderText(), QStringLiteral("（可选）如：验收时期"));
-        QCOMPARE(w.table_index->placeholderText(), QStringLiteral("如：1,2,3 或 1-3"));
-        QCOMPARE(w.table_index->text(), QStringLiteral("1"));
-        QCOMPARE(w.image_index->toolTip(), QStringLiteral("从0开始，第几张图片"));
-        QCOMPARE(w.image_mode->itemText(0), QStringLiteral("使用序号"));
-        QCOMPARE(w.image_mode->itemText(1), QStringLiteral("使用表格位置"));
+        QCOMPARE(f.type->currentIndex(), 0);
+        QCOMPARE(f.name->placeholderText(), QStringLiteral("如：工程名称"));
+        QCOMPARE(f.keyword1->placeholderText(), QStringLiteral("如：工程名称："));
+        QCOMPARE(f.keyword2->placeholderText(), QStringLiteral("（可选）如：验收时期"));
+        QCOMPARE(f.tables->placeholderText(), QStringLiteral("如：1,2,3 或 1-3"));
+        QCOMPARE(f.tables->text(), QStringLiteral("1"));
+        QCOMPARE(f.picture->toolTip(), QStringLiteral("从0开始，第几张图片"));
+        QCOMPARE(f.picture_mode->itemText(0), QStringLiteral("使用序号"));
+        QCOMPARE(f.picture_mode->itemText(1), QStringLiteral("使用表格位置"));
         QVERIFY(picture_mode_at(0) == PictureMode::BY_NUMBER);
         QVERIFY(picture_mode_at(1) == PictureMode::BY_POSITION);
         const struct {
             QSpinBox* box;
             int min, max, value;
-        } boxes[] = {{w.row_index, 1, 1000, 1},  {w.col_index, 1, 100, 1},
-                     {w.image_index, 0, 100, 0}, {w.image_table, 1, 50, 1},
-                     {w.image_row, 1, 100, 1},   {w.image_col, 1, 100, 1}};
+        } boxes[] = {{f.row, 1, 1000, 1},        {f.col, 1, 100, 1},
+                     {f.picture, 0, 100, 0},     {f.picture_table, 1, 50, 1},
+                     {f.picture_row, 1, 100, 1}, {f.picture_col, 1, 100, 1}};
         for (const auto& b : boxes) {
             QCOMPARE(b.box->minimum(), b.min);
             QCOMPARE(b.box->maximum(), b.max);
             QCOMPARE(b.box->value(), b.value);
         }
-        QCOMPARE(w.btn_add_rule->text(), QStringLiteral("+ 新建规则"));
-        QCOMPARE(w.rule_list->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(w.rule_list->minimumHeight(), 120);
+        QCOMPARE(f.add->text(), QStringLiteral("+ 新建规则"));
+        QCOMPARE(child<QListWidget>(w, "rule_list")->selectionMode(),
+                 QAbstractItemView::SingleSelection);
+        QCOMPARE(child<QListWidget>(w, "rule_list")->minimumHeight(), 120);
 
         // Rows 0 to 6 show; nothing of rows 7 to 11, not even a label.
-        for (QWidget* shown :
-             {static_cast<QWidget*>(w.rule_type_combo), static_cast<QWidget*>(w.rule_name),
-              static_cast<QWidget*>(w.keyword1), static_cast<QWidget*>(w.keyword2),
-              static_cast<QWidget*>(w.table_index), static_cast<QWidget*>(w.row_index),
-              static_cast<QWidget*>(w.col_index)}) {
+        for (QWidget* shown : {static_cast<QWidget*>(f.type), static_cast<QWidget*>(f.name),
+                               static_cast<QWidget*>(f.keyword1), static_cast<QWidget*>(f.keyword2),
+                               static_cast<QWidget*>(f.tables), static_cast<QWidget*>(f.row),
+                               static_cast<QWidget*>(f.col)}) {
             QVERIFY(h.shown(shown));
         }
-        QVERIFY(!h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))));
+        QVERIFY(!h.shown(label_with_text(&editor(w), QStringLiteral("图片序号:"))));
         for (QWidget* hidden :
-             {static_cast<QWidget*>(w.image_index), static_cast<QWidget*>(w.image_mode_label),
-              static_cast<QWidget*>(w.image_mode), static_cast<QWidget*>(w.image_table_label),
-              static_cast<QWidget*>(w.image_table), static_cast<QWidget*>(w.image_row_label),
-              static_cast<QWidget*>(w.image_row), static_cast<QWidget*>(w.image_col_label),
-              static_cast<QWidget*>(w.image_col)}) {
+             {static_cast<QWidget*>(f.picture), static_cast<QWidget*>(label_of(f.picture_mode)),
+              static_cast<QWidget*>(f.picture_mode),
+              static_cast<QWidget*>(label_of(f.picture_table)),
+              static_cast<QWidget*>(f.picture_table),
+              static_cast<QWidget*>(label_of(f.picture_row)), static_cast<QWidget*>(f.picture_row),
+              static_cast<QWidget*>(label_of(f.picture_col)),
+              static_cast<QWidget*>(f.picture_col)}) {
             QVERIFY(!h.shown(hidden));
         }
 
         // The template row: first in the panel, hidden, not wired yet.
-        QVERIFY(!h.shown(w.template_widget));
-        QVERIFY(w.template_path->isReadOnly());
-        QVERIFY(w.template_path->text().isEmpty());
-        QCOMPARE(w.btn_select_template->text(), QStringLiteral("选择模板"));
-        QCOMPARE(w.btn_create_template->text(), QStringLiteral("创建模板"));
-        QVERIFY(label_with_text(w.template_widget, QStringLiteral("模板文件:")));
+        QVERIFY(!h.shown(&template_row(w)));
+        QVERIFY(child<QLineEdit>(w, "template_path")->isReadOnly());
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
+        QCOMPARE(button(w, QStringLiteral("选择模板"))->text(), QStringLiteral("选择模板"));
+        QCOMPARE(button(w, QStringLiteral("创建模板"))->text(), QStringLiteral("创建模板"));
+        QVERIFY(label_with_text(&template_row(w), QStringLiteral("模板文件:")));
     }
 
     void visibleFieldsFollowTypeAndPictureMode_data() {
@@ -215,6 +224,7 @@ private slots:
         QFETCH(PictureMode, mode);
         Harness h;
         MainWindow& w = *h.window;
+        const EditorFields f(w);
         // Reach the state through the image type, so that the mode combo's choice outlives
         // the type change as it does for a person, and through the form-field type, whose
         // label must not stay behind.
@@ -227,37 +237,38 @@ private slots:
         const bool image = type == RuleType::IMAGE;
         const bool form_field = type == RuleType::CONTENT_CONTROL;
         const bool position = image && mode == PictureMode::BY_POSITION;
-        QCOMPARE(w.image_mode->currentIndex(), picture_mode_position(mode));
-        QCOMPARE(h.shown(w.keyword1), !image);
-        for (QWidget* f :
-             {static_cast<QWidget*>(w.keyword2), static_cast<QWidget*>(w.table_index),
-              static_cast<QWidget*>(w.row_index), static_cast<QWidget*>(w.col_index)}) {
-            QCOMPARE(h.shown(f), !image && !form_field);
+        QCOMPARE(f.picture_mode->currentIndex(), picture_mode_position(mode));
+        QCOMPARE(h.shown(f.keyword1), !image);
+        for (QWidget* field : {static_cast<QWidget*>(f.keyword2), static_cast<QWidget*>(f.tables),
+                               static_cast<QWidget*>(f.row), static_cast<QWidget*>(f.col)}) {
+            QCOMPARE(h.shown(field), !image && !form_field);
         }
         // A form-field rule names its control in keyword 1, under a label that says so.
         const QString keyword_label =
             form_field ? QStringLiteral("控件标签/标题:") : QStringLiteral("关键词1:");
-        QCOMPARE(h.shown(label_with_text(w.custom_widget, keyword_label)), !image);
-        QCOMPARE(h.shown(w.image_mode_label), image);
-        QCOMPARE(h.shown(w.image_mode), image);
-        QCOMPARE(h.shown(w.image_index), image && !position);
-        for (QWidget* f :
-             {static_cast<QWidget*>(w.image_table_label), static_cast<QWidget*>(w.image_table),
-              static_cast<QWidget*>(w.image_row_label), static_cast<QWidget*>(w.image_row),
-              static_cast<QWidget*>(w.image_col_label), static_cast<QWidget*>(w.image_col)}) {
-            QCOMPARE(h.shown(f), position);
+        QCOMPARE(h.shown(label_with_text(&editor(w), keyword_label)), !image);
+        QCOMPARE(h.shown(label_of(f.picture_mode)), image);
+        QCOMPARE(h.shown(f.picture_mode), image);
+        QCOMPARE(h.shown(f.picture), image && !position);
+        for (QWidget* field :
+             {static_cast<QWidget*>(label_of(f.picture_table)),
+              static_cast<QWidget*>(f.picture_table),
+              static_cast<QWidget*>(label_of(f.picture_row)), static_cast<QWidget*>(f.picture_row),
+              static_cast<QWidget*>(label_of(f.picture_col)),
+              static_cast<QWidget*>(f.picture_col)}) {
+            QCOMPARE(h.shown(field), position);
         }
-        QCOMPARE(h.shown(w.search_in_combo), reads_search_in(type));
+        QCOMPARE(h.shown(f.search_in), reads_search_in(type));
         // Every one of the thirteen labels shows exactly when its field does.
         int labels = 0;
-        for (const QLabel* label : w.custom_widget->findChildren<QLabel*>()) {
+        for (const QLabel* label : editor(w).findChildren<QLabel*>()) {
             if (label->buddy()) {
                 ++labels;
                 QVERIFY2(h.shown(label) == h.shown(label->buddy()), qPrintable(label->text()));
             }
         }
         QCOMPARE(labels, 13);
-        QCOMPARE(h.shown(label_with_text(w.custom_widget, QStringLiteral("图片序号:"))),
+        QCOMPARE(h.shown(label_with_text(&editor(w), QStringLiteral("图片序号:"))),
                  image && !position);
     }
 
@@ -266,10 +277,11 @@ private slots:
     void arrowsAndHighlightArePainted() {
         Harness h;
         MainWindow& w = *h.window;
+        const EditorFields f(w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.row_index->setValue(5); // at neither end: both arrows can step
-        const QImage box = w.row_index->grab().toImage();
+        f.row->setValue(5); // at neither end: both arrows can step
+        const QImage box = f.row->grab().toImage();
         // The arrows' grey in the buttons' strip at the right, above and below its middle.
         const auto grey_in = [&](int top, int bottom) {
             for (int y = top; y < bottom; ++y) {
@@ -284,8 +296,8 @@ private slots:
         QVERIFY(grey_in(0, box.height() / 2));
         QVERIFY(grey_in(box.height() / 2, box.height()));
 
-        w.rule_type_combo->showPopup();
-        QAbstractItemView* list = w.rule_type_combo->view();
+        f.type->showPopup();
+        QAbstractItemView* list = f.type->view();
         QTRY_VERIFY(list->isVisible());
         list->setCurrentIndex(list->model()->index(1, 0));
         const QRect entry = list->visualRect(list->currentIndex());
@@ -298,17 +310,17 @@ private slots:
             }
         }
         QVERIFY(white_text);
-        w.rule_type_combo->hidePopup();
+        f.type->hidePopup();
     }
 
     void addRuleOfEveryType_data() {
-        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<RuleEntry>("entry");
         QTest::addColumn<ExtractRule>("rule");
         QTest::addColumn<QString>("row");
 
         auto r = [](const QString& name, RuleType type) { return rule_of(name, type); };
         // Fields that a type does not read are filled too, to show they are left alone.
-        Entry e;
+        RuleEntry e;
         e.name = QStringLiteral("工程名称");
         e.keyword1 = QStringLiteral("工程名称：");
         e.keyword2 = QStringLiteral("不读");
@@ -317,23 +329,23 @@ private slots:
         x.keyword = e.keyword1;
         QTest::newRow("after keyword") << e << x << QStringLiteral("工程名称 (关键词后)");
 
-        e = Entry{RuleType::KEYWORD_BETWEEN, QStringLiteral("描述"), QStringLiteral(" 项目名称 "),
-                  QStringLiteral("项目描述")};
+        e = entry_of(RuleType::KEYWORD_BETWEEN, QStringLiteral("描述"),
+                     QStringLiteral(" 项目名称 "), QStringLiteral("项目描述"));
         x = r(e.name, RuleType::KEYWORD_BETWEEN);
         x.keyword = QStringLiteral(" 项目名称 "); // keywords are taken as typed
         x.keyword2 = QStringLiteral("项目描述");
         QTest::newRow("between keywords") << e << x << QStringLiteral("描述 (两关键词间)");
 
-        e = Entry{RuleType::PARAGRAPH, QStringLiteral("验收结论"), QStringLiteral("验收结论"),
-                  QStringLiteral("不读")};
+        e = entry_of(RuleType::PARAGRAPH, QStringLiteral("验收结论"), QStringLiteral("验收结论"),
+                     QStringLiteral("不读"));
         x = r(e.name, RuleType::PARAGRAPH);
         x.keyword = QStringLiteral("验收结论");
         QTest::newRow("paragraph") << e << x << QStringLiteral("验收结论 (整段)");
 
-        e = Entry{RuleType::CELL, QStringLiteral("地点"), QStringLiteral("不读")};
+        e = entry_of(RuleType::CELL, QStringLiteral("地点"), QStringLiteral("不读"));
         e.tables = QStringLiteral("3-5");
         e.row = 2;
-        e.col = 4;
+        e.column = 4;
         x = r(e.name, RuleType::CELL);
         x.table_index = 3;
         x.row = 2;
@@ -341,16 +353,16 @@ private slots:
         QTest::newRow("cell takes the smallest table")
             << e << x << QStringLiteral("地点 (单元格 - 表格3)");
 
-        e = Entry{RuleType::ROW, QStringLiteral("整行")};
+        e = entry_of(RuleType::ROW, QStringLiteral("整行"));
         e.tables = QStringLiteral("7,2");
         e.row = 5;
-        e.col = 9;
+        e.column = 9;
         x = r(e.name, RuleType::ROW);
         x.table_index = 2;
         x.row = 5;
         QTest::newRow("row") << e << x << QStringLiteral("整行 (整行 - 表格2)");
 
-        e = Entry{RuleType::TABLE, QStringLiteral("质量评估")};
+        e = entry_of(RuleType::TABLE, QStringLiteral("质量评估"));
         e.tables = QStringLiteral("1,2,3");
         x = r(e.name, RuleType::TABLE);
         x.table_indices = QList<int>{1, 2, 3};
@@ -367,7 +379,7 @@ private slots:
         QTest::newRow("unreadable table text")
             << e << x << QStringLiteral("质量评估 (整表 - 表格1)");
 
-        e = Entry{RuleType::IMAGE, QStringLiteral("现场照片")};
+        e = entry_of(RuleType::IMAGE, QStringLiteral("现场照片"));
         e.picture = 3;
         e.picture_table = 2;
         x = r(e.name, RuleType::IMAGE);
@@ -377,7 +389,7 @@ private slots:
         e.picture_mode = PictureMode::BY_POSITION;
         e.picture_table = 2;
         e.picture_row = 3;
-        e.picture_col = 4;
+        e.picture_column = 4;
         e.tables = QStringLiteral("9");
         x = r(e.name, RuleType::IMAGE);
         x.table_index = 2;
@@ -385,8 +397,8 @@ private slots:
         x.column = 4;
         QTest::newRow("picture by position") << e << x << QStringLiteral("现场照片 (图片)");
 
-        e = Entry{RuleType::CONTENT_CONTROL, QStringLiteral("工程"), QStringLiteral(" 工程名称"),
-                  QStringLiteral("不读")};
+        e = entry_of(RuleType::CONTENT_CONTROL, QStringLiteral("工程"), QStringLiteral(" 工程名称"),
+                     QStringLiteral("不读"));
         e.tables = QStringLiteral("3");
         x = r(e.name, RuleType::CONTENT_CONTROL);
         x.keyword = QStringLiteral(" 工程名称");
@@ -394,25 +406,26 @@ private slots:
     }
 
     void addRuleOfEveryType() {
-        QFETCH(Entry, entry);
+        QFETCH(RuleEntry, entry);
         QFETCH(ExtractRule, rule);
         QFETCH(QString, row);
         Harness h;
         MainWindow& w = *h.window;
-        fill(w, entry);
-        w.btn_add_rule->click();
-        QCOMPARE(w.rules.size(), 1);
-        QCOMPARE(w.rules[0], rule);
+        const EditorFields f(w);
+        editor(w).set_entry(entry);
+        f.add->click();
+        QCOMPARE(w.session().rules().size(), 1);
+        QCOMPARE(w.session().rules()[0], rule);
         QCOMPARE(rows(w), QStringList{row});
         QVERIFY(h.log->warnings.isEmpty());
         // The name and both keywords empty; every other field keeps its value.
-        QVERIFY(w.rule_name->text().isEmpty());
-        QVERIFY(w.keyword1->text().isEmpty());
-        QVERIFY(w.keyword2->text().isEmpty());
-        QCOMPARE(w.table_index->text(), entry.tables);
-        QCOMPARE(w.rule_type_combo->currentIndex(), rule_type_position(entry.type).value_or(-1));
-        QCOMPARE(w.image_mode->currentIndex(), picture_mode_position(entry.picture_mode));
-        QCOMPARE(w.row_index->value(), entry.row);
+        QVERIFY(f.name->text().isEmpty());
+        QVERIFY(f.keyword1->text().isEmpty());
+        QVERIFY(f.keyword2->text().isEmpty());
+        QCOMPARE(f.tables->text(), entry.tables);
+        QCOMPARE(f.type->currentIndex(), rule_type_position(entry.type).value_or(-1));
+        QCOMPARE(f.picture_mode->currentIndex(), picture_mode_position(entry.picture_mode));
+        QCOMPARE(f.row->value(), entry.row);
     }
 
     // The rules that the editor made above, filled back into an editor left at other values:
@@ -424,52 +437,55 @@ private slots:
         QFETCH(QString, row);
         Harness h;
         MainWindow& w = *h.window;
-        Entry other{rule.type == RuleType::IMAGE ? RuleType::KEYWORD_BETWEEN : RuleType::IMAGE,
-                    QStringLiteral("旧"), QStringLiteral("旧1"), QStringLiteral("旧2")};
+        const EditorFields f(w);
+        RuleEntry other =
+            entry_of(rule.type == RuleType::IMAGE ? RuleType::KEYWORD_BETWEEN : RuleType::IMAGE,
+                     QStringLiteral("旧"), QStringLiteral("旧1"), QStringLiteral("旧2"));
         other.tables = QStringLiteral("8");
-        other.row = other.col = other.picture = 9;
-        other.picture_table = other.picture_row = other.picture_col = 9;
+        other.row = other.column = other.picture = 9;
+        other.picture_table = other.picture_row = other.picture_column = 9;
         other.picture_mode = rule.image_index ? PictureMode::BY_POSITION : PictureMode::BY_NUMBER;
-        fill(w, other);
+        editor(w).set_entry(other);
 
-        QVERIFY(w.fill_editor(rule));
-        w.btn_add_rule->click();
-        QCOMPARE(w.rules.size(), 1);
-        QCOMPARE(w.rules[0], rule);
+        QVERIFY(editor(w).fill(rule));
+        f.add->click();
+        QCOMPARE(w.session().rules().size(), 1);
+        QCOMPARE(w.session().rules()[0], rule);
         QCOMPARE(rows(w), QStringList{row});
     }
 
     void fillEditorRefusesATemplateRule() {
         Harness h;
         MainWindow& w = *h.window;
+        const EditorFields f(w);
         choose_rule_type(w, RuleType::CELL);
-        w.rule_name->setText(QStringLiteral("留下"));
+        f.name->setText(QStringLiteral("留下"));
         ExtractRule placeholder = rule_of(QStringLiteral("工程名称"), RuleType::PLACEHOLDER);
-        QVERIFY(!w.fill_editor(placeholder));
-        QCOMPARE(w.rule_type_combo->currentIndex(),
-                 rule_type_position(RuleType::CELL).value_or(-1));
-        QCOMPARE(w.rule_name->text(), QStringLiteral("留下"));
+        QVERIFY(!editor(w).fill(placeholder));
+        QCOMPARE(f.type->currentIndex(), rule_type_position(RuleType::CELL).value_or(-1));
+        QCOMPARE(f.name->text(), QStringLiteral("留下"));
     }
 
     void nameIsTrimmedAndRequired() {
         Harness h;
         MainWindow& w = *h.window;
-        w.rule_name->setText(QStringLiteral(" \u3000\t"));
-        w.keyword1->setText(QStringLiteral("kept"));
-        w.add_rule();
-        QVERIFY(w.rules.isEmpty());
-        QCOMPARE(w.rule_list->count(), 0);
+        const EditorFields f(w);
+        f.name->setText(QStringLiteral(" \u3000\t"));
+        f.keyword1->setText(QStringLiteral("kept"));
+        editor(w).add_rule();
+        QVERIFY(w.session().rules().isEmpty());
+        QCOMPARE(rows(w).size(), 0);
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("提示"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("请输入规则名称"));
-        QCOMPARE(w.keyword1->text(), QStringLiteral("kept"));
+        QCOMPARE(f.keyword1->text(), QStringLiteral("kept"));
 
-        w.rule_name->setText(QStringLiteral("\u3000 名称 %1 \t"));
-        w.add_rule();
-        w.rule_name->setText(QStringLiteral("名称 %1"));
-        w.add_rule(); // the same name again is allowed
-        QCOMPARE(w.rules.size(), 2);
-        QCOMPARE(w.rules[0].name, QStringLiteral("名称 %1"));
+        f.name->setText(QStringLiteral("\u3000 名称 %1 \t"));
+        editor(w).add_rule();
+        f.name->setText(QStringLiteral("名称 %1"));
+        editor(w).add_rule(); // the same name again is allowed
+        QCOMPARE(w.session().rules().size(), 2);
+        QCOMPARE(w.session().rules()[0].name, QStringLiteral("名称 %1"));
         QCOMPARE(rows(w), (QStringList{QStringLiteral("名称 %1 (关键词后)"),
                                        QStringLiteral("名称 %1 (关键词后)")}));
     }
@@ -485,8 +501,7 @@ private slots:
         ExtractRule empty_indices = rule_of(QStringLiteral("表"), RuleType::TABLE);
         empty_indices.table_index = 4;
         empty_indices.table_indices = QList<int>{};
-        w.rules = {placeholder, by_position, empty_indices};
-        w.update_rule_list();
+        w.session().set_rules({placeholder, by_position, empty_indices});
         QCOMPARE(rows(w),
                  (QStringList{QStringLiteral("工程名称 (占位符)"), QStringLiteral("图 (图片)"),
                               QStringLiteral("表 (整表 - 表格4)")}));
@@ -499,50 +514,50 @@ private slots:
         add_named(w, {a, b, c});
         auto names = [&w] {
             QStringList out;
-            for (const ExtractRule& r : w.rules) {
+            for (const ExtractRule& r : w.session().rules()) {
                 out << r.name;
             }
             return out;
         };
-        QCOMPARE(w.rule_list->currentRow(), -1);
+        QCOMPARE(w.rule_panel().current_row(), -1);
 
-        w.btn_rule_down->click(); // no row current: nothing
-        w.btn_rule_up->click();
-        w.btn_rule_del->click();
+        button(w, QStringLiteral("下移"))->click(); // no row current: nothing
+        button(w, QStringLiteral("上移"))->click();
+        button(w, QStringLiteral("删除"))->click();
         QCOMPARE(names(), (QStringList{a, b, c}));
 
-        w.rule_list->setCurrentRow(0);
-        w.btn_rule_up->click(); // already first
+        w.rule_panel().set_current_row(0);
+        button(w, QStringLiteral("上移"))->click(); // already first
         QCOMPARE(names(), (QStringList{a, b, c}));
-        w.rule_list->setCurrentRow(2);
-        w.btn_rule_down->click(); // already last
+        w.rule_panel().set_current_row(2);
+        button(w, QStringLiteral("下移"))->click(); // already last
         QCOMPARE(names(), (QStringList{a, b, c}));
 
-        w.btn_rule_up->click();
+        button(w, QStringLiteral("上移"))->click();
         QCOMPARE(names(), (QStringList{a, c, b}));
-        QCOMPARE(w.rule_list->currentRow(), 1);
-        w.btn_rule_up->click(); // the selection followed the rule
+        QCOMPARE(w.rule_panel().current_row(), 1);
+        button(w, QStringLiteral("上移"))->click(); // the selection followed the rule
         QCOMPARE(names(), (QStringList{c, a, b}));
-        QCOMPARE(w.rule_list->currentRow(), 0);
-        w.btn_rule_down->click();
+        QCOMPARE(w.rule_panel().current_row(), 0);
+        button(w, QStringLiteral("下移"))->click();
         QCOMPARE(names(), (QStringList{a, c, b}));
-        QCOMPARE(w.rule_list->currentRow(), 1);
+        QCOMPARE(w.rule_panel().current_row(), 1);
         QCOMPARE(rows(w),
                  (QStringList{QStringLiteral("A (关键词后)"), QStringLiteral("C (关键词后)"),
                               QStringLiteral("B (关键词后)")}));
 
-        w.btn_rule_del->click();
+        button(w, QStringLiteral("删除"))->click();
         QCOMPARE(names(), (QStringList{a, b}));
-        QCOMPARE(w.rule_list->count(), 2);
-        QCOMPARE(w.rule_list->currentRow(), -1); // redrawn: nothing current
-        w.btn_rule_del->click();
+        QCOMPARE(rows(w).size(), 2);
+        QCOMPARE(w.rule_panel().current_row(), -1); // redrawn: nothing current
+        button(w, QStringLiteral("删除"))->click();
         QCOMPARE(names(), (QStringList{a, b}));
 
-        w.btn_rule_clear->click();
-        QVERIFY(w.rules.isEmpty());
-        QCOMPARE(w.rule_list->count(), 0);
-        w.btn_rule_clear->click();
-        QVERIFY(w.rules.isEmpty());
+        button(w, QStringLiteral("清空"))->click();
+        QVERIFY(w.session().rules().isEmpty());
+        QCOMPARE(rows(w).size(), 0);
+        button(w, QStringLiteral("清空"))->click();
+        QVERIFY(w.session().rules().isEmpty());
         QVERIFY(h.log->warnings.isEmpty());
     }
 };

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,17 +91,12 @@ QList<ExtractRule> every_kind_of_rule() {
     return rules;
 }
 
-QStringList rows(const MainWindow& w) {
-    QStringList out;
-    for (int i = 0; i < w.rule_list->count(); ++i) {
-        out << w.rule_list->item(i)->text();
-    }
-    return out;
+QStringList rows(MainWindow& w) {
+    return w.rule_panel().rows();
 }
 
 void put_rules(MainWindow& w, const QList<ExtractRule>& rules) {
-    w.rules = rules;
-    w.update_rule_list();
+    w.session().set_rules(rules);
 }
 
 QByteArray read_all(const QString& path) {
@@ -137,11 +133,13 @@ class RuleSets : public QObject {
     // Rules made in the editor, as a person fills in its fields.
     static void add_in_editor(MainWindow& w, RuleType type, const QString& name,
                               const QString& keyword1 = {}, const QString& keyword2 = {}) {
-        choose_rule_type(w, type);
-        w.rule_name->setText(name);
-        w.keyword1->setText(keyword1);
-        w.keyword2->setText(keyword2);
-        w.btn_add_rule->click();
+        edit_entry(w, [&](RuleEntry& e) {
+            e.type = type;
+            e.name = name;
+            e.keyword1 = keyword1;
+            e.keyword2 = keyword2;
+        });
+        editor(w).add_rule();
     }
 
 private slots:
@@ -151,12 +149,24 @@ private slots:
     void buttonsStandUnderTheRuleList() {
         Harness h;
         MainWindow& w = *h.window;
-        QCOMPARE(w.btn_save_rules->text(), QStringLiteral("保存规则"));
-        QCOMPARE(w.btn_load_rules->text(), QStringLiteral("加载规则"));
+        QPushButton* save = button(w.rule_panel(), QStringLiteral("保存规则"));
+        QPushButton* load = button(w.rule_panel(), QStringLiteral("加载规则"));
+        // On the row of the list's four buttons, after them.
+        QPushButton* clear = button(w.rule_panel(), QStringLiteral("清空"));
+        QHBoxLayout* row = nullptr;
+        for (QHBoxLayout* layout : w.rule_panel().findChildren<QHBoxLayout*>()) {
+            if (layout->indexOf(clear) >= 0) {
+                row = layout;
+            }
+        }
+        QVERIFY(row);
+        QVERIFY(row->indexOf(save) > row->indexOf(clear));
+        QCOMPARE(row->indexOf(load), row->indexOf(save) + 1);
         // Both modes show them, with the list and its four buttons.
-        for (QRadioButton* mode : {w.radio_template, w.radio_custom}) {
+        for (auto* mode :
+             {child<QRadioButton>(w, "template_mode"), child<QRadioButton>(w, "custom_mode")}) {
             mode->click();
-            QVERIFY(h.shown(w.btn_save_rules) && h.shown(w.btn_load_rules));
+            QVERIFY(h.shown(save) && h.shown(load) && h.shown(clear));
         }
     }
 
@@ -171,13 +181,13 @@ private slots:
             put_rules(w, rules);
             shown_rows = rows(w);
             h.log->files = QStringList{typed};
-            w.btn_save_rules->click();
+            button(w, QStringLiteral("保存规则"))->click();
             QCOMPARE(h.log->dialogs,
                      QStringList{QStringLiteral("保存规则||规则文件 (*.json)|json")});
             QVERIFY(QFileInfo::exists(written));
             QVERIFY(!QFileInfo::exists(typed));
-            QCOMPARE(w.status_label->text(), QStringLiteral("规则已保存"));
-            QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
+            QCOMPARE(status_text(w), QStringLiteral("规则已保存"));
+            QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
             QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
         }
 
@@ -187,7 +197,7 @@ private slots:
         put_rules(w, {rule_of(QStringLiteral("旧规则"), RuleType::KEYWORD_AFTER)});
         h.log->files = QStringList{written};
         h.log->answers = {true};
-        w.btn_load_rules->click();
+        button(w, QStringLiteral("加载规则"))->click();
         QCOMPARE(h.log->dialogs, QStringList{QStringLiteral("加载规则||规则文件 (*.json)")});
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(h.log->questions[0].title, QStringLiteral("替换规则"));
@@ -196,12 +206,14 @@ private slots:
                      .arg(rules.size()));
         QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("替换"));
         QCOMPARE(h.log->questions[0].reject_text, QStringLiteral("取消"));
-        QCOMPARE(w.rules, rules);
+        QCOMPARE(w.session().rules(), rules);
         for (int i = 0; i < rules.size(); ++i) {
             // Spelled out: an absent field must not come back as a present default.
-            QCOMPARE(w.rules[i].table_indices.has_value(), rules[i].table_indices.has_value());
-            QCOMPARE(w.rules[i].column.has_value(), rules[i].column.has_value());
-            QCOMPARE(w.rules[i].image_index.has_value(), rules[i].image_index.has_value());
+            QCOMPARE(w.session().rules()[i].table_indices.has_value(),
+                     rules[i].table_indices.has_value());
+            QCOMPARE(w.session().rules()[i].column.has_value(), rules[i].column.has_value());
+            QCOMPARE(w.session().rules()[i].image_index.has_value(),
+                     rules[i].image_index.has_value());
         }
         QCOMPARE(rows(w), shown_rows);
         QCOMPARE(h.log->informations.size(), 1);
@@ -214,11 +226,11 @@ private slots:
     void saveNeedsRules() {
         Harness h;
         MainWindow& w = *h.window;
-        w.btn_save_rules->click();
+        button(w, QStringLiteral("保存规则"))->click();
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:提示")});
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("请先添加提取规则"));
         QVERIFY(h.log->dialogs.isEmpty());
-        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+        QCOMPARE(status_text(w), QStringLiteral("就绪"));
     }
 
     // The dialog adds ".json" to a name typed without a suffix; a name typed with another one
@@ -267,7 +279,7 @@ private slots:
         put_rules(w, {rule_of(QStringLiteral("名称"), RuleType::KEYWORD_AFTER)});
         h.log->files = QStringList{dir->filePath(answer)};
         h.log->answers = {replace};
-        w.save_rules();
+        w.rule_panel().save_rules();
 
         if (asked.isEmpty()) {
             QVERIFY(h.log->questions.isEmpty());
@@ -293,13 +305,13 @@ private slots:
             }
         }
         if (written.isEmpty()) {
-            QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+            QCOMPARE(status_text(w), QStringLiteral("就绪"));
             return;
         }
-        const RulesReadResult back = read_rules(read_all(dir->filePath(written)));
-        QVERIFY2(back, qPrintable(back.error));
-        QCOMPARE(back.rules, w.rules);
-        QCOMPARE(w.status_label->text(), QStringLiteral("规则已保存"));
+        const Result<QList<ExtractRule>> back = read_rules(read_all(dir->filePath(written)));
+        QVERIFY2(back, back ? "" : qPrintable(back.error().text));
+        QCOMPARE(back.value(), w.session().rules());
+        QCOMPARE(status_text(w), QStringLiteral("规则已保存"));
     }
 
     // Loading asks before it replaces rules in the list; an empty list is filled unasked.
@@ -307,24 +319,23 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         const QString path = dir->filePath(QStringLiteral("规则.json"));
-        QString error;
-        QVERIFY(write_rules_file(path, every_kind_of_rule(), &error));
+        QVERIFY(write_rules_file(path, every_kind_of_rule()));
         const QList<ExtractRule> hand_made = {rule_of(QStringLiteral("手工"), RuleType::PARAGRAPH),
                                               rule_of(QStringLiteral("手工2"), RuleType::CELL)};
         put_rules(w, hand_made);
         h.log->files = QStringList{path};
         h.log->answers = {false};
-        w.load_rules();
-        QCOMPARE(w.rules, hand_made);
-        QCOMPARE(w.rule_list->count(), 2);
+        w.rule_panel().load_rules();
+        QCOMPARE(w.session().rules(), hand_made);
+        QCOMPARE(w.rule_panel().rows().size(), 2);
         QCOMPARE(h.log->questions.size(), 1);
         QVERIFY(h.log->questions[0].text.startsWith(QStringLiteral("规则列表中已有 2 个规则。")));
         QVERIFY(h.log->informations.isEmpty());
 
-        w.clear_rules();
+        w.rule_panel().clear_rules();
         h.log->files = QStringList{path};
-        w.load_rules();
-        QCOMPARE(w.rules, every_kind_of_rule());
+        w.rule_panel().load_rules();
+        QCOMPARE(w.session().rules(), every_kind_of_rule());
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(h.log->informations.size(), 1);
     }
@@ -333,11 +344,11 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         put_rules(w, every_kind_of_rule());
-        w.btn_save_rules->click();
-        w.btn_load_rules->click();
+        button(w, QStringLiteral("保存规则"))->click();
+        button(w, QStringLiteral("加载规则"))->click();
         QCOMPARE(h.log->dialogs.size(), 2);
-        QCOMPARE(w.rules, every_kind_of_rule());
-        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
+        QCOMPARE(w.session().rules(), every_kind_of_rule());
+        QCOMPARE(status_text(w), QStringLiteral("就绪"));
         QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
         QVERIFY(QDir(dir->path()).isEmpty());
     }
@@ -348,16 +359,16 @@ private slots:
         put_rules(w, every_kind_of_rule());
         h.log->files = QStringList{dir->filePath(QStringLiteral("a.json")),
                                    dir->filePath(QStringLiteral("无此文件夹/b.json"))};
-        w.save_rules();
-        QCOMPARE(w.status_label->text(), QStringLiteral("规则已保存"));
-        w.save_rules();
+        w.rule_panel().save_rules();
+        QCOMPARE(status_text(w), QStringLiteral("规则已保存"));
+        w.rule_panel().save_rules();
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("保存失败"));
         QVERIFY2(h.log->warnings[0].text.contains(QStringLiteral("无此文件夹/b.json")),
                  qPrintable(h.log->warnings[0].text));
         // The earlier save's green line does not stand over this failure.
-        QCOMPARE(w.status_label->text(), QStringLiteral("规则保存失败"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #E74C3C;"));
+        QCOMPARE(status_text(w), QStringLiteral("规则保存失败"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #E74C3C;"));
     }
 
     void invalidFileLeavesTheRules_data() {
@@ -386,7 +397,7 @@ private slots:
         MainWindow& w = *h.window;
         put_rules(w, every_kind_of_rule());
         const QStringList before = rows(w);
-        w.rule_list->setCurrentRow(2);
+        w.rule_panel().set_current_row(2);
         const QString path = dir->filePath(QStringLiteral("规则.json"));
         if (!content.isNull()) {
             QFile f(path);
@@ -394,7 +405,7 @@ private slots:
             f.write(content);
         }
         h.log->files = QStringList{path};
-        w.btn_load_rules->click();
+        button(w, QStringLiteral("加载规则"))->click();
 
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:规则加载失败")});
         const QString text = h.log->warnings[0].text;
@@ -402,9 +413,9 @@ private slots:
         for (const QString& part : said) {
             QVERIFY2(text.contains(part), qPrintable(text));
         }
-        QCOMPARE(w.rules, every_kind_of_rule());
+        QCOMPARE(w.session().rules(), every_kind_of_rule());
         QCOMPARE(rows(w), before);
-        QCOMPARE(w.rule_list->currentRow(), 2); // not even redrawn
+        QCOMPARE(w.rule_panel().current_row(), 2); // not even redrawn
     }
 
     void rulesFileWithoutRulesEmptiesTheList() {
@@ -418,9 +429,9 @@ private slots:
         f.close();
         h.log->files = QStringList{path};
         h.log->answers = {true};
-        w.load_rules();
-        QVERIFY(w.rules.isEmpty());
-        QCOMPARE(w.rule_list->count(), 0);
+        w.rule_panel().load_rules();
+        QVERIFY(w.session().rules().isEmpty());
+        QCOMPARE(w.rule_panel().rows().size(), 0);
         QCOMPARE(h.log->informations.last().text, QStringLiteral("已加载 0 个提取规则"));
     }
 
@@ -440,40 +451,46 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         h.log->directories = QStringList{folder};
-        w.add_folder();
-        QCOMPARE(w.processor.documents.size(), std::size_t{4});
+        w.file_panel().add_folder();
+        QCOMPARE(w.session().documents().size(), std::size_t{4});
         // Template rules first, then custom rules of every kind added to them.
         h.log->files = QStringList{write_form_template(dir->filePath(QStringLiteral("模板.docx")))};
-        w.select_template();
+        template_row(w).select_template();
         add_in_editor(w, RuleType::KEYWORD_AFTER, QStringLiteral("名称"),
                       QStringLiteral("工程名称："));
         add_in_editor(w, RuleType::KEYWORD_BETWEEN, QStringLiteral("楼号"), QStringLiteral("一号"),
                       QStringLiteral("楼"));
         add_in_editor(w, RuleType::PARAGRAPH, QStringLiteral("结论"), QStringLiteral("验收结论"));
-        w.table_index->setText(QStringLiteral("1"));
-        w.row_index->setValue(2);
-        w.col_index->setValue(2);
+        edit_entry(w, [](RuleEntry& e) {
+            e.tables = QStringLiteral("1");
+            e.row = 2;
+            e.column = 2;
+        });
         add_in_editor(w, RuleType::CELL, QStringLiteral("单位"));
         add_in_editor(w, RuleType::ROW, QStringLiteral("表头行"));
         add_in_editor(w, RuleType::TABLE, QStringLiteral("整表"));
-        w.table_index->setText(QStringLiteral("1,2"));
+        edit_entry(w, [](RuleEntry& e) { e.tables = QStringLiteral("1,2"); });
         add_in_editor(w, RuleType::TABLE, QStringLiteral("合并表"));
-        choose_picture_mode(w, PictureMode::BY_NUMBER);
-        w.image_index->setValue(1);
+        edit_entry(w, [](RuleEntry& e) {
+            e.picture_mode = PictureMode::BY_NUMBER;
+            e.picture = 1;
+        });
         add_in_editor(w, RuleType::IMAGE, QStringLiteral("第二张图"));
-        choose_picture_mode(w, PictureMode::BY_POSITION);
-        w.image_table->setValue(1);
-        w.image_row->setValue(2);
-        w.image_col->setValue(3);
+        edit_entry(w, [](RuleEntry& e) {
+            e.picture_mode = PictureMode::BY_POSITION;
+            e.picture_table = 1;
+            e.picture_row = 2;
+            e.picture_column = 3;
+        });
         add_in_editor(w, RuleType::IMAGE, QStringLiteral("单元格图"));
         add_in_editor(w, RuleType::CONTENT_CONTROL, QStringLiteral("复核"), QStringLiteral("复核"));
-        QCOMPARE(w.rules.size(), 14);
+        QCOMPARE(w.session().rules().size(), 14);
 
-        w.btn_extract->click();
-        QCOMPARE(w.results.size(), 4 * 14);
+        button(w, QStringLiteral("开始提取"))->click();
+        QCOMPARE(w.session().results().size(), 4 * 14);
         const QString rules_file = dir->filePath(QStringLiteral("规则.json"));
         h.log->files = QStringList{rules_file};
-        w.btn_save_rules->click();
+        button(w, QStringLiteral("保存规则"))->click();
         QVERIFY(h.log->warnings.isEmpty());
 
         const CliRun run =
@@ -484,7 +501,7 @@ private slots:
 
         QBuffer window_json;
         QVERIFY(window_json.open(QIODevice::WriteOnly));
-        QVERIFY(cli::write_json_report(window_json, w.processor.documents, {}, w.results));
+        QVERIFY(cli::write_json_report(window_json, document_paths(w), {}, w.session().results()));
         const QJsonObject window = QJsonDocument::fromJson(window_json.data()).object();
         QCOMPARE(cli.value(QLatin1String("documents")), window.value(QLatin1String("documents")));
         QVERIFY(cli.value(QLatin1String("errors")).toArray().isEmpty());
@@ -519,13 +536,13 @@ private slots:
 
         Harness from_template;
         from_template.log->files = QStringList{template_path};
-        from_template.window->select_template();
-        QCOMPARE(from_template.window->rules.size(), 4);
+        template_row(*from_template.window).select_template();
+        QCOMPARE(from_template.window->session().rules().size(), 4);
 
         Harness h;
         h.log->files = QStringList{dumped};
-        h.window->load_rules();
-        QCOMPARE(h.window->rules, from_template.window->rules);
+        h.window->rule_panel().load_rules();
+        QCOMPARE(h.window->session().rules(), from_template.window->session().rules());
         QCOMPARE(rows(*h.window), rows(*from_template.window));
         QCOMPARE(h.log->informations.last().text, QStringLiteral("已加载 4 个提取规则"));
     }

@@ -25,20 +25,28 @@ private slots:
     void shownForTheRulesThatSearch() {
         Harness h;
         MainWindow& w = *h.window;
-        QCOMPARE(w.search_in_label->text(), QStringLiteral("查找范围:"));
+        auto* combo = child<QComboBox>(w, "search_in");
+        QLabel* label = nullptr;
+        for (QLabel* l : editor(w).findChildren<QLabel*>()) {
+            if (l->buddy() == combo) {
+                label = l;
+            }
+        }
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("查找范围:"));
         QStringList entries;
-        for (int i = 0; i < w.search_in_combo->count(); ++i) {
-            entries << w.search_in_combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i) {
+            entries << combo->itemText(i);
         }
         QCOMPARE(entries, (QStringList{QStringLiteral("正文"), QStringLiteral("页眉页脚"),
                                        QStringLiteral("文本框"), QStringLiteral("全部")}));
-        QCOMPARE(w.search_in_combo->currentIndex(), 0);
+        QCOMPARE(combo->currentIndex(), 0);
         for (const RuleTypeChoice& choice : rule_type_choices()) {
             choose_rule_type(w, choice.type);
             const bool searches = std::find(std::begin(kSearching), std::end(kSearching),
                                             choice.type) != std::end(kSearching);
-            QVERIFY2(h.shown(w.search_in_combo) == searches, qPrintable(choice.combo_text));
-            QVERIFY2(h.shown(w.search_in_label) == searches, qPrintable(choice.combo_text));
+            QVERIFY2(h.shown(combo) == searches, qPrintable(choice.combo_text));
+            QVERIFY2(h.shown(label) == searches, qPrintable(choice.combo_text));
         }
     }
 
@@ -49,27 +57,31 @@ private slots:
                                    SearchIn::BODY};
         int i = 0;
         for (const RuleType type : kSearching) {
-            choose_rule_type(w, type);
-            w.search_in_combo->setCurrentIndex(search_in_position(places[i % 4]));
-            w.rule_name->setText(QStringLiteral("规则%1").arg(i));
-            w.keyword1->setText(QStringLiteral("编号"));
-            w.add_rule();
-            QVERIFY(w.rules.last().search_in == places[i % 4]);
+            edit_entry(w, [&](RuleEntry& e) {
+                e.type = type;
+                e.search_in = places[i % 4];
+                e.name = QStringLiteral("规则%1").arg(i);
+                e.keyword1 = QStringLiteral("编号");
+            });
+            editor(w).add_rule();
+            QVERIFY(w.session().rules().last().search_in == places[i % 4]);
             ++i;
         }
         // A position rule reads the body, whatever the hidden combo stands at.
-        w.search_in_combo->setCurrentIndex(search_in_position(SearchIn::ALL));
-        choose_rule_type(w, RuleType::CELL);
-        w.rule_name->setText(QStringLiteral("单元格"));
-        w.add_rule();
-        QVERIFY(w.rules.last().search_in == SearchIn::BODY);
+        edit_entry(w, [](RuleEntry& e) {
+            e.search_in = SearchIn::ALL;
+            e.type = RuleType::CELL;
+            e.name = QStringLiteral("单元格");
+        });
+        editor(w).add_rule();
+        QVERIFY(w.session().rules().last().search_in == SearchIn::BODY);
 
         // Filling the editor from a rule and adding gives the rule back, range included.
-        for (const ExtractRule& rule : QList<ExtractRule>(w.rules)) {
-            w.search_in_combo->setCurrentIndex(0);
-            QVERIFY(w.fill_editor(rule));
-            w.add_rule();
-            QVERIFY2(w.rules.last() == rule, qPrintable(rule.name));
+        for (const ExtractRule& rule : QList<ExtractRule>(w.session().rules())) {
+            edit_entry(w, [](RuleEntry& e) { e.search_in = SearchIn::BODY; });
+            QVERIFY(editor(w).fill(rule));
+            editor(w).add_rule();
+            QVERIFY2(w.session().rules().last() == rule, qPrintable(rule.name));
         }
     }
 
@@ -85,11 +97,11 @@ private slots:
         ExtractRule control = header;
         control.type = RuleType::CONTENT_CONTROL;
         control.search_in = SearchIn::ALL;
-        w.rules = {header, body, control};
-        w.update_rule_list();
-        QCOMPARE(w.rule_list->item(0)->text(), QStringLiteral("报告编号 (关键词后 - 页眉页脚)"));
-        QCOMPARE(w.rule_list->item(1)->text(), QStringLiteral("报告编号 (关键词后)"));
-        QCOMPARE(w.rule_list->item(2)->text(), QStringLiteral("报告编号 (内容控件 - 全部)"));
+        w.session().set_rules({header, body, control});
+        QCOMPARE(w.rule_panel().rows(),
+                 (QStringList{QStringLiteral("报告编号 (关键词后 - 页眉页脚)"),
+                              QStringLiteral("报告编号 (关键词后)"),
+                              QStringLiteral("报告编号 (内容控件 - 全部)")}));
     }
 };
 

@@ -54,30 +54,35 @@ private slots:
         QCOMPARE(w.geometry(), placement.geometry);
         QCOMPARE(w.minimumSize(), placement.minimum);
         QVERIFY(available.contains(w.geometry().marginsAdded(typical_window_frame())));
-        QCOMPARE(w.extract_mode, QStringLiteral("custom"));
-        QVERIFY(w.template_file.isEmpty());
-        QVERIFY(w.rules.isEmpty());
-        QVERIFY(w.results.isEmpty());
-        QVERIFY(w.processor.documents.empty());
+        const Session& session = w.session();
+        QVERIFY(session.mode() == Session::Mode::Custom);
+        QVERIFY(session.template_path().isEmpty());
+        QVERIFY(session.rules().isEmpty());
+        QVERIFY(session.results().isEmpty());
+        QVERIFY(!session.has_documents());
 
-        QVERIFY(w.radio_custom->isChecked());
-        QVERIFY(!w.radio_template->isChecked());
-        QCOMPARE(w.radio_custom->text(), QStringLiteral("自定义规则提取"));
-        QCOMPARE(w.radio_template->text(), QStringLiteral("模板中提取"));
-        QCOMPARE(w.help_btn->text(), QStringLiteral("查看教程"));
-        QCOMPARE(button_face(w.help_btn), QColor(QStringLiteral("#F39C12")));
-        QVERIFY(h.shown(w.custom_widget));
-        QVERIFY(!h.shown(w.template_widget));
-        QVERIFY(!h.shown(w.progress_bar));
-        QCOMPARE(w.status_label->text(), QStringLiteral("就绪"));
-        QCOMPARE(w.status_label->styleSheet(), QStringLiteral("color: #27AE60;"));
-        QCOMPARE(w.file_count_label->text(), QStringLiteral("共 0 个文件"));
+        auto* custom = child<QRadioButton>(w, "custom_mode");
+        auto* templ = child<QRadioButton>(w, "template_mode");
+        QVERIFY(custom->isChecked());
+        QVERIFY(!templ->isChecked());
+        QCOMPARE(custom->text(), QStringLiteral("自定义规则提取"));
+        QCOMPARE(templ->text(), QStringLiteral("模板中提取"));
+        auto* help = child<QPushButton>(w, "help_button");
+        QCOMPARE(help->text(), QStringLiteral("查看教程"));
+        QCOMPARE(button_face(help), QColor(QStringLiteral("#F39C12")));
+        QVERIFY(h.shown(&editor(w)));
+        QVERIFY(!h.shown(&template_row(w)));
+        QVERIFY(!h.shown(child(w, "progress_bar")));
+        QCOMPARE(status_text(w), QStringLiteral("就绪"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
+        QCOMPARE(child<QLabel>(w, "file_count")->text(), QStringLiteral("共 0 个文件"));
 
-        QVERIFY(w.centralWidget()->isAncestorOf(w.scroll_area));
-        QVERIFY(w.scroll_area->widgetResizable());
-        QCOMPARE(w.scroll_area->frameShape(), QFrame::NoFrame);
-        QCOMPARE(w.scroll_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(w.scroll_area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        auto* scroll_area = w.findChild<QScrollArea*>();
+        QVERIFY(w.centralWidget()->isAncestorOf(scroll_area));
+        QVERIFY(scroll_area->widgetResizable());
+        QCOMPARE(scroll_area->frameShape(), QFrame::NoFrame);
+        QCOMPARE(scroll_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(scroll_area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QVERIFY(h.log->dialogs.isEmpty() && h.log->warnings.isEmpty());
     }
 
@@ -118,7 +123,9 @@ private slots:
 
     void panelsStandSideBySideWithTheirStretch() {
         Harness h;
-        auto* content = qobject_cast<QVBoxLayout*>(h.window->scroll_area->widget()->layout());
+        MainWindow& w = *h.window;
+        auto* scroll_area = w.findChild<QScrollArea*>();
+        auto* content = qobject_cast<QVBoxLayout*>(scroll_area->widget()->layout());
         QVERIFY(content);
         QCOMPARE(content->contentsMargins(), QMargins(10, 10, 10, 10));
         QCOMPARE(content->spacing(), 8);
@@ -126,7 +133,7 @@ private slots:
         auto* mode_group = qobject_cast<QGroupBox*>(content->itemAt(0)->widget());
         QVERIFY(mode_group);
         QCOMPARE(mode_group->title(), QStringLiteral("提取方式"));
-        QVERIFY(mode_group->isAncestorOf(h.window->help_btn));
+        QVERIFY(mode_group->isAncestorOf(child(w, "help_button")));
 
         auto* panels = qobject_cast<QHBoxLayout*>(content->itemAt(1)->layout());
         QVERIFY(panels);
@@ -143,17 +150,22 @@ private slots:
             QCOMPARE(panels->stretch(i), stretches[i]);
         }
 
+        QCOMPARE(panels->itemAt(0)->widget(), &w.file_panel());
+        QCOMPARE(panels->itemAt(1)->widget(), &w.rule_panel());
+        QCOMPARE(panels->itemAt(2)->widget(), &w.results_panel());
+
         // The status row stands under the scroll area, outside it.
-        auto* frame = qobject_cast<QVBoxLayout*>(h.window->centralWidget()->layout());
+        auto* frame = qobject_cast<QVBoxLayout*>(w.centralWidget()->layout());
         QVERIFY(frame);
         QCOMPARE(frame->count(), 2);
-        QCOMPARE(frame->itemAt(0)->widget(), h.window->scroll_area);
-        auto* bottom = qobject_cast<QHBoxLayout*>(frame->itemAt(1)->layout());
+        QCOMPARE(frame->itemAt(0)->widget(), scroll_area);
+        QCOMPARE(frame->itemAt(1)->widget(), &w.status_row());
+        auto* bottom = qobject_cast<QHBoxLayout*>(w.status_row().layout());
         QVERIFY(bottom);
-        QCOMPARE(bottom->itemAt(0)->widget(), h.window->progress_bar);
-        QCOMPARE(bottom->itemAt(1)->widget(), h.window->btn_cancel);
+        QCOMPARE(bottom->itemAt(0)->widget(), child(w, "progress_bar"));
+        QCOMPARE(bottom->itemAt(1)->widget(), child(w, "cancel_button"));
         QVERIFY(bottom->itemAt(2)->spacerItem());
-        QCOMPARE(bottom->itemAt(3)->widget(), h.window->status_label);
+        QCOMPARE(bottom->itemAt(3)->widget(), child(w, "status_label"));
         QVERIFY(bottom->itemAt(4)->spacerItem());
     }
 
@@ -164,30 +176,30 @@ private slots:
         MainWindow& w = *h.window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.progress_bar->setVisible(true);
-        w.btn_cancel->setVisible(true);
+        auto* scroll_area = w.findChild<QScrollArea*>();
+        child(w, "progress_bar")->setVisible(true);
+        child(w, "cancel_button")->setVisible(true);
         for (const QSize size : {w.minimumSize(), QSize(w.minimumWidth(), 2000)}) {
             w.resize(size);
             QCoreApplication::processEvents();
-            for (QWidget* part : {static_cast<QWidget*>(w.progress_bar),
-                                  static_cast<QWidget*>(w.btn_cancel),
-                                  static_cast<QWidget*>(w.status_label)}) {
+            for (QWidget* part :
+                 {child(w, "progress_bar"), child(w, "cancel_button"), child(w, "status_label")}) {
                 QVERIFY(part->isVisible());
                 const QRect in_window(part->mapTo(&w, QPoint()), part->size());
                 QVERIFY2(
                     w.rect().contains(in_window),
                     qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
-                QVERIFY(!w.scroll_area->isAncestorOf(part));
+                QVERIFY(!scroll_area->isAncestorOf(part));
             }
         }
         const WindowPlacement laptop = place_window(QRect(0, 0, 1366, 728), typical_window_frame());
         w.setMinimumSize(laptop.minimum);
         w.resize(laptop.geometry.size());
         QCoreApplication::processEvents();
-        QVERIFY2(!w.scroll_area->verticalScrollBar()->isVisible(),
+        QVERIFY2(!scroll_area->verticalScrollBar()->isVisible(),
                  qPrintable(QStringLiteral("content %1, room %2")
-                                .arg(w.scroll_area->widget()->minimumSizeHint().height())
-                                .arg(w.scroll_area->viewport()->height())));
+                                .arg(scroll_area->widget()->minimumSizeHint().height())
+                                .arg(scroll_area->viewport()->height())));
     }
 
     // Qt's own buttons and dialogs speak Chinese like the rest of the window.
@@ -261,17 +273,18 @@ private slots:
         MainWindow& w = *h.window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* scroll_area = w.findChild<QScrollArea*>();
         w.resize(400, 300); // below the minimum: held there
         QCoreApplication::processEvents();
         QCOMPARE(w.size(), w.minimumSize());
         // Lower than the panels need: they scroll.
         w.resize(w.minimumWidth(), 500);
         QCoreApplication::processEvents();
-        QVERIFY(w.scroll_area->verticalScrollBar()->isVisible());
-        QVERIFY(!w.scroll_area->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll_area->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll_area->horizontalScrollBar()->isVisible());
         w.resize(1400, 3000);
         QCoreApplication::processEvents();
-        QVERIFY(!w.scroll_area->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll_area->verticalScrollBar()->isVisible());
     }
 
     void iconBesideTheProgram() {
@@ -335,24 +348,24 @@ private slots:
         MainWindow& w = *h.window;
         ExtractRule rule;
         rule.name = QStringLiteral("工程名称");
-        w.rules.append(rule);
-        w.update_rule_list();
-        w.template_file = QStringLiteral("/tmp/模板.docx");
+        w.session().add_rule(rule);
+        w.session().set_template_path(QStringLiteral("/tmp/模板.docx"));
         for (QChar c : clicks) {
-            (c == QLatin1Char('t') ? w.radio_template : w.radio_custom)->click();
+            child<QRadioButton>(w, c == QLatin1Char('t') ? "template_mode" : "custom_mode")
+                ->click();
         }
         const bool custom = clicks.back() == QLatin1Char('c');
-        QCOMPARE(w.extract_mode, custom ? QStringLiteral("custom") : QStringLiteral("template"));
-        QCOMPARE(h.shown(w.custom_widget), custom);
-        QCOMPARE(h.shown(w.template_widget), !custom);
+        QVERIFY(w.session().mode() == (custom ? Session::Mode::Custom : Session::Mode::Template));
+        QCOMPARE(h.shown(&editor(w)), custom);
+        QCOMPARE(h.shown(&template_row(w)), !custom);
         for (QWidget* common :
-             {static_cast<QWidget*>(w.rule_list), static_cast<QWidget*>(w.btn_rule_up),
-              static_cast<QWidget*>(w.btn_rule_clear)}) {
+             {child(w, "rule_list"), static_cast<QWidget*>(button(w, QStringLiteral("上移"))),
+              static_cast<QWidget*>(button(w, QStringLiteral("清空")))}) {
             QVERIFY(h.shown(common));
         }
-        QCOMPARE(w.rules.size(), 1);
-        QCOMPARE(w.rule_list->count(), 1);
-        QCOMPARE(w.template_file, QStringLiteral("/tmp/模板.docx"));
+        QCOMPARE(w.session().rules().size(), 1);
+        QCOMPARE(w.rule_panel().rows().size(), 1);
+        QCOMPARE(w.session().template_path(), QStringLiteral("/tmp/模板.docx"));
     }
 };
 

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "suites.h"
-#include "ui_main.h"
+#include "table_indices.h"
 
 namespace velmora::testing {
 namespace {
@@ -69,7 +69,7 @@ private slots:
     void parse() {
         QFETCH(QString, text);
         QFETCH(QList<int>, numbers);
-        const auto [got, first] = MainWindow::parse_table_indices(text);
+        const auto [got, first] = parse_table_indices(text);
         QCOMPARE(got, numbers);
         QCOMPARE(first, numbers.first());
     }
@@ -80,7 +80,7 @@ private slots:
         for (int i = 0; i < 2000; ++i) {
             parts << QStringLiteral("%1-%2").arg(i * 10000 + 1).arg(i * 10000 + 10000);
         }
-        const auto [got, first] = MainWindow::parse_table_indices(parts.join(QLatin1Char(',')));
+        const auto [got, first] = parse_table_indices(parts.join(QLatin1Char(',')));
         QVERIFY(got.size() <= 100000);
         QCOMPARE(first, 1);
         QVERIFY(std::is_sorted(got.begin(), got.end()));

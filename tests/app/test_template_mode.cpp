@@ -25,18 +25,13 @@ class TemplateMode : public QObject {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    static QStringList rows(const QListWidget* list) {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i) {
-            out << list->item(i)->text();
-        }
-        return out;
-    }
     // A custom rule, so that a replaced rule list shows.
     static void add_custom_rule(MainWindow& w) {
-        w.rule_name->setText(QStringLiteral("自定义"));
-        w.keyword1->setText(QStringLiteral("工程名称"));
-        w.btn_add_rule->click();
+        edit_entry(w, [](RuleEntry& e) {
+            e.name = QStringLiteral("自定义");
+            e.keyword1 = QStringLiteral("工程名称");
+        });
+        editor(w).add_rule();
     }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -53,38 +48,39 @@ private slots:
         h.log->files = QStringList{path, path};
         h.log->answers = {true, true};
 
-        w.btn_select_template->click();
+        button(w, QStringLiteral("选择模板"))->click();
         QCOMPARE(h.log->dialogs,
                  QStringList{QStringLiteral("选择模板文件||Word文档 (*.docx *.doc)")});
         // Asked first, since the list held a rule made by hand.
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(h.log->questions[0].text,
                  QStringLiteral("规则列表中已有 1 个规则。\n用模板中的 4 个规则替换它们吗？"));
-        QCOMPARE(w.template_file, path);
-        QCOMPARE(w.template_path->text(), path);
+        QCOMPARE(w.session().template_path(), path);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), path);
         QCOMPARE(
-            rows(w.rule_list),
+            w.rule_panel().rows(),
             (QStringList{QStringLiteral("工程名称 (占位符)"), QStringLiteral("结论 (占位符)"),
                          QStringLiteral("施工单位 (占位符)"), QStringLiteral("现场照片 (图片)")}));
-        QCOMPARE(w.rules.size(), 4);
-        QCOMPARE(w.rules[0].keyword, QStringLiteral("段落_0"));
-        QCOMPARE(w.rules[2].type, RuleType::PLACEHOLDER);
-        QCOMPARE(w.rules[2].table_index, 1);
-        QCOMPARE(w.rules[2].row, 2);
-        QCOMPARE(w.rules[2].column, std::optional<int>(2));
-        QCOMPARE(w.rules[3].type, RuleType::IMAGE);
-        QCOMPARE(w.rules[3].column, std::optional<int>(3));
+        QCOMPARE(w.session().rules().size(), 4);
+        QCOMPARE(w.session().rules()[0].keyword, QStringLiteral("段落_0"));
+        QCOMPARE(w.session().rules()[2].type, RuleType::PLACEHOLDER);
+        QCOMPARE(w.session().rules()[2].table_index, 1);
+        QCOMPARE(w.session().rules()[2].row, 2);
+        QCOMPARE(w.session().rules()[2].column, std::optional<int>(2));
+        QCOMPARE(w.session().rules()[3].type, RuleType::IMAGE);
+        QCOMPARE(w.session().rules()[3].column, std::optional<int>(3));
         QCOMPARE(h.log->informations.size(), 1);
         QCOMPARE(h.log->informations[0].title, QStringLiteral("模板加载成功"));
         QCOMPARE(h.log->informations[0].text, QStringLiteral("已加载 4 个提取规则"));
 
-        const QList<ExtractRule> first = w.rules;
-        w.select_template(); // the same template again: the same rules, in the same order
+        const QList<ExtractRule> first = w.session().rules();
+        template_row(w)
+            .select_template(); // the same template again: the same rules, in the same order
         // The dialog opens on the current template.
         QCOMPARE(h.log->dialogs.last(),
                  QStringLiteral("选择模板文件|%1|Word文档 (*.docx *.doc)").arg(path));
-        QVERIFY(w.rules == first);
-        QCOMPARE(w.rule_list->count(), 4);
+        QVERIFY(w.session().rules() == first);
+        QCOMPARE(w.rule_panel().rows().size(), 4);
         QVERIFY(h.log->warnings.isEmpty());
     }
 
@@ -93,9 +89,9 @@ private slots:
         MainWindow& w = *h.window;
         add_custom_rule(w);
         h.log->files = QStringList{write_form(dir->filePath(QStringLiteral("无占位符.docx")), 1)};
-        w.select_template();
-        QCOMPARE(w.rules.size(), 1);
-        QCOMPARE(w.rule_list->count(), 1);
+        template_row(w).select_template();
+        QCOMPARE(w.session().rules().size(), 1);
+        QCOMPARE(w.rule_panel().rows().size(), 1);
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:提示")});
         QVERIFY2(h.log->warnings[0].text.startsWith(QStringLiteral("模板中没有找到占位符\n")),
                  qPrintable(h.log->warnings[0].text));
@@ -108,17 +104,17 @@ private slots:
         const QString first = write_form_template(dir->filePath(QStringLiteral("甲/模板.docx")));
         const QString second = write_form_template(dir->filePath(QStringLiteral("乙/模板.docx")));
         h.log->files = QStringList{first, second};
-        w.select_template(); // into an empty list: no question
+        template_row(w).select_template(); // into an empty list: no question
         QVERIFY(h.log->questions.isEmpty());
         add_custom_rule(w);
         h.log->answers = {false};
-        w.select_template();
+        template_row(w).select_template();
         QCOMPARE(h.log->questions.size(), 1);
         QCOMPARE(h.log->questions[0].title, QStringLiteral("替换规则"));
-        QCOMPARE(w.rules.size(), 5);
-        QCOMPARE(w.rules.last().name, QStringLiteral("自定义"));
-        QCOMPARE(w.template_file, first);
-        QCOMPARE(w.template_path->text(), first);
+        QCOMPARE(w.session().rules().size(), 5);
+        QCOMPARE(w.session().rules().last().name, QStringLiteral("自定义"));
+        QCOMPARE(w.session().template_path(), first);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), first);
         QCOMPARE(h.log->informations.size(), 1);
     }
 
@@ -126,10 +122,10 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         add_custom_rule(w);
-        w.select_template();
-        QVERIFY(w.template_file.isEmpty());
-        QVERIFY(w.template_path->text().isEmpty());
-        QCOMPARE(w.rules.size(), 1);
+        template_row(w).select_template();
+        QVERIFY(w.session().template_path().isEmpty());
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
+        QCOMPARE(w.session().rules().size(), 1);
         QVERIFY(h.log->informations.isEmpty() && h.log->warnings.isEmpty());
     }
 
@@ -143,10 +139,10 @@ private slots:
         f.write("not a zip package");
         f.close();
         h.log->files = QStringList{bad};
-        w.select_template();
-        QCOMPARE(w.template_file, bad);
-        QCOMPARE(w.rules.size(), 1);
-        QCOMPARE(w.rule_list->count(), 1);
+        template_row(w).select_template();
+        QCOMPARE(w.session().template_path(), bad);
+        QCOMPARE(w.session().rules().size(), 1);
+        QCOMPARE(w.rule_panel().rows().size(), 1);
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("模板加载失败"));
         // The reader's own text, naming the file.
@@ -160,23 +156,22 @@ private slots:
         add_custom_rule(w);
         const QString gone = dir->filePath(QStringLiteral("已删除.docx"));
         h.log->files = QStringList{gone};
-        w.select_template();
-        QCOMPARE(w.template_path->text(), gone);
-        QCOMPARE(w.rules.size(), 1);
+        template_row(w).select_template();
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), gone);
+        QCOMPARE(w.session().rules().size(), 1);
         QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
-        w.template_file.clear();
-        w.load_template_rules(QString()); // no template at all: nothing either
-        QCOMPARE(w.rules.size(), 1);
+        template_row(w).choose_template(QString()); // no template at all: nothing either
+        QCOMPARE(w.session().rules().size(), 1);
         QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
     }
 
     void createTemplateNeedsADocument() {
         Harness h;
         MainWindow& w = *h.window;
-        w.btn_create_template->click();
+        button(w, QStringLiteral("创建模板"))->click();
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:提示")});
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("请先添加文件"));
-        QVERIFY(w.template_file.isEmpty());
+        QVERIFY(w.session().template_path().isEmpty());
         QVERIFY(h.log->urls.isEmpty());
     }
 
@@ -199,19 +194,19 @@ private slots:
         const QStringList documents = {write_form(dir->filePath(QStringLiteral("第一份.docx")), 1),
                                        write_form(dir->filePath(QStringLiteral("第二份.docx")), 2)};
         h.log->file_lists = {documents};
-        w.add_files();
+        w.file_panel().add_files();
         add_custom_rule(w);
         if (selected >= 0) {
-            w.file_list->setCurrentRow(selected);
+            w.file_panel().select_rows({selected});
         }
         const QString source = documents[std::max(selected, 0)];
         const QByteArray original = read_all(source);
         const QDateTime modified = QFileInfo(source).lastModified();
 
-        w.btn_create_template->click();
+        button(w, QStringLiteral("创建模板"))->click();
         const QString copy = source.left(source.size() - 5) + QStringLiteral("_模板.docx");
-        QCOMPARE(w.template_file, copy);
-        QCOMPARE(w.template_path->text(), copy);
+        QCOMPARE(w.session().template_path(), copy);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), copy);
         QCOMPARE(read_all(copy), original);
         QCOMPARE(read_all(source), original);
         QCOMPARE(QFileInfo(source).lastModified(), modified);
@@ -225,7 +220,7 @@ private slots:
                  qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("无法自动打开副本")), !desktop_opens);
         // Preparing loads no rules and adds no document.
-        QCOMPARE(w.rules.size(), 1);
+        QCOMPARE(w.session().rules().size(), 1);
         QCOMPARE(document_paths(w), documents);
         QVERIFY(h.log->warnings.isEmpty());
     }
@@ -256,9 +251,9 @@ private slots:
             taken.write("taken");
         }
         QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-        QString error;
-        QCOMPARE(copy_as_template(source, &error), dir->filePath(copy));
-        QVERIFY(error.isEmpty());
+        const Result<QString> copied = copy_as_template(source);
+        QVERIFY(copied);
+        QCOMPARE(copied.value(), dir->filePath(copy));
         QCOMPARE(read_all(dir->filePath(copy)), read_all(source));
         QVERIFY(QFile::permissions(dir->filePath(copy)).testFlag(QFileDevice::WriteOwner));
         for (const QString& name : existing) {
@@ -271,14 +266,14 @@ private slots:
         MainWindow& w = *h.window;
         const QString gone = write_form(dir->filePath(QStringLiteral("已移走.docx")), 1);
         h.log->file_lists = {{gone}};
-        w.add_files();
+        w.file_panel().add_files();
         QVERIFY(QFile::remove(gone));
-        w.btn_create_template->click();
+        button(w, QStringLiteral("创建模板"))->click();
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:创建模板失败")});
         QVERIFY2(h.log->warnings[0].text.contains(QStringLiteral("已移走.docx")) &&
                      h.log->warnings[0].text.contains(dir->path()),
                  qPrintable(h.log->warnings[0].text));
-        QVERIFY(w.template_file.isEmpty());
+        QVERIFY(w.session().template_path().isEmpty());
         QVERIFY(h.log->urls.isEmpty());
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
     }

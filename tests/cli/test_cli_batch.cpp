@@ -13,7 +13,8 @@
 #include "docx_builder.h"
 #include "json_report.h"
 #include "rules_file.h"
-#include "word_processor.h"
+#include "document_set.h"
+#include "evaluate.h"
 
 using namespace velmora;
 using testkit::DocxBuilder;
@@ -43,25 +44,22 @@ std::string document(const std::string& name, unsigned colour) {
 // The report of the same inputs loaded first and evaluated after, as the window does.
 QByteArray expected_report(const QStringList& inputs, const QList<ExtractRule>& rules,
                            bool preview) {
-    WordProcessor processor;
-    QStringList errors;
+    DocumentSet set;
+    QList<LoadError> errors;
     for (const QString& input : inputs) {
-        errors += QFileInfo(input).isDir() ? processor.add_documents_from_folder(input).errors
-                                           : processor.add_document(input).errors;
+        errors += set.add({FilePath::from_text(input)}).errors;
     }
+    QStringList paths;
     QList<ExtractResult> results;
-    for (const WordDocument& doc : processor.documents) {
-        for (const ExtractRule& rule : rules) {
-            results << make_result(doc.file_path, doc.file_name, rule,
-                                   processor.extract_by_rule(doc, rule));
-        }
-        if (preview) {
-            break;
+    for (const WordDocument& doc : set.documents()) {
+        paths << doc.path();
+        if (results.isEmpty() || !preview) {
+            results << evaluate(doc, rules);
         }
     }
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(cli::write_json_report(out, processor.documents, errors, results));
+    EXPECT_TRUE(cli::write_json_report(out, paths, errors, results));
     return out.data();
 }
 
@@ -80,7 +78,7 @@ TEST(CliBatch, EvaluatedAsLoadedGivesWhatTheLoadedSetGives) {
     write(QStringLiteral("forms/broken.docx"), "not a package");
     const QString c = write(QStringLiteral("c.docx"), document("三号楼", 0x778899));
     const QString rules_path = write(QStringLiteral("rules.json"), kRules);
-    const QList<ExtractRule> rules = read_rules_file(rules_path).rules;
+    const QList<ExtractRule> rules = read_rules_file(rules_path).value();
     ASSERT_EQ(rules.size(), 5);
 
     // The folder, then a path it already added, then a file of its own.

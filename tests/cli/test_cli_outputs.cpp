@@ -1,6 +1,6 @@
 // The command's outputs against what stands at their paths (devices, FIFOs, links, read-only
 // files, the longest names), outputs that name the run's own files, permissions, and a run
-// killed half-way by each signal that ends a batch: nothing is lost without a word and no
+// stopped half-way by each signal that ends a batch: nothing is lost without a word and no
 // temporary file stays behind.
 
 #include <csignal>
@@ -24,6 +24,7 @@
 
 #include "cli_test_util.h"
 #include "docx_builder.h"
+#include "office_stand_in.h"
 
 extern char** environ;
 
@@ -239,7 +240,8 @@ TEST_F(CliOutputs, OutputsNamingTheRunsOwnFilesAreRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(twice.exit_code, 0) << twice.err.toStdString();
 }
 
-// A child whose stderr this test reads, and whose end it sees as the system reports it.
+// A run of the test build of the command, which holds where `hold` says (held_checkpoint.cpp),
+// whose stderr this test reads, and whose end it sees as the system reports it.
 class Child {
 public:
     Child(const QStringList& args, const QByteArray& tmpdir, const char* hold) {
@@ -249,7 +251,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<QByteArray> words{QByteArray(VELMORA_CLI)};
+        std::vector<QByteArray> words{QByteArray(VELMORA_CLI_HELD)};
         for (const QString& a : args) {
             words.push_back(QFile::encodeName(a));
         }
@@ -333,7 +335,7 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
         {"commit", QStringLiteral("--json"), report},
     };
     for (const auto& point : points) {
-        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
             SCOPED_TRACE(std::string(point.hold) + " " + point.option.toStdString() + " " +
                          strsignal(signal_number));
             Child child(args_for(point.option, point.target), tmpdir, point.hold);
@@ -348,6 +350,46 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
             EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
             EXPECT_EQ(read_all(report), QByteArray("earlier report"));
         }
+    }
+}
+
+// A signal while LibreOffice converts an old .doc ends the office with all its processes, and
+// the run removes the office's folder before it ends as the signal would end it.
+TEST_F(CliOutputs, ASignalDuringAConversionEndsTheOfficeAndItsFolder) {
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    QDir(dir.path()).mkpath(QStringLiteral("office"));
+    const QString pid_file = path(QStringLiteral("office.pid"));
+    const velmora::testkit::PathOverride office(velmora::testkit::write_office_stand_in(
+        path(QStringLiteral("office")),
+        QStringLiteral("sleep 300 &\necho $! > '%1'\nwait\n").arg(pid_file)));
+    write(QStringLiteral("reports/旧.doc"),
+          QByteArray::fromStdString(velmora::testkit::compound_file({"WordDocument", "1Table"})));
+    const QByteArray tmpdir = QFile::encodeName(path(QStringLiteral("tmp")));
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        QFile::remove(pid_file);
+        Child child({QStringLiteral("-q"), QStringLiteral("--rules"), rules,
+                     QStringLiteral("--json"), path(QStringLiteral("report.json")),
+                     path(QStringLiteral("reports"))},
+                    tmpdir, "");
+        for (int i = 0; i < 600 && QFile(pid_file).size() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        QFile pids(pid_file);
+        ASSERT_TRUE(pids.open(QIODevice::ReadOnly)) << "the office never started";
+        const pid_t sleeper = static_cast<pid_t>(pids.readAll().trimmed().toLong());
+        ASSERT_GT(sleeper, 0);
+        ASSERT_EQ(::kill(sleeper, 0), 0) << "the office's child runs";
+        EXPECT_FALSE(entries(QStringLiteral("tmp")).isEmpty()) << "the office's folder exists";
+        EXPECT_EQ(child.kill_and_wait(signal_number), signal_number);
+        bool gone = false;
+        for (int i = 0; i < 50 && !gone; ++i) { // an ended child lingers until it is reaped
+            gone = ::kill(sleeper, 0) != 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(gone) << "the office's own children are ended too";
+        EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("report.json"))));
     }
 }
 

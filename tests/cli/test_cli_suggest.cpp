@@ -40,10 +40,10 @@ TEST_F(CliSuggest, RulesFileLinesAndResultsWithTheProposedRules) {
     const Outcome o = run_cli({QStringLiteral("--suggest-rules"), rules, QStringLiteral("--json"),
                                QStringLiteral("-"), folder, path(QStringLiteral("gone.docx"))});
     EXPECT_EQ(o.exit_code, 1) << o.err.toStdString();
-    const velmora::RulesReadResult read = velmora::read_rules_file(rules);
-    ASSERT_TRUE(read) << read.error.toStdString();
+    const velmora::Result<QList<velmora::ExtractRule>> read = velmora::read_rules_file(rules);
+    ASSERT_TRUE(read) << read.error().text.toStdString();
     QStringList names;
-    for (const velmora::ExtractRule& rule : read.rules) {
+    for (const velmora::ExtractRule& rule : *read) {
         names << rule.name;
     }
     EXPECT_EQ(names.join(QLatin1Char(' ')),

@@ -12,7 +12,8 @@
 #include "docx_builder.h"
 #include "excel_exporter.h"
 #include "rules_file.h"
-#include "word_processor.h"
+#include "document_set.h"
+#include "evaluate.h"
 
 using velmora::test::Outcome;
 using velmora::test::read_all;
@@ -148,27 +149,24 @@ TEST_F(CliWorkbook, AFullSheetSaysSoAndExitsFour) {
 // The window's route (load, evaluate each rule on each document, export) and the command's
 // give the same workbook, or the same failure.
 TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
-    velmora::WordProcessor processor;
-    ASSERT_EQ(processor.add_document(document).count, 1);
-    const velmora::RulesReadResult read = velmora::read_rules_file(rules);
-    ASSERT_TRUE(read) << read.error.toStdString();
+    velmora::DocumentSet set;
+    ASSERT_EQ(set.add({velmora::FilePath::from_text(document)}).added, 1);
+    const velmora::Result<QList<velmora::ExtractRule>> read = velmora::read_rules_file(rules);
+    ASSERT_TRUE(read) << read.error().text.toStdString();
     QList<velmora::ExtractResult> results;
-    for (const velmora::WordDocument& doc : processor.documents) {
-        for (const velmora::ExtractRule& rule : read.rules) {
-            results << velmora::make_result(doc.file_path, doc.file_name, rule,
-                                            processor.extract_by_rule(doc, rule));
-        }
+    for (const velmora::WordDocument& doc : set.documents()) {
+        results << velmora::evaluate(doc, read.value());
     }
     const QString by_window = path("window.xlsx");
-    const velmora::ExportOutcome direct =
-        velmora::ExcelExporter().export_results(by_window, results);
+    const velmora::Result<velmora::ExportReport> direct =
+        velmora::export_results(by_window, results);
 
     const QString by_command = path("command.xlsx");
     const Outcome o =
         run_cli({QStringLiteral("--rules"), rules, QStringLiteral("--xlsx"), by_command, document});
-    if (!direct.ok()) {
+    if (!direct) {
         EXPECT_EQ(o.exit_code, 3);
-        QString expected = direct.error;
+        QString expected = direct.error().text;
         expected.replace(by_window, by_command);
         EXPECT_TRUE(o.err.contains(expected)) << o.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(by_command));

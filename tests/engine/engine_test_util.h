@@ -6,22 +6,42 @@
 
 #include <gtest/gtest.h>
 
+#include "word_document.h"
+#include "document_set.h"
 #include "docx_builder.h"
 #include "docx_reader.h"
-#include "word_processor.h"
+#include "evaluate.h"
+#include "extraction.h"
 
 namespace velmora::test {
 
+// A fixture whose XML the reader refuses fails the test here, and stands as an empty document.
 inline WordDocument load(const testkit::DocxBuilder& builder) {
-    const docx::OpenResult opened = docx::open_docx(builder.build());
+    docx::OpenResult opened = docx::open_docx(builder.build());
     EXPECT_TRUE(opened) << opened.error;
-    return WordDocument{QStringLiteral("/tmp/fixture.docx"), QStringLiteral("fixture.docx"),
-                        opened.document};
+    if (!opened) {
+        opened = docx::open_docx(testkit::DocxBuilder().build());
+    }
+    return WordDocument(FilePath::from_text(QStringLiteral("/tmp/fixture.docx")), opened.document);
 }
 
-// A document that was added while no file existed at its path: no parsed content.
-inline WordDocument unparsed() {
-    return WordDocument{QStringLiteral("/nowhere.docx"), QStringLiteral("nowhere.docx"), nullptr};
+// Adds one path, as a file or a folder.
+inline AddOutcome add_path(DocumentSet& set, const QString& path, const LoadOptions& options = {}) {
+    return set.add({FilePath::from_text(path)}, options);
+}
+
+// The lines a person reads for the errors.
+inline QStringList lines(const QList<LoadError>& errors) {
+    QStringList out;
+    for (const LoadError& e : errors) {
+        out << e.error.text;
+    }
+    return out;
+}
+
+// A document with nothing in it: no paragraph, table, picture or field.
+inline WordDocument empty_document() {
+    return load(testkit::DocxBuilder());
 }
 
 inline QString q(const std::string& utf8) {

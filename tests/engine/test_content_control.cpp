@@ -177,14 +177,13 @@ const Case kCases[] = {
 };
 
 TEST(ContentControl, EachKindAtEachLevel) {
-    const WordProcessor wp;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const WordDocument doc = load(DocxBuilder().xml(c.body));
         ExtractRule rule;
         rule.type = RuleType::CONTENT_CONTROL;
         rule.keyword = QString::fromUtf8(c.keyword);
-        const ExtractContent content = wp.extract_by_rule(doc, rule);
+        const ExtractContent content = extract_by_rule(doc, rule);
         ASSERT_TRUE(as_text(content));
         EXPECT_EQ(as_text(content)->toStdString(), c.expected);
     }
@@ -198,9 +197,8 @@ TEST(ContentControl, NamespacesBoundToOtherPrefixes) {
         "</y:checkbox></x:sdtPr><x:sdtContent><x:p/></x:sdtContent></x:sdt>"
         "<x:sdt><x:sdtPr><x:alias x:val=\"名称\"/></x:sdtPr><x:sdtContent><x:p><x:r>"
         "<x:t>甲</x:t></x:r></x:p></x:sdtContent></x:sdt></x:body></x:document>"));
-    const WordProcessor wp;
-    EXPECT_EQ(wp._extract_content_control(doc, QStringLiteral("box")), QStringLiteral("☑"));
-    EXPECT_EQ(wp._extract_content_control(doc, QStringLiteral("名称")), QStringLiteral("甲"));
+    EXPECT_EQ(extraction::_extract_content_control(doc, QStringLiteral("box")), QStringLiteral("☑"));
+    EXPECT_EQ(extraction::_extract_content_control(doc, QStringLiteral("名称")), QStringLiteral("甲"));
 }
 
 TEST(ContentControl, ResultCarriesTheLabelAndAPlainText) {
@@ -210,10 +208,10 @@ TEST(ContentControl, ResultCarriesTheLabelAndAPlainText) {
     rule.type = RuleType::CONTENT_CONTROL;
     rule.keyword = QStringLiteral("工程名称");
     const ExtractResult result =
-        make_result(doc.file_path, doc.file_name, rule, WordProcessor().extract_by_rule(doc, rule));
-    EXPECT_EQ(result.rule_type, QStringLiteral("内容控件"));
+        make_result(doc.path(), doc.file_name(), rule, extract_by_rule(doc, rule));
+    EXPECT_EQ(result.rule_label(), QStringLiteral("内容控件"));
     EXPECT_EQ(display_text(result.content), QStringLiteral("一号楼"));
-    EXPECT_EQ(WordProcessor().extract_by_rule(unparsed(), rule), ExtractContent(QString()));
+    EXPECT_EQ(extract_by_rule(empty_document(), rule), ExtractContent(QString()));
 }
 
 // The real forms of the corpus: every document with controls or form fields loads, every name
@@ -224,15 +222,15 @@ TEST(ContentControl, CorpusForms) {
     if (!manifest.open(QIODevice::ReadOnly)) {
         GTEST_SKIP() << "no corpus at " << dir.toStdString();
     }
-    WordProcessor wp;
     manifest.readLine(); // header
+    DocumentSet set;
     int forms = 0;
     while (!manifest.atEnd()) {
         const QStringList f = QString::fromUtf8(manifest.readLine()).split(QLatin1Char('\t'));
         if (f.size() > 14 && (f[14].contains(QStringLiteral("sdt")) ||
                               f[14].contains(QStringLiteral("form_fields")))) {
-            const AddOutcome added = wp.add_document(dir + QLatin1Char('/') + f[0]);
-            EXPECT_EQ(added.count, 1) << f[0].toStdString();
+            const AddOutcome added = set.add({FilePath::from_text(dir + QLatin1Char('/') + f[0])});
+            EXPECT_EQ(added.added, 1) << f[0].toStdString();
             ++forms;
         }
     }
@@ -241,18 +239,18 @@ TEST(ContentControl, CorpusForms) {
     ExtractRule rule;
     rule.type = RuleType::CONTENT_CONTROL;
     int named = 0;
-    for (const WordDocument& doc : wp.documents) {
-        SCOPED_TRACE(doc.file_name.toStdString());
+    for (const WordDocument& doc : set.documents()) {
+        SCOPED_TRACE(doc.file_name().toStdString());
         std::vector<std::u16string> names;
-        for (const docx::ContentControl& c : doc.doc->content_controls) {
+        for (const docx::ContentControl& c : doc.content().content_controls) {
             names.push_back(c.tag.empty() ? c.title : c.tag);
         }
-        for (const docx::LegacyFormField& field : doc.doc->form_fields) {
+        for (const docx::LegacyFormField& field : doc.content().form_fields) {
             names.push_back(field.name);
         }
         for (const std::u16string& name : names) {
             rule.keyword = text::to_qstring(name);
-            EXPECT_TRUE(as_text(wp.extract_by_rule(doc, rule)));
+            EXPECT_TRUE(as_text(extract_by_rule(doc, rule)));
             ++named;
         }
     }
@@ -280,12 +278,12 @@ TEST(ContentControl, CorpusForms) {
     };
     for (const auto& r : kRead) {
         SCOPED_TRACE(std::string(r.file) + " " + r.keyword);
-        const auto doc = std::find_if(wp.documents.begin(), wp.documents.end(), [&](auto& d) {
-            return d.file_name == QString::fromUtf8(r.file);
+        const auto doc = std::find_if(set.documents().begin(), set.documents().end(), [&](auto& d) {
+            return d.file_name() == QString::fromUtf8(r.file);
         });
-        ASSERT_NE(doc, wp.documents.end());
+        ASSERT_NE(doc, set.documents().end());
         rule.keyword = QString::fromUtf8(r.keyword);
-        EXPECT_EQ(wp.extract_by_rule(*doc, rule), ExtractContent(QString::fromUtf8(r.shown)));
+        EXPECT_EQ(extract_by_rule(*doc, rule), ExtractContent(QString::fromUtf8(r.shown)));
     }
 }
 

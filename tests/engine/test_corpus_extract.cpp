@@ -7,7 +7,8 @@
 
 #include "edge_rules.h"
 #include "engine_test_util.h"
-#include "template_extractor.h"
+#include "document_set.h"
+#include "template_rules.h"
 
 using namespace velmora;
 
@@ -18,7 +19,7 @@ namespace {
 QStringList keywords_for(const WordDocument& doc) {
     return QStringList{QStringLiteral("："), QStringLiteral(":"), QStringLiteral("e"),
                        QStringLiteral("不存在的关键词")} +
-           testkit::keywords_of(*doc.doc);
+           testkit::keywords_of(doc.content());
 }
 
 TEST(Corpus, RulesOfEveryTypeRunOnEveryLoadedDocument) {
@@ -30,27 +31,27 @@ TEST(Corpus, RulesOfEveryTypeRunOnEveryLoadedDocument) {
         QDir(dir)
             .entryList({QStringLiteral("*.docx"), QStringLiteral("*.doc")}, QDir::Files)
             .size();
-    WordProcessor processor;
-    const AddOutcome added = processor.add_documents_from_folder(dir);
-    EXPECT_EQ(added.count + added.errors.size(), files) << "every file loads or says why not";
-    EXPECT_GT(added.count, files / 2);
-    for (const QString& e : added.errors) {
-        EXPECT_TRUE(e.startsWith(QStringLiteral("无法打开文档 "))) << e.toStdString();
-        EXPECT_FALSE(e.section(QStringLiteral(": "), -1).isEmpty()) << e.toStdString();
+    DocumentSet set;
+    const AddOutcome added = set.add({FilePath::from_text(dir)});
+    EXPECT_EQ(added.added + added.errors.size(), files) << "every file loads or says why not";
+    EXPECT_GT(added.added, files / 2);
+    for (const LoadError& e : added.errors) {
+        const QString& line = e.error.text;
+        EXPECT_TRUE(line.startsWith(QStringLiteral("无法打开文档 "))) << line.toStdString();
+        EXPECT_FALSE(e.reason.isEmpty()) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(e.reason)) << line.toStdString();
     }
-    for (const WordDocument& doc : processor.documents) {
-        SCOPED_TRACE(doc.file_name.toStdString());
-        ASSERT_TRUE(doc.doc);
-        const QList<ImageRecord> images = doc.get_all_images();
-        for (const ExtractRule& r : testkit::edge_rules(doc, keywords_for(doc))) {
-            EXPECT_EQ(testkit::result_fault(r, processor.extract_by_rule(doc, r), images), "")
+    for (const WordDocument& doc : set.documents()) {
+        SCOPED_TRACE(doc.file_name().toStdString());
+        const QList<ImageRecord> images = extraction::get_all_images(doc);
+        for (const ExtractRule& r : testkit::edge_rules(doc.content(), keywords_for(doc))) {
+            EXPECT_EQ(testkit::result_fault(r, extract_by_rule(doc, r), images), "")
                 << rule_type_key(r.type).toStdString();
         }
-        TemplateExtractor extractor;
-        QString error;
-        ASSERT_TRUE(extractor.load_template(doc.file_path, &error)) << error.toStdString();
-        for (const ExtractRule& r : extractor.rules) {
-            EXPECT_EQ(testkit::result_fault(r, processor.extract_by_rule(doc, r), images), "")
+        const Result<QList<ExtractRule>> rules = load_template(doc.path());
+        ASSERT_TRUE(rules) << rules.error().text.toStdString();
+        for (const ExtractRule& r : rules.value()) {
+            EXPECT_EQ(testkit::result_fault(r, extract_by_rule(doc, r), images), "")
                 << r.name.toStdString();
         }
     }

@@ -26,10 +26,14 @@ TEST(ExtractRule, DefaultsKeepAbsentDistinctFromZero) {
 
 TEST(RuleType, LabelsAndKeys) {
     const std::pair<RuleType, const char*> labels[] = {
-        {RuleType::KEYWORD_AFTER, "关键词后"}, {RuleType::KEYWORD_BETWEEN, "两关键词间"},
-        {RuleType::PARAGRAPH, "整段"},        {RuleType::CELL, "单元格"},
-        {RuleType::ROW, "整行"},              {RuleType::TABLE, "整表"},
-        {RuleType::IMAGE, "图片"},            {RuleType::PLACEHOLDER, "占位符"},
+        {RuleType::KEYWORD_AFTER, "关键词后"},
+        {RuleType::KEYWORD_BETWEEN, "两关键词间"},
+        {RuleType::PARAGRAPH, "整段"},
+        {RuleType::CELL, "单元格"},
+        {RuleType::ROW, "整行"},
+        {RuleType::TABLE, "整表"},
+        {RuleType::IMAGE, "图片"},
+        {RuleType::PLACEHOLDER, "占位符"},
     };
     for (const auto& [type, label] : labels) {
         EXPECT_EQ(rule_type_label(type), QString::fromUtf8(label));
@@ -45,7 +49,9 @@ struct DisplayCase {
 };
 
 TEST(DisplayText, Cases) {
-    const auto row = [](std::initializer_list<QString> items) { return ExtractContent(QStringList(items)); };
+    const auto row = [](std::initializer_list<QString> items) {
+        return ExtractContent(QStringList(items));
+    };
     const DisplayCase cases[] = {
         {"nothing", ExtractContent{}, QString()},
         {"empty_text", ExtractContent(QString()), QString()},
@@ -93,11 +99,11 @@ TEST(Results, CarryFileRuleLabelAndPath) {
     ExtractRule rule;
     rule.name = QStringLiteral("图");
     rule.type = RuleType::PLACEHOLDER;
-    const ExtractResult r = make_result(QStringLiteral("/a/b/报告.docx"), QStringLiteral("报告.docx"),
-                                        rule, QString());
+    const ExtractResult r =
+        make_result(QStringLiteral("/a/b/报告.docx"), QStringLiteral("报告.docx"), rule, QString());
     EXPECT_EQ(r.file, QStringLiteral("报告.docx"));
     EXPECT_EQ(r.path, QStringLiteral("/a/b/报告.docx"));
-    EXPECT_EQ(r.rule_type, QStringLiteral("占位符"));
+    EXPECT_EQ(r.rule_label(), QStringLiteral("占位符"));
     EXPECT_TRUE(is_empty_content(r.content));
 }
 

@@ -10,15 +10,16 @@
 
 #include "docx_builder.h"
 #include "docx_reader.h"
+#include "engine_test_util.h"
 #include "relationship_types.h"
-#include "word_processor.h"
 
 using namespace velmora;
+using namespace velmora::test;
 using testkit::DocxBuilder;
 
 namespace {
 
-class DocumentSet : public ::testing::Test {
+class Documents : public ::testing::Test {
 protected:
     QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
     QString docx(const QString& rel, const std::string& text = "x") const {
@@ -32,81 +33,124 @@ protected:
         f.write(bytes);
         return path(rel);
     }
-    static QStringList names(const WordProcessor& p) {
+    static QStringList names(const DocumentSet& set) {
         QStringList out;
-        for (const WordDocument& d : p.documents) {
-            out << d.file_name;
+        for (const WordDocument& d : set.documents()) {
+            out << d.file_name();
         }
         return out;
     }
     QTemporaryDir dir;
 };
 
-TEST_F(DocumentSet, AddOneDocument) {
-    WordProcessor p;
+TEST_F(Documents, AddOneDocument) {
+    DocumentSet set;
     const QString good = docx(QStringLiteral("报告.DOCX"), "工程名称：一号楼");
-    const AddOutcome added = p.add_document(good);
-    EXPECT_EQ(added.count, 1);
+    const AddOutcome added = add_path(set, good);
+    EXPECT_EQ(added.added, 1);
     EXPECT_TRUE(added.errors.isEmpty());
-    ASSERT_EQ(p.documents.size(), 1u);
-    EXPECT_EQ(p.documents[0].file_path, good);
-    EXPECT_EQ(p.documents[0].file_name, QStringLiteral("报告.DOCX"));
-    EXPECT_EQ(p.documents[0].get_paragraph_count(), 1);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set.at(0).path(), good);
+    EXPECT_EQ(set.at(0).file_name(), QStringLiteral("报告.DOCX"));
+    EXPECT_EQ(set.at(0).content().paragraphs.size(), 1u);
+    EXPECT_EQ(set.find(good), &set.at(0));
 
     EXPECT_EQ(added.skipped, 0);
-    const AddOutcome again = p.add_document(good);
-    EXPECT_EQ(again.count, 0);
+    const AddOutcome again = add_path(set, good);
+    EXPECT_EQ(again.added, 0);
     EXPECT_TRUE(again.errors.isEmpty()) << "the same path text is skipped without an error";
     EXPECT_EQ(again.skipped, 1);
 
     const QString other_text = dir.path() + QStringLiteral("//报告.DOCX");
-    EXPECT_EQ(p.add_document(other_text).count, 1) << "duplicates are told by the exact text";
+    EXPECT_EQ(add_path(set, other_text).added, 1) << "duplicates are told by the exact text";
+    EXPECT_EQ(set.find(other_text), &set.at(1));
+    EXPECT_EQ(set.find(path(QStringLiteral("其他.docx"))), nullptr);
 }
 
-TEST_F(DocumentSet, ErrorTexts) {
-    WordProcessor p;
+// Each error is a line that names the path, its reason, and a kind a caller can branch on.
+TEST_F(Documents, ErrorTextsAndKinds) {
+    DocumentSet set;
     const QString missing = path(QStringLiteral("无.docx"));
     const QString txt = raw(QStringLiteral("a.txt"), "hello");
     const std::string cfb = testkit::compound_file({"WordDocument"});
     const QString old =
         raw(QStringLiteral("旧.doc"), QByteArray(cfb.data(), static_cast<int>(cfb.size())));
     const QString fake = raw(QStringLiteral("fake.docx"), "not a zip");
-    EXPECT_EQ(p.add_document(missing).errors,
-              QStringList{QStringLiteral("文件不存在: ") + missing});
-    EXPECT_EQ(p.add_document(txt).errors, QStringList{QStringLiteral("不是Word文档: ") + txt});
-    for (const QString& bad : {old, fake}) {
-        const AddOutcome o = p.add_document(bad);
-        EXPECT_EQ(o.count, 0);
+    const QString nowhere = path(QStringLiteral("none"));
+    const struct {
+        QString path;
+        QString line;
+        ErrorKind kind;
+    } cases[] = {
+        {missing, QStringLiteral("文件不存在: ") + missing, ErrorKind::NotFound},
+        {txt, QStringLiteral("不是Word文档: ") + txt, ErrorKind::WrongKind},
+        {fake, QStringLiteral("无法打开文档 %1: 不是有效的 Word 文档（不是 zip 压缩包）").arg(fake),
+         ErrorKind::WrongKind},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const AddOutcome o = add_path(set, c.path);
+        EXPECT_EQ(o.added, 0);
         ASSERT_EQ(o.errors.size(), 1);
-        EXPECT_TRUE(
-            o.errors[0].startsWith(QStringLiteral("无法打开文档 ") + bad + QStringLiteral(": ")))
-            << o.errors[0].toStdString();
+        EXPECT_EQ(o.errors[0].path, c.path);
+        EXPECT_EQ(o.errors[0].error.text, c.line);
+        EXPECT_EQ(o.errors[0].error.kind, c.kind);
+        EXPECT_TRUE(c.line.endsWith(o.errors[0].reason) || c.line.startsWith(o.errors[0].reason))
+            << o.errors[0].reason.toStdString();
     }
-    EXPECT_TRUE(p.documents.empty());
+    const AddOutcome o = add_path(set, old);
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_TRUE(o.errors[0].error.text.startsWith(QStringLiteral("无法打开文档 ") + old +
+                                                  QStringLiteral(": ")))
+        << o.errors[0].error.text.toStdString();
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(lines(add_path(set, nowhere).errors),
+              QStringList{QStringLiteral("文件不存在: ") + nowhere});
 }
 
-TEST_F(DocumentSet, FolderCountsErrorsAndSkipsLockFiles) {
+// The set keeps the errors of its paths, one per path, until the path loads or the set is
+// cleared.
+TEST_F(Documents, ErrorsStayUntilThePathLoads) {
+    DocumentSet set;
+    const QString later = path(QStringLiteral("later.docx"));
+    const QString txt = raw(QStringLiteral("a.txt"), "hello");
+    add_path(set, later);
+    add_path(set, txt);
+    add_path(set, later);
+    ASSERT_EQ(set.errors().size(), 2) << "a path that fails again replaces its error";
+    EXPECT_EQ(set.errors()[0].path, txt);
+    EXPECT_EQ(set.errors()[1].path, later);
+    docx(QStringLiteral("later.docx"));
+    EXPECT_EQ(add_path(set, later).added, 1);
+    ASSERT_EQ(set.errors().size(), 1);
+    EXPECT_EQ(set.errors()[0].path, txt);
+    set.clear();
+    EXPECT_TRUE(set.errors().isEmpty());
+    EXPECT_TRUE(set.empty());
+}
+
+TEST_F(Documents, FolderCountsErrorsAndSkipsLockFiles) {
     docx(QStringLiteral("a.docx"));
     docx(QStringLiteral("b.docx"));
     docx(QStringLiteral("sub/c.docx"));
     raw(QStringLiteral("notes.txt"), "x");
     raw(QStringLiteral("sub/broken.docx"), "no zip");
     raw(QStringLiteral("~$a.docx"), "lock");
-    WordProcessor p;
-    const AddOutcome o = p.add_documents_from_folder(dir.path());
-    EXPECT_EQ(o.count, 3);
+    DocumentSet set;
+    const AddOutcome o = add_path(set, dir.path());
+    EXPECT_EQ(o.added, 3);
     ASSERT_EQ(o.errors.size(), 1);
-    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("broken.docx")));
+    EXPECT_TRUE(o.errors[0].error.text.contains(QStringLiteral("broken.docx")));
     EXPECT_EQ(o.skipped, 0);
-    const AddOutcome again = p.add_documents_from_folder(dir.path());
-    EXPECT_EQ(again.count, 0) << "already added";
+    const AddOutcome again = add_path(set, dir.path());
+    EXPECT_EQ(again.added, 0) << "already added";
     EXPECT_EQ(again.skipped, 3);
     EXPECT_EQ(again.errors.size(), 1) << "the broken file is tried again";
 }
 
 // A pipe named like a document would block the walk for good, a device might never end, and a
 // file larger than the reader's limit would be read into memory before being refused.
-TEST_F(DocumentSet, PipesDevicesAndHugeFilesAreRefusedUnread) {
+TEST_F(Documents, PipesDevicesAndHugeFilesAreRefusedUnread) {
     docx(QStringLiteral("a.docx"));
     const QString pipe = path(QStringLiteral("pipe.docx"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -122,9 +166,9 @@ TEST_F(DocumentSet, PipesDevicesAndHugeFilesAreRefusedUnread) {
     ASSERT_TRUE(not_zip.resize(1ll << 30));
     not_zip.close();
 
-    WordProcessor p;
-    const AddOutcome o = p.add_documents_from_folder(dir.path());
-    EXPECT_EQ(o.count, 1);
+    DocumentSet set;
+    const AddOutcome o = add_path(set, dir.path());
+    EXPECT_EQ(o.added, 1);
     const auto opening = [](const QString& file, const char* reason) {
         return QStringLiteral("无法打开文档 %1: %2").arg(file, QString::fromUtf8(reason));
     };
@@ -133,105 +177,132 @@ TEST_F(DocumentSet, PipesDevicesAndHugeFilesAreRefusedUnread) {
         opening(pipe, not_a_file), opening(device, not_a_file),
         opening(huge.fileName(), "文件过大（超过 1024 MiB），不予读取"),
         opening(not_zip.fileName(), "不是有效的 Word 文档（不是 zip 压缩包）")};
-    EXPECT_EQ(o.errors.size(), expected.size());
+    const QStringList got = lines(o.errors);
+    EXPECT_EQ(got.size(), expected.size());
     for (const QString& e : expected) {
-        EXPECT_TRUE(o.errors.contains(e)) << o.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(got.contains(e)) << got.join(QLatin1Char('\n')).toStdString();
     }
 }
 
-// Documents are read on several threads and join the set one by one in the walk's order; a
-// cancel keeps those added so far, and the next call adds the rest.
-TEST_F(DocumentSet, LoadedInOrderOnThreadsAndCancelledBetweenDocuments) {
+// Documents are read on several threads and handed on one by one in the walk's order; a cancel
+// keeps those handed on so far, and the next call adds the rest.
+TEST_F(Documents, LoadedInOrderOnThreadsAndCancelledBetweenDocuments) {
     for (int i = 0; i < 30; ++i) {
         docx(QStringLiteral("f/%1/d%2.docx").arg(i % 4).arg(i), "n" + std::to_string(i));
     }
-    WordProcessor one;
-    one.loading.jobs = 1;
-    ASSERT_EQ(one.add_documents_from_folder(path(QStringLiteral("f"))).count, 30);
+    const QList<FilePath> folder{FilePath::from_text(path(QStringLiteral("f")))};
+    DocumentSet one;
+    LoadOptions alone;
+    alone.jobs = 1;
+    ASSERT_EQ(one.add(folder, alone).added, 30);
 
-    WordProcessor p;
     tasks::CancelToken cancel;
-    p.loading.jobs = 4;
-    p.loading.cancel = &cancel;
+    LoadOptions options;
+    options.jobs = 4;
+    options.cancel = &cancel;
     QList<int> done;
-    p.loading.on_progress = [&](int d, int total) {
+    options.on_progress = [&](int d, int total) {
         done << d;
         EXPECT_EQ(total, 30);
     };
-    QStringList added;
-    p.on_document_added = [&](WordDocument& d) {
-        added << d.file_path;
-        if (added.size() == 5) {
+    std::vector<WordDocument> taken;
+    QSet<QByteArray> known;
+    const auto take = [&](WordDocument&& d) {
+        known.insert(d.native_path());
+        taken.push_back(std::move(d));
+        if (taken.size() == 5) {
             cancel.cancel();
         }
     };
-    const AddOutcome first = p.add_documents_from_folder(path(QStringLiteral("f")));
+    const auto is_known = [&](const QByteArray& native) { return known.contains(native); };
+    const AddOutcome first = load_documents(folder, options, is_known, take);
     EXPECT_TRUE(first.cancelled);
-    EXPECT_EQ(first.count, 5);
-    ASSERT_EQ(p.documents.size(), 5u);
+    EXPECT_EQ(first.added, 5);
+    ASSERT_EQ(taken.size(), 5u);
     EXPECT_EQ(done, (QList<int>{1, 2, 3, 4, 5}));
 
-    p.loading.cancel = nullptr;
-    p.loading.on_progress = [&](int, int total) { EXPECT_EQ(total, 25) << "the rest only"; };
-    const AddOutcome rest = p.add_documents_from_folder(path(QStringLiteral("f")));
+    options.cancel = nullptr;
+    options.on_progress = [&](int, int total) { EXPECT_EQ(total, 25) << "the rest only"; };
+    const AddOutcome rest = load_documents(folder, options, is_known, take);
     EXPECT_FALSE(rest.cancelled);
-    EXPECT_EQ(rest.count, 25);
-    ASSERT_EQ(p.documents.size(), one.documents.size());
-    for (std::size_t i = 0; i < p.documents.size(); ++i) {
-        EXPECT_EQ(p.documents[i].file_path, one.documents[i].file_path);
-        EXPECT_EQ(added[static_cast<int>(i)], one.documents[i].file_path);
-        EXPECT_EQ(p.documents[i].doc->paragraphs.at(0).text,
-                  one.documents[i].doc->paragraphs.at(0).text);
+    EXPECT_EQ(rest.added, 25);
+    EXPECT_EQ(rest.skipped, 5);
+    ASSERT_EQ(taken.size(), one.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].path(), one.at(i).path());
+        EXPECT_EQ(taken[i].content().paragraphs.at(0).text,
+                  one.at(i).content().paragraphs.at(0).text);
     }
 }
 
-// A path given twice in one call joins once; a document removed from the set may come back.
-TEST_F(DocumentSet, EachPathOnceUntilRemoved) {
-    const QString a = docx(QStringLiteral("a.docx"));
-    const QString b = docx(QStringLiteral("b.docx"));
-    WordProcessor p;
-    const AddOutcome o = p.add_paths({FilePath::from_text(a), FilePath::from_text(b),
-                                      FilePath::from_text(a), FilePath::from_text(dir.path())});
-    EXPECT_EQ(o.count, 2);
-    EXPECT_TRUE(o.errors.isEmpty());
-    p.documents.erase(p.documents.begin());
-    EXPECT_EQ(p.add_document(b).count, 0);
-    EXPECT_EQ(p.add_document(a).count, 1) << "removed, so added again";
-    p.documents.clear();
-    EXPECT_EQ(p.add_documents_from_folder(dir.path()).count, 2);
+// A file that goes between the walk and its opening is an error, never a document without
+// content.
+TEST_F(Documents, AFileGoneBeforeItIsOpenedIsAnError) {
+    const QString first = docx(QStringLiteral("f/1.docx"));
+    const QString second = docx(QStringLiteral("f/2.docx"));
+    LoadOptions one_by_one;
+    one_by_one.jobs = 1; // the second is opened only after the first is handed on
+    QStringList taken;
+    const AddOutcome o = load_documents({FilePath::from_text(first), FilePath::from_text(second)},
+                                        one_by_one, {}, [&](WordDocument&& d) {
+                                            taken << d.path();
+                                            QFile::remove(second);
+                                        });
+    EXPECT_EQ(taken, QStringList{first});
+    EXPECT_EQ(o.added, 1);
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_EQ(o.errors[0].error.kind, ErrorKind::NotFound);
+    EXPECT_EQ(o.errors[0].error.text, QStringLiteral("文件不存在: ") + second);
 }
 
-TEST_F(DocumentSet, FolderWalkFilesBeforeSubfoldersDepthFirst) {
+// A path given twice in one call joins once; a document removed from the set may come back; a
+// copy of the set is a set of its own.
+TEST_F(Documents, EachPathOnceUntilRemoved) {
+    const QString a = docx(QStringLiteral("a.docx"));
+    const QString b = docx(QStringLiteral("b.docx"));
+    DocumentSet set;
+    const AddOutcome o = set.add({FilePath::from_text(a), FilePath::from_text(b),
+                                  FilePath::from_text(a), FilePath::from_text(dir.path())});
+    EXPECT_EQ(o.added, 2);
+    EXPECT_TRUE(o.errors.isEmpty());
+    const DocumentSet copy = set;
+    set.remove(0);
+    EXPECT_EQ(add_path(set, b).added, 0);
+    EXPECT_EQ(add_path(set, a).added, 1) << "removed, so added again";
+    EXPECT_EQ(names(set), (QStringList{QStringLiteral("b.docx"), QStringLiteral("a.docx")}));
+    EXPECT_EQ(names(copy), (QStringList{QStringLiteral("a.docx"), QStringLiteral("b.docx")}));
+    EXPECT_EQ(&copy.at(1).content(), &set.at(0).content()) << "copies share the content";
+    set.clear();
+    EXPECT_EQ(add_path(set, dir.path()).added, 2);
+}
+
+TEST_F(Documents, FolderWalkFilesBeforeSubfoldersDepthFirst) {
     docx(QStringLiteral("sub1/deep/d.docx"));
     docx(QStringLiteral("sub1/s1.docx"));
     docx(QStringLiteral("sub2/s2.docx"));
     docx(QStringLiteral("top.docx"));
-    WordProcessor p;
-    p.add_documents_from_folder(dir.path());
-    const QStringList got = names(p);
+    DocumentSet set;
+    add_path(set, dir.path());
+    const QStringList got = names(set);
     ASSERT_EQ(got.size(), 4);
     EXPECT_EQ(got[0], QStringLiteral("top.docx"));
     // sub1's own file comes right before its subfolder's; sub2 is walked before or after sub1.
     EXPECT_EQ(got.indexOf(QStringLiteral("s1.docx")) + 1, got.indexOf(QStringLiteral("d.docx")));
-    for (const WordDocument& d : p.documents) {
-        EXPECT_TRUE(d.file_path.startsWith(dir.path() + QLatin1Char('/')))
-            << d.file_path.toStdString();
-        EXPECT_FALSE(d.file_path.contains(QStringLiteral("//")));
+    for (const WordDocument& d : set.documents()) {
+        EXPECT_TRUE(d.path().startsWith(dir.path() + QLatin1Char('/'))) << d.path().toStdString();
+        EXPECT_FALSE(d.path().contains(QStringLiteral("//")));
     }
 }
 
-TEST_F(DocumentSet, FolderErrorsAndEmptyFolders) {
-    WordProcessor p;
-    const QString nowhere = path(QStringLiteral("none"));
-    EXPECT_EQ(p.add_documents_from_folder(nowhere).errors,
-              QStringList{QStringLiteral("文件夹不存在: ") + nowhere});
+TEST_F(Documents, EmptyFolders) {
+    DocumentSet set;
     QDir().mkpath(path(QStringLiteral("empty")));
-    const AddOutcome o = p.add_documents_from_folder(path(QStringLiteral("empty")));
-    EXPECT_EQ(o.count, 0);
+    const AddOutcome o = add_path(set, path(QStringLiteral("empty")));
+    EXPECT_EQ(o.added, 0);
     EXPECT_TRUE(o.errors.isEmpty());
 }
 
-TEST_F(DocumentSet, TablesByNumberAndImagesInRelationshipOrder) {
+TEST_F(Documents, TablesByNumberAndImagesInRelationshipOrder) {
     const std::string png = testkit::png_bytes();
     const QString file =
         DocxBuilder()
@@ -241,23 +312,19 @@ TEST_F(DocumentSet, TablesByNumberAndImagesInRelationshipOrder) {
             .image("rId7", png, "media/one.png")
             .image("rId2", "GIF89a", "media/two.gif", "image/gif")
             .write(path(QStringLiteral("t.docx")));
-    WordProcessor p;
-    ASSERT_EQ(p.add_document(file).count, 1);
-    const WordDocument& d = p.documents[0];
-    EXPECT_EQ(d.get_table_count(), 2);
-    EXPECT_EQ(d.get_table(0), nullptr);
-    EXPECT_NE(d.get_table(2), nullptr);
-    EXPECT_EQ(d.get_table(3), nullptr);
-    const QList<ImageRecord> images = d.get_all_images();
+    DocumentSet set;
+    ASSERT_EQ(add_path(set, file).added, 1);
+    const WordDocument& d = set.at(0);
+    EXPECT_EQ(extraction::get_table(d, 0), nullptr);
+    EXPECT_EQ(extraction::get_table(d, 2), &d.content().tables[1]);
+    EXPECT_EQ(extraction::get_table(d, 3), nullptr);
+    const QList<ImageRecord> images = extraction::get_all_images(d);
     ASSERT_EQ(images.size(), 2) << "the external picture closes up";
     EXPECT_EQ(images[0].id, QStringLiteral("media/one.png"));
     EXPECT_EQ(images[0].data, QByteArray(png.data(), static_cast<int>(png.size())));
     EXPECT_EQ(images[0].content_type, QStringLiteral("image/png"));
     EXPECT_EQ(images[1].content_type, QStringLiteral("image/gif"));
-
-    const WordDocument absent{QStringLiteral("x"), QStringLiteral("x"), nullptr};
-    EXPECT_EQ(absent.get_paragraph_count(), 0);
-    EXPECT_TRUE(absent.get_all_images().isEmpty());
+    EXPECT_TRUE(extraction::get_all_images(empty_document()).isEmpty());
 }
 
 } // namespace

@@ -57,10 +57,9 @@ TEST(ExtractImage, Cases) {
         {"table_zero_without_ordinal", image_rule(0, 1, 1, none), nullptr},
         {"neither_form", image_rule(1, 1, none, none), nullptr},
     };
-    const WordProcessor wp;
     for (const ImageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<ImageRecord> got = wp._extract_image(doc, c.rule);
+        const std::optional<ImageRecord> got = extraction::_extract_image(doc, c.rule);
         ASSERT_EQ(got.has_value(), c.expected != nullptr);
         if (got) {
             EXPECT_EQ(got->id, c.expected->id);
@@ -72,43 +71,42 @@ TEST(ExtractImage, Cases) {
 
 TEST(ExtractImage, OrdinalNumbersAreTheListOfAllImages) {
     const WordDocument doc = pictures_document();
-    const QList<ImageRecord> all = doc.get_all_images();
+    const QList<ImageRecord> all = extraction::get_all_images(doc);
     ASSERT_EQ(all.size(), 4) << "one number per relationship, however often it is shown";
-    const WordProcessor wp;
     for (int i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(wp._extract_image(doc, image_rule(1, 1, std::nullopt, i)), all[i]);
+        EXPECT_EQ(extraction::_extract_image(doc, image_rule(1, 1, std::nullopt, i)), all[i]);
     }
-    EXPECT_EQ(wp._extract_image(doc, image_rule(1, 1, 1, std::nullopt)),
-              wp._extract_image(doc, image_rule(1, 1, std::nullopt, 1)))
+    EXPECT_EQ(extraction::_extract_image(doc, image_rule(1, 1, 1, std::nullopt)),
+              extraction::_extract_image(doc, image_rule(1, 1, std::nullopt, 1)))
         << "the same picture by cell and by ordinal gives equal records";
 }
 
 TEST(ExtractImage, DrawingsWithoutPicturesAndEmptyDocuments) {
     const WordDocument doc = pictures_document();
-    const docx::Table& table = doc.doc->tables.at(0);
-    EXPECT_TRUE(WordProcessor::_cell_has_image(table.cell(0, 2))) << "a chart is a drawing";
-    EXPECT_FALSE(WordProcessor::_get_cell_image_data(table.cell(0, 2), doc));
-    EXPECT_FALSE(WordProcessor::_cell_has_image(table.cell(0, 3))) << "VML is no drawing";
-    EXPECT_FALSE(WordProcessor::_cell_has_image(table.cell(1, 3)));
+    const docx::Table& table = doc.content().tables.at(0);
+    EXPECT_TRUE(extraction::_cell_has_image(table.cell(0, 2))) << "a chart is a drawing";
+    EXPECT_FALSE(extraction::_get_cell_image_data(table.cell(0, 2), doc));
+    EXPECT_FALSE(extraction::_cell_has_image(table.cell(0, 3))) << "VML is no drawing";
+    EXPECT_FALSE(extraction::_cell_has_image(table.cell(1, 3)));
 
-    const WordProcessor wp;
     const WordDocument plain = load(DocxBuilder().paragraph("无图"));
-    EXPECT_FALSE(wp._extract_image(plain, image_rule(1, 1, std::nullopt, 0)));
-    EXPECT_FALSE(wp._extract_image(unparsed(), image_rule(1, 1, std::nullopt, 0)));
-    EXPECT_FALSE(wp._extract_image_by_position(unparsed(), 1, 1, 1));
+    EXPECT_FALSE(extraction::_extract_image(plain, image_rule(1, 1, std::nullopt, 0)));
+    EXPECT_FALSE(extraction::_extract_image(empty_document(), image_rule(1, 1, std::nullopt, 0)));
+    EXPECT_FALSE(extraction::_extract_image_by_position(empty_document(), 1, 1, 1));
 }
 
 TEST(ExtractImage, APictureSharesTheDocumentsBytesAndOutlivesTheDocument) {
-    WordDocument doc = pictures_document();
+    std::optional<WordDocument> doc = pictures_document();
     ExtractRule rule;
     rule.type = RuleType::IMAGE;
     rule.image_index = 1;
-    const ExtractContent content = WordProcessor().extract_by_rule(doc, rule);
+    const ExtractContent content = extract_by_rule(*doc, rule);
     const ImageRecord* image = as_image(content);
     ASSERT_NE(image, nullptr);
-    const docx::Part* part = doc.doc->target_part(*doc.doc->relationship("rIdA"));
+    const docx::Document& content_of = doc->content();
+    const docx::Part* part = content_of.target_part(*content_of.relationship("rIdA"));
     EXPECT_EQ(image->data.constData(), part->data().data()) << "shared, not copied";
-    doc.doc.reset(); // the document is dropped; the result keeps what it shows
+    doc.reset(); // the document is dropped; the result keeps what it shows
     EXPECT_EQ(*image, Pictures().a);
 }
 

@@ -61,11 +61,10 @@ TEST(KeywordAfter, Cases) {
              tbl(2, tr(tc("工程名称", kMergeStart) + tc("")) + tr(tc("", kMergeOn) + tc("ABC")))),
          "工程名称", "", "ABC"},
     };
-    const WordProcessor wp;
     for (const KeywordCase& c : cases) {
         SCOPED_TRACE(c.name);
         const WordDocument doc = load(c.doc);
-        EXPECT_EQ(wp._extract_keyword_after(doc, q(c.keyword)).toStdString(), c.expected);
+        EXPECT_EQ(extraction::_extract_keyword_after(doc, q(c.keyword)).toStdString(), c.expected);
     }
 }
 
@@ -104,11 +103,10 @@ TEST(KeywordBetween, Cases) {
          DocxBuilder().xml(tbl(3, tr(tc("项目名称", kSpan2) + tc("X")) + tr(tc("项目描述")))),
          "项目名称", "项目描述", "X "},
     };
-    const WordProcessor wp;
     for (const KeywordCase& c : cases) {
         SCOPED_TRACE(c.name);
         const WordDocument doc = load(c.doc);
-        EXPECT_EQ(wp._extract_keyword_between(doc, q(c.keyword), q(c.keyword2)).toStdString(),
+        EXPECT_EQ(extraction::_extract_keyword_between(doc, q(c.keyword), q(c.keyword2)).toStdString(),
                   c.expected);
     }
 }
@@ -159,21 +157,19 @@ TEST(ParagraphContaining, Cases) {
         {"empty_keyword", paras({"验收结论", "X"}), "", "", ""},
         {"nowhere", paras({"X"}).table({{"Y"}}), "验收结论", "", ""},
     };
-    const WordProcessor wp;
     for (const KeywordCase& c : cases) {
         SCOPED_TRACE(c.name);
         const WordDocument doc = load(c.doc);
-        EXPECT_EQ(wp._extract_paragraph_containing(doc, q(c.keyword)).toStdString(), c.expected);
+        EXPECT_EQ(extraction::_extract_paragraph_containing(doc, q(c.keyword)).toStdString(), c.expected);
     }
 }
 
-TEST(Keyword, UnparsedDocumentYieldsEmptyText) {
-    const WordProcessor wp;
-    const WordDocument doc = unparsed();
+TEST(Keyword, EmptyDocumentYieldsEmptyText) {
+    const WordDocument doc = empty_document();
     const QString kw = QStringLiteral("工程名称");
-    EXPECT_TRUE(wp._extract_keyword_after(doc, kw).isEmpty());
-    EXPECT_TRUE(wp._extract_keyword_between(doc, kw, QStringLiteral("项目描述")).isEmpty());
-    EXPECT_TRUE(wp._extract_paragraph_containing(doc, kw).isEmpty());
+    EXPECT_TRUE(extraction::_extract_keyword_after(doc, kw).isEmpty());
+    EXPECT_TRUE(extraction::_extract_keyword_between(doc, kw, QStringLiteral("项目描述")).isEmpty());
+    EXPECT_TRUE(extraction::_extract_paragraph_containing(doc, kw).isEmpty());
 }
 
 } // namespace

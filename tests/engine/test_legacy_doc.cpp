@@ -17,11 +17,13 @@
 
 #include "docx_builder.h"
 #include "docx_reader.h"
+#include "engine_test_util.h"
+#include "legacy_source.h"
 #include "office_stand_in.h"
-#include "template_extractor.h"
-#include "word_processor.h"
+#include "template_rules.h"
 
 using namespace velmora;
+using namespace velmora::test;
 using testkit::DocxBuilder;
 
 namespace {
@@ -51,23 +53,23 @@ TEST_F(LegacyDoc, FolderOfOldDocumentsIsConvertedInOneRun) {
     write(QStringLiteral("reports/二.DOC"), doc);
     write(QStringLiteral("reports/三.docx"), DocxBuilder().paragraph("新格式").build());
 
-    WordProcessor processor;
+    DocumentSet set;
     QStringList announced;
-    processor.legacy.on_converting = [&](const QString& name) { announced << name; };
-    const AddOutcome o = processor.add_documents_from_folder(path(QStringLiteral("reports")));
-    EXPECT_EQ(o.count, 3);
-    EXPECT_TRUE(o.errors.isEmpty()) << o.errors.join(QLatin1Char('\n')).toStdString();
+    LoadOptions options;
+    options.legacy.on_converting = [&](const QString& name) { announced << name; };
+    const AddOutcome o = add_path(set, path(QStringLiteral("reports")), options);
+    EXPECT_EQ(o.added, 3);
+    EXPECT_TRUE(o.errors.isEmpty()) << lines(o.errors).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(calls(), 1) << "one office run for the folder";
     EXPECT_EQ(announced.size(), 2);
-    for (const WordDocument& d : processor.documents) {
-        ASSERT_TRUE(d.doc);
-        EXPECT_TRUE(d.file_path.startsWith(path(QStringLiteral("reports/"))));
-        if (d.file_name.endsWith(QLatin1String("docx"))) {
+    for (const WordDocument& d : set.documents()) {
+        EXPECT_TRUE(d.path().startsWith(path(QStringLiteral("reports/"))));
+        if (d.file_name().endsWith(QLatin1String("docx"))) {
             continue;
         }
-        EXPECT_TRUE(d.file_name == QStringLiteral("一.doc") ||
-                    d.file_name == QStringLiteral("二.DOC"));
-        EXPECT_EQ(d.doc->paragraphs.at(0).text, u"转换后的内容");
+        EXPECT_TRUE(d.file_name() == QStringLiteral("一.doc") ||
+                    d.file_name() == QStringLiteral("二.DOC"));
+        EXPECT_EQ(d.content().paragraphs.at(0).text, u"转换后的内容");
     }
 }
 
@@ -77,11 +79,10 @@ TEST_F(LegacyDoc, TemplateSavedAsOldDocumentIsConvertedToo) {
     const PathOverride path_override(stand_in(testkit::copying_office_body(package)));
     const QString doc =
         write(QStringLiteral("模板.doc"), testkit::compound_file({"WordDocument", "1Table"}));
-    TemplateExtractor extractor;
-    QString error;
-    ASSERT_TRUE(extractor.load_template(doc, &error)) << error.toStdString();
-    ASSERT_EQ(extractor.rules.size(), 1);
-    EXPECT_EQ(extractor.rules[0].name, QStringLiteral("工程名称"));
+    const Result<QList<ExtractRule>> rules = load_template(doc);
+    ASSERT_TRUE(rules) << rules.error().text.toStdString();
+    ASSERT_EQ(rules->size(), 1);
+    EXPECT_EQ(rules->at(0).name, QStringLiteral("工程名称"));
     EXPECT_EQ(calls(), 1);
 }
 
@@ -89,25 +90,28 @@ TEST_F(LegacyDoc, WithoutLibreOfficeTheMessageSaysWhatToDo) {
     QDir().mkpath(path(QStringLiteral("empty")));
     const PathOverride path_override(path(QStringLiteral("empty")), false);
     const QString doc = write(QStringLiteral("旧.doc"), testkit::compound_file({"WordDocument"}));
-    WordProcessor processor;
-    const AddOutcome o = processor.add_document(doc);
-    EXPECT_EQ(o.count, 0);
-    EXPECT_EQ(o.errors, QStringList{QStringLiteral("无法打开文档 ") + doc +
-                                    QStringLiteral(": 这是旧版 .doc 文件，需要安装 LibreOffice "
-                                                   "才能读取（或在 Word 中另存为 .docx）")});
+    DocumentSet set;
+    const AddOutcome o = add_path(set, doc);
+    EXPECT_EQ(o.added, 0);
+    EXPECT_EQ(lines(o.errors),
+              QStringList{QStringLiteral("无法打开文档 ") + doc +
+                          QStringLiteral(": 这是旧版 .doc 文件，需要安装 LibreOffice "
+                                         "才能读取（或在 Word 中另存为 .docx）")});
+    ASSERT_EQ(o.errors.size(), 1);
+    EXPECT_EQ(o.errors[0].error.kind, ErrorKind::NeedsOffice);
 }
 
 TEST_F(LegacyDoc, FailedConversionNamesLibreOfficeAndTheWayOut) {
     const PathOverride path_override(
         stand_in(QStringLiteral("echo 'Error: source file could not be loaded'\nexit 1\n")));
     const QString doc = write(QStringLiteral("坏.doc"), testkit::compound_file({"WordDocument"}));
-    WordProcessor processor;
-    const AddOutcome o = processor.add_document(doc);
+    DocumentSet set;
+    const AddOutcome o = add_path(set, doc);
     ASSERT_EQ(o.errors.size(), 1);
-    EXPECT_TRUE(
-        o.errors[0].startsWith(QStringLiteral("无法打开文档 ") + doc + QStringLiteral(": ")));
-    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("LibreOffice")));
-    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("另存为 .docx")));
+    const QString& line = o.errors[0].error.text;
+    EXPECT_TRUE(line.startsWith(QStringLiteral("无法打开文档 ") + doc + QStringLiteral(": ")));
+    EXPECT_TRUE(line.contains(QStringLiteral("LibreOffice")));
+    EXPECT_TRUE(line.contains(QStringLiteral("另存为 .docx")));
 }
 
 TEST_F(LegacyDoc, HangingConversionIsStoppedAtTheTimeLimit) {
@@ -116,14 +120,16 @@ TEST_F(LegacyDoc, HangingConversionIsStoppedAtTheTimeLimit) {
         stand_in(QStringLiteral("sleep 300 &\necho $! > '%1'\nwhile true; do sleep 1; done\n")
                      .arg(pid_file)));
     const QString doc = write(QStringLiteral("挂起.doc"), testkit::compound_file({"WordDocument"}));
-    WordProcessor processor;
-    processor.legacy.timeout_ms_per_file = 1500;
+    DocumentSet set;
+    LoadOptions options;
+    options.legacy.timeout_ms_per_file = 1500;
     QElapsedTimer clock;
     clock.start();
-    const AddOutcome o = processor.add_document(doc);
+    const AddOutcome o = add_path(set, doc, options);
     EXPECT_LT(clock.elapsed(), 15000);
     ASSERT_EQ(o.errors.size(), 1);
-    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("超时"))) << o.errors[0].toStdString();
+    EXPECT_TRUE(o.errors[0].error.text.contains(QStringLiteral("超时")))
+        << o.errors[0].error.text.toStdString();
     QFile f(pid_file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t child = static_cast<pid_t>(f.readAll().trimmed().toLong());
@@ -141,13 +147,13 @@ TEST_F(LegacyDoc, EncryptedAndFakeDocumentsNeverReachTheOffice) {
     const QString locked =
         write(QStringLiteral("密.doc"), testkit::compound_file({"WordDocument"}, true));
     const QString text = write(QStringLiteral("文本.doc"), "这只是一段文字");
-    WordProcessor processor;
-    const AddOutcome a = processor.add_document(locked);
-    const AddOutcome b = processor.add_document(text);
+    DocumentSet set;
+    const AddOutcome a = add_path(set, locked);
+    const AddOutcome b = add_path(set, text);
     ASSERT_EQ(a.errors.size(), 1);
-    EXPECT_TRUE(a.errors[0].contains(QStringLiteral("加密")));
+    EXPECT_TRUE(a.errors[0].error.text.contains(QStringLiteral("加密")));
     ASSERT_EQ(b.errors.size(), 1);
-    EXPECT_TRUE(b.errors[0].contains(QStringLiteral("zip")));
+    EXPECT_TRUE(b.errors[0].error.text.contains(QStringLiteral("zip")));
     EXPECT_EQ(calls(), 0);
 }
 
@@ -162,9 +168,9 @@ TEST_F(LegacyDoc, FolderSendsOnlyOldDocumentsToTheOffice) {
         write(QStringLiteral("mixed/2.doc"), testkit::compound_file({"WordDocument"}, true));
     const QString sheet =
         write(QStringLiteral("mixed/3.doc"), testkit::compound_file({"Workbook"}));
-    WordProcessor processor;
-    const AddOutcome o = processor.add_documents_from_folder(path(QStringLiteral("mixed")));
-    EXPECT_EQ(o.count, 1);
+    DocumentSet set;
+    const AddOutcome o = add_path(set, path(QStringLiteral("mixed")));
+    EXPECT_EQ(o.added, 1);
     EXPECT_EQ(calls(), 1);
     QFile log(path(QStringLiteral("calls.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -173,13 +179,14 @@ TEST_F(LegacyDoc, FolderSendsOnlyOldDocumentsToTheOffice) {
     EXPECT_EQ(arguments.filter(QRegularExpression(QStringLiteral("\\.doc$"))).size(), 1)
         << "one document on the office's command line";
     const QString prefix = QStringLiteral("无法打开文档 %1: ");
-    EXPECT_EQ(o.errors.size(), 2);
+    const QStringList errors = lines(o.errors);
+    EXPECT_EQ(errors.size(), 2);
     EXPECT_TRUE(
-        o.errors.contains(prefix.arg(locked) +
-                          QStringLiteral("文件已加密（受密码保护），请先在 Word 中取消密码后另存")))
-        << o.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(o.errors.contains(prefix.arg(sheet) +
-                                  QStringLiteral("不是 Word 文档（文件是其他程序的复合文档）")));
+        errors.contains(prefix.arg(locked) +
+                        QStringLiteral("文件已加密（受密码保护），请先在 Word 中取消密码后另存")))
+        << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.contains(prefix.arg(sheet) +
+                                QStringLiteral("不是 Word 文档（文件是其他程序的复合文档）")));
 }
 
 // The real office: a .doc saved by LibreOffice from a generated .docx reads like the .docx.
@@ -203,22 +210,22 @@ TEST_F(LegacyDoc, RealConversionReadsLikeTheOriginal) {
     const QString doc = path(QStringLiteral("old/原件.doc"));
     ASSERT_TRUE(QFileInfo::exists(doc)) << lo.readAll().toStdString();
 
-    WordProcessor processor;
-    ASSERT_EQ(processor.add_document(original).count, 1);
-    const AddOutcome o = processor.add_document(doc);
-    ASSERT_EQ(o.count, 1) << o.errors.join(QLatin1Char('\n')).toStdString();
-    const WordDocument& a = processor.documents[0];
-    const WordDocument& b = processor.documents[1];
-    EXPECT_EQ(b.file_name, QStringLiteral("原件.doc"));
-    EXPECT_EQ(b.file_path, doc);
-    ASSERT_EQ(a.get_paragraph_count(), b.get_paragraph_count());
-    for (int i = 0; i < a.get_paragraph_count(); ++i) {
-        EXPECT_EQ(a.doc->paragraphs[i].text, b.doc->paragraphs[i].text);
+    DocumentSet set;
+    ASSERT_EQ(add_path(set, original).added, 1);
+    const AddOutcome o = add_path(set, doc);
+    ASSERT_EQ(o.added, 1) << lines(o.errors).join(QLatin1Char('\n')).toStdString();
+    const docx::Document& a = set.at(0).content();
+    const docx::Document& b = set.at(1).content();
+    EXPECT_EQ(set.at(1).file_name(), QStringLiteral("原件.doc"));
+    EXPECT_EQ(set.at(1).path(), doc);
+    ASSERT_EQ(a.paragraphs.size(), b.paragraphs.size());
+    for (std::size_t i = 0; i < a.paragraphs.size(); ++i) {
+        EXPECT_EQ(a.paragraphs[i].text, b.paragraphs[i].text);
     }
-    ASSERT_EQ(b.get_table_count(), 1);
+    ASSERT_EQ(b.tables.size(), 1u);
     for (std::size_t r = 0; r < 2; ++r) {
         for (std::size_t c = 0; c < 2; ++c) {
-            EXPECT_EQ(a.get_table(1)->cell(r, c).text, b.get_table(1)->cell(r, c).text);
+            EXPECT_EQ(a.tables[0].cell(r, c).text, b.tables[0].cell(r, c).text);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "document_outline.h"
+#include "document_set.h"
 #include "engine_test_util.h"
 #include "fixture_documents.h"
 
@@ -26,7 +27,7 @@ ExtractContent run_rule(const WordDocument& doc, RuleType type, int table = 1, i
     r.column = column;
     r.image_index = image_index;
     r.keyword = keyword;
-    return WordProcessor().extract_by_rule(doc, r);
+    return extract_by_rule(doc, r);
 }
 
 ExtractContent picture_by_ordinal(const WordDocument& doc, int ordinal) {
@@ -69,21 +70,21 @@ void expect_cells_agree(const WordDocument& doc, const OutlineTable& table) {
 // Every position of the outline, as a rule, gives what the outline says it holds.
 void expect_outline_agrees(const WordDocument& doc) {
     const DocumentOutline outline = document_outline(doc);
-    EXPECT_EQ(outline.path, doc.file_path);
-    ASSERT_EQ(outline.paragraphs.size(), doc.get_paragraph_count());
+    EXPECT_EQ(outline.path, doc.path());
+    ASSERT_EQ(outline.paragraphs.size(), static_cast<int>(doc.content().paragraphs.size()));
     for (const OutlineParagraph& p : outline.paragraphs) {
         ExtractRule placeholder;
         placeholder.type = RuleType::PLACEHOLDER;
         placeholder.keyword = QStringLiteral("段落_%1").arg(p.index - 1);
-        EXPECT_EQ(WordProcessor().extract_by_rule(doc, placeholder), ExtractContent(p.text));
+        EXPECT_EQ(extract_by_rule(doc, placeholder), ExtractContent(p.text));
     }
-    ASSERT_EQ(outline.tables.size(), doc.get_table_count());
+    ASSERT_EQ(outline.tables.size(), static_cast<int>(doc.content().tables.size()));
     for (int t = 0; t < outline.tables.size(); ++t) {
         SCOPED_TRACE("table " + std::to_string(t + 1));
         EXPECT_EQ(outline.tables[t].index, t + 1);
         expect_cells_agree(doc, outline.tables[t]);
     }
-    const QList<ImageRecord> images = doc.get_all_images();
+    const QList<ImageRecord> images = extraction::get_all_images(doc);
     ASSERT_EQ(outline.pictures.size(), images.size());
     for (const OutlinePicture& p : outline.pictures) {
         SCOPED_TRACE("picture " + std::to_string(p.index));
@@ -218,9 +219,10 @@ TEST(Outline, ControlsTheRuleReachesWithTheirKinds) {
     expect_outline_agrees(doc);
 }
 
-TEST(Outline, DocumentWithoutParsedContent) {
-    const DocumentOutline o = document_outline(unparsed());
-    EXPECT_EQ(o.file, QStringLiteral("nowhere.docx"));
+TEST(Outline, EmptyDocument) {
+    const DocumentOutline o = document_outline(empty_document());
+    EXPECT_EQ(o.path, QStringLiteral("/tmp/fixture.docx"));
+    EXPECT_EQ(o.file, QStringLiteral("fixture.docx"));
     EXPECT_TRUE(o.paragraphs.isEmpty() && o.tables.isEmpty() && o.pictures.isEmpty());
 }
 
@@ -230,13 +232,13 @@ TEST(Outline, AgreesWithTheRulesOnTheCorpus) {
     if (!QFileInfo(dir).isDir()) {
         GTEST_SKIP() << "no corpus at " << dir.toStdString();
     }
-    WordProcessor processor;
-    processor.add_documents_from_folder(dir);
-    ASSERT_GT(processor.documents.size(), 100u);
+    DocumentSet set;
+    set.add({FilePath::from_text(dir)});
+    ASSERT_GT(set.size(), 100u);
     int cells = 0;
     int placed_pictures = 0;
-    for (const WordDocument& doc : processor.documents) {
-        SCOPED_TRACE(doc.file_name.toStdString());
+    for (const WordDocument& doc : set.documents()) {
+        SCOPED_TRACE(doc.file_name().toStdString());
         expect_outline_agrees(doc);
         const DocumentOutline o = document_outline(doc);
         for (const OutlineTable& t : o.tables) {

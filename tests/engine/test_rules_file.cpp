@@ -13,7 +13,7 @@ using namespace velmora;
 
 namespace {
 
-RulesReadResult read(const std::string& json) {
+Result<QList<ExtractRule>> read(const std::string& json) {
     return read_rules(QByteArray::fromStdString(json));
 }
 
@@ -52,7 +52,8 @@ QList<ExtractRule> one_rule_of_every_type() {
     add(RuleType::KEYWORD_AFTER, "页眉").search_in = SearchIn::HEADERS_FOOTERS;
     add(RuleType::PARAGRAPH, "文本框").search_in = SearchIn::TEXT_BOXES;
     add(RuleType::CONTENT_CONTROL, "全部").search_in = SearchIn::ALL;
-    add(RuleType::CELL, "无效的范围").search_in = SearchIn::ALL; // kept, though a cell reads the body
+    add(RuleType::CELL, "无效的范围").search_in =
+        SearchIn::ALL; // kept, though a cell reads the body
     // Found by fuzzing: Qt's JSON reader drops U+FEFF at the start of a string as if it were a
     // byte-order mark, and a keyword copied from a document may begin with one.
     add(RuleType::KEYWORD_AFTER, "\xEF\xBB\xBF名称").keyword = QStringLiteral("\uFEFF");
@@ -62,14 +63,14 @@ QList<ExtractRule> one_rule_of_every_type() {
 TEST(RulesFile, WriteThenReadGivesTheSameRules) {
     const QList<ExtractRule> rules = one_rule_of_every_type();
     const QByteArray bytes = write_rules(rules);
-    const RulesReadResult back = read_rules(bytes);
-    ASSERT_TRUE(back) << back.error.toStdString();
-    ASSERT_EQ(back.rules.size(), rules.size());
+    const Result<QList<ExtractRule>> back = read_rules(bytes);
+    ASSERT_TRUE(back) << back.error().text.toStdString();
+    ASSERT_EQ(back->size(), rules.size());
     for (int i = 0; i < rules.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(back.rules[i] == rules[i]);
+        EXPECT_TRUE(back->at(i) == rules[i]);
     }
-    EXPECT_EQ(write_rules(back.rules), bytes);
+    EXPECT_EQ(write_rules(back.value()), bytes);
     // Every field is written, absent ones as null.
     EXPECT_TRUE(bytes.contains("\"table_indices\": null, \"row\": 1, \"column\": null, "
                                "\"image_index\": null, \"search_in\": \"body\"}"));
@@ -77,26 +78,26 @@ TEST(RulesFile, WriteThenReadGivesTheSameRules) {
     EXPECT_TRUE(bytes.contains("\"table_indices\": []"));
     EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("\"工程名称\"")))
         << "text stays readable";
-    EXPECT_TRUE(read_rules(write_rules({})).rules.isEmpty());
+    EXPECT_TRUE(read_rules(write_rules({}))->isEmpty());
 }
 
 TEST(RulesFile, LeftOutFieldsTakeDefaultsAndNullMeansAbsent) {
-    const RulesReadResult r = read(
+    const Result<QList<ExtractRule>> r = read(
         R"({"rules": [{}, {"type": "IMAGE", "column": null, "image_index": null,
             "table_indices": null}, {"type": "TABLE", "table_indices": [2, 3], "row": 1.0},
             {"search_in": "text_boxes"}],
             "version": 1})");
-    ASSERT_TRUE(r) << r.error.toStdString();
-    ASSERT_EQ(r.rules.size(), 4);
-    EXPECT_EQ(r.rules[0].search_in, SearchIn::BODY) << "absent is the body";
-    EXPECT_EQ(r.rules[3].search_in, SearchIn::TEXT_BOXES);
-    EXPECT_TRUE(r.rules[0] == ExtractRule{});
-    EXPECT_EQ(r.rules[1].type, RuleType::IMAGE);
-    EXPECT_FALSE(r.rules[1].column);
-    EXPECT_FALSE(r.rules[1].image_index);
-    EXPECT_EQ(r.rules[2].table_indices, (QList<int>{2, 3}));
+    ASSERT_TRUE(r) << r.error().text.toStdString();
+    ASSERT_EQ(r->size(), 4);
+    EXPECT_EQ(r->at(0).search_in, SearchIn::BODY) << "absent is the body";
+    EXPECT_EQ(r->at(3).search_in, SearchIn::TEXT_BOXES);
+    EXPECT_TRUE(r->at(0) == ExtractRule{});
+    EXPECT_EQ(r->at(1).type, RuleType::IMAGE);
+    EXPECT_FALSE(r->at(1).column);
+    EXPECT_FALSE(r->at(1).image_index);
+    EXPECT_EQ(r->at(2).table_indices, (QList<int>{2, 3}));
 
-    const RulesReadResult bom = read("\xEF\xBB\xBF{\"version\": 1, \"rules\": []}");
+    const Result<QList<ExtractRule>> bom = read("\xEF\xBB\xBF{\"version\": 1, \"rules\": []}");
     EXPECT_TRUE(bom) << "a byte-order mark in front is accepted";
 }
 
@@ -155,16 +156,17 @@ TEST(RulesFile, ErrorsNameThePositionAndTheField) {
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const RulesReadResult r = read(c.json);
-        EXPECT_FALSE(r);
-        EXPECT_TRUE(r.rules.isEmpty());
-        EXPECT_EQ(r.error.toStdString(), c.error);
+        const Result<QList<ExtractRule>> r = read(c.json);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, ErrorKind::Invalid);
+        EXPECT_EQ(r.error().text.toStdString(), c.error);
     }
     for (const char* broken : {"", "{", "{\"version\": 1, \"rules\": []} x", "{'version': 1}"}) {
         SCOPED_TRACE(broken);
-        const RulesReadResult r = read(broken);
-        EXPECT_TRUE(r.error.startsWith(QStringLiteral("不是有效的 JSON（位置 ")))
-            << r.error.toStdString();
+        const Result<QList<ExtractRule>> r = read(broken);
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().text.startsWith(QStringLiteral("不是有效的 JSON（位置 ")))
+            << r.error().text.toStdString();
     }
 }
 
@@ -183,43 +185,56 @@ TEST(RulesFile, AKeyGivenTwiceIsAnErrorNamingTheRuleAndTheKey) {
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const RulesReadResult r = read(c.json);
-        EXPECT_TRUE(r.rules.isEmpty());
-        EXPECT_EQ(r.error.toStdString(), c.error);
+        const Result<QList<ExtractRule>> r = read(c.json);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().text.toStdString(), c.error);
     }
     // The same key in different objects, or inside a string, is no duplicate.
-    const RulesReadResult fine = read(with_rules(
+    const Result<QList<ExtractRule>> fine = read(with_rules(
         R"({"name": "\"row\": 1, \"row\"", "row": 1}, {"row": 2, "table_indices": [1, 1]})"));
-    ASSERT_TRUE(fine) << fine.error.toStdString();
-    EXPECT_EQ(fine.rules.size(), 2);
+    ASSERT_TRUE(fine) << fine.error().text.toStdString();
+    EXPECT_EQ(fine->size(), 2);
 }
 
 TEST(RulesFile, FilesAreReadAndWrittenWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("规则.json"));
     const QList<ExtractRule> rules = one_rule_of_every_type();
-    QString error;
-    ASSERT_TRUE(write_rules_file(path, rules, &error)) << error.toStdString();
-    const RulesReadResult back = read_rules_file(path);
-    ASSERT_TRUE(back) << back.error.toStdString();
-    EXPECT_EQ(back.rules.size(), rules.size());
+    const Status written = write_rules_file(path, rules);
+    ASSERT_TRUE(written) << written.error().text.toStdString();
+    const Result<QList<ExtractRule>> back = read_rules_file(path);
+    ASSERT_TRUE(back) << back.error().text.toStdString();
+    EXPECT_EQ(back->size(), rules.size());
 
     // A failed write leaves the earlier file as it was.
     const QString blocked = dir.filePath(QStringLiteral("no/such/dir/r.json"));
-    EXPECT_FALSE(write_rules_file(blocked, rules, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入规则文件 ") + blocked));
+    const Status refused = write_rules_file(blocked, rules);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::NotFound);
+    EXPECT_TRUE(refused.error().text.startsWith(QStringLiteral("无法写入规则文件 ") + blocked));
     EXPECT_FALSE(QFile::exists(blocked));
 
     QFile bad(dir.filePath(QStringLiteral("bad.json")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(R"({"version": 1, "rules": [{}, {"row": "x"}]})");
     bad.close();
-    EXPECT_EQ(read_rules_file(bad.fileName()).error,
-              QStringLiteral("规则文件 %1: 规则 2: 字段 row 应为整数").arg(bad.fileName()));
-
     const QString missing = dir.filePath(QStringLiteral("missing.json"));
-    EXPECT_EQ(read_rules_file(missing).error, QStringLiteral("规则文件不存在: ") + missing);
-    EXPECT_TRUE(read_rules_file(dir.path()).error.startsWith(QStringLiteral("无法读取规则文件 ")));
+    const struct {
+        QString path;
+        ErrorKind kind;
+        QString text; // or its start
+    } failures[] = {
+        {bad.fileName(), ErrorKind::Invalid,
+         QStringLiteral("规则文件 %1: 规则 2: 字段 row 应为整数").arg(bad.fileName())},
+        {missing, ErrorKind::NotFound, QStringLiteral("规则文件不存在: ") + missing},
+        {dir.path(), ErrorKind::WrongKind, QStringLiteral("无法读取规则文件 ")},
+    };
+    for (const auto& f : failures) {
+        const Result<QList<ExtractRule>> read = read_rules_file(f.path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, f.kind);
+        EXPECT_TRUE(read.error().text.startsWith(f.text)) << read.error().text.toStdString();
+    }
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "engine_test_util.h"
-#include "template_extractor.h"
+#include "template_rules.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -86,7 +86,6 @@ const Case kCases[] = {
 
 TEST(SearchIn, EachPlaceWhenARuleNamesIt) {
     const WordDocument doc = places_document();
-    const WordProcessor wp;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ExtractRule rule;
@@ -94,7 +93,7 @@ TEST(SearchIn, EachPlaceWhenARuleNamesIt) {
         rule.keyword = q(c.keyword);
         rule.keyword2 = q(c.keyword2);
         rule.search_in = c.where;
-        EXPECT_EQ(wp.extract_by_rule(doc, rule), ExtractContent(q(c.expected)));
+        EXPECT_EQ(extract_by_rule(doc, rule), ExtractContent(q(c.expected)));
     }
 }
 
@@ -111,9 +110,9 @@ TEST(SearchIn, BodyIsTheDefaultAndPositionRulesReadTheBodyOnly) {
     cell.table_index = 1;
     cell.column = 1;
     cell.search_in = SearchIn::ALL;
-    EXPECT_EQ(WordProcessor().extract_by_rule(doc, cell), ExtractContent(QString()))
+    EXPECT_EQ(extract_by_rule(doc, cell), ExtractContent(QString()))
         << "table 1 of the body holds only a text box";
-    EXPECT_EQ(WordProcessor()._extract_keyword_after(unparsed(), q("x"), SearchIn::ALL), QString());
+    EXPECT_EQ(extraction::_extract_keyword_after(empty_document(), q("x"), SearchIn::ALL), QString());
 }
 
 TEST(SearchIn, TemplatesReadTheBodyAndTheirRulesKeepIt) {
@@ -124,12 +123,11 @@ TEST(SearchIn, TemplatesReadTheBodyAndTheirRulesKeepIt) {
                              .xml("<w:p>" + testkit::text_box_run(para("[框内]")) + "</w:p>")
                              .last_section(testkit::header_reference("default", "rIdH"))
                              .write(dir.filePath(QStringLiteral("模板.docx")));
-    TemplateExtractor extractor;
-    QString error;
-    ASSERT_TRUE(extractor.load_template(path, &error)) << error.toStdString();
-    ASSERT_EQ(extractor.rules.size(), 1) << "placeholders in headers and text boxes make none";
-    EXPECT_EQ(extractor.rules[0].name, QStringLiteral("工程名称"));
-    EXPECT_EQ(extractor.rules[0].search_in, SearchIn::BODY);
+    const Result<QList<ExtractRule>> rules = load_template(path);
+    ASSERT_TRUE(rules) << rules.error().text.toStdString();
+    ASSERT_EQ(rules->size(), 1) << "placeholders in headers and text boxes make none";
+    EXPECT_EQ(rules->at(0).name, QStringLiteral("工程名称"));
+    EXPECT_EQ(rules->at(0).search_in, SearchIn::BODY);
 }
 
 TEST(SearchIn, KeysOfTheRulesFile) {

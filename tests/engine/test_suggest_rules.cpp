@@ -22,7 +22,8 @@ std::vector<WordDocument> load_forms(const std::vector<testkit::GeneratedForm>& 
         const docx::OpenResult opened = docx::open_docx(forms[i].docx);
         EXPECT_TRUE(opened) << opened.error;
         const QString name = QStringLiteral("form_%1.docx").arg(i + 1);
-        documents.push_back(WordDocument{QStringLiteral("/forms/") + name, name, opened.document});
+        documents.emplace_back(FilePath::from_text(QStringLiteral("/forms/") + name),
+                               opened.document);
     }
     return documents;
 }
@@ -233,8 +234,7 @@ TEST(SuggestRules, ADocumentOfAnotherLayoutIsSetAsideAndNamed) {
 TEST(SuggestRules, TwoLoadedDocumentsAreNeeded) {
     const WordDocument one = load(DocxBuilder().paragraph("工程名称：甲"));
     for (const std::vector<WordDocument>& documents :
-         {std::vector<WordDocument>{}, std::vector<WordDocument>{one},
-          std::vector<WordDocument>{one, unparsed()}}) {
+         {std::vector<WordDocument>{}, std::vector<WordDocument>{one}}) {
         const SuggestOutcome outcome = suggest_rules(documents);
         EXPECT_TRUE(outcome.rules.isEmpty());
         EXPECT_EQ(outcome.sampled, 0);

@@ -54,34 +54,33 @@ TEST(ExtractCell, Cases) {
         {"table_beyond_count", 4, 1, 1, ""},
         {"negative_numbers", -1, -1, -1, ""},
     };
-    const WordProcessor wp;
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wp._extract_cell(doc, c.table, c.row, c.column).toStdString(), c.expected);
+        EXPECT_EQ(extraction::_extract_cell(doc, c.table, c.row, c.column).toStdString(), c.expected);
     }
 }
 
 TEST(ExtractCell, LineBreakInsideCellStays) {
     const WordDocument doc = load(DocxBuilder().table({{"  第一行\n第二行 "}}));
-    EXPECT_EQ(WordProcessor()._extract_cell(doc, 1, 1, 1).toStdString(), "第一行\n第二行");
+    EXPECT_EQ(extraction::_extract_cell(doc, 1, 1, 1).toStdString(), "第一行\n第二行");
 }
 
 TEST(ExtractRowAndTable, Cases) {
     const WordDocument doc = positions_document();
-    const WordProcessor wp;
-    EXPECT_EQ(to_row(wp._extract_row(doc, 1, 2)), (std::vector<std::string>{"宽", "宽", "d"}))
+    EXPECT_EQ(to_row(extraction::_extract_row(doc, 1, 2)), (std::vector<std::string>{"宽", "宽", "d"}))
         << "a merged cell gives its text once per listing";
-    EXPECT_EQ(to_row(wp._extract_row(doc, 1, 1)), (std::vector<std::string>{"甲 乙", "b", "c"}));
-    EXPECT_TRUE(wp._extract_row(doc, 1, 0).isEmpty());
-    EXPECT_TRUE(wp._extract_row(doc, 1, 4).isEmpty());
-    EXPECT_TRUE(wp._extract_row(doc, 4, 1).isEmpty());
-    EXPECT_EQ(to_rows(wp._extract_table(doc, 1)),
+    EXPECT_EQ(to_row(extraction::_extract_row(doc, 1, 1)),
+              (std::vector<std::string>{"甲 乙", "b", "c"}));
+    EXPECT_TRUE(extraction::_extract_row(doc, 1, 0).isEmpty());
+    EXPECT_TRUE(extraction::_extract_row(doc, 1, 4).isEmpty());
+    EXPECT_TRUE(extraction::_extract_row(doc, 4, 1).isEmpty());
+    EXPECT_EQ(to_rows(extraction::_extract_table(doc, 1)),
               (Rows{{"甲 乙", "b", "c"}, {"宽", "宽", "d"}, {"短"}}))
         << "rows keep their own lengths";
-    EXPECT_TRUE(wp._extract_table(doc, 0).isEmpty());
-    EXPECT_TRUE(wp._extract_table(doc, 4).isEmpty());
-    EXPECT_TRUE(wp._extract_table(unparsed(), 1).isEmpty());
-    EXPECT_TRUE(wp._extract_row(unparsed(), 1, 1).isEmpty());
+    EXPECT_TRUE(extraction::_extract_table(doc, 0).isEmpty());
+    EXPECT_TRUE(extraction::_extract_table(doc, 4).isEmpty());
+    EXPECT_TRUE(extraction::_extract_table(empty_document(), 1).isEmpty());
+    EXPECT_TRUE(extraction::_extract_row(empty_document(), 1, 1).isEmpty());
 }
 
 struct MergeCase {
@@ -93,9 +92,9 @@ struct MergeCase {
 TEST(ExtractMergedTables, Cases) {
     // Table 1's first row lists 3 cells, table 2 lists 2 per row, table 3 lists 5 per row.
     const WordDocument doc = load(DocxBuilder()
-                                      .table({{"a", "b", "c"}, {"d"}})
-                                      .table({{"e", "f"}})
-                                      .table({{"1", "2", "3", "4", "5"}}));
+                                  .table({{"a", "b", "c"}, {"d"}})
+                                  .table({{"e", "f"}})
+                                  .table({{"1", "2", "3", "4", "5"}}));
     const MergeCase cases[] = {
         {"first_and_third",
          {1, 3},
@@ -110,10 +109,9 @@ TEST(ExtractMergedTables, Cases) {
         {"repeated_table_twice", {2, 2}, {{"e", "f"}, {"---表格2---", ""}, {"e", "f"}}},
         {"only_missing_tables", {0, 4, -1}, {}},
     };
-    const WordProcessor wp;
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(to_rows(wp._extract_merged_tables(doc, c.indices)), c.expected);
+        EXPECT_EQ(to_rows(extraction::_extract_merged_tables(doc, c.indices)), c.expected);
     }
 }
 
@@ -121,10 +119,10 @@ TEST(ExtractMergedTables, RepeatedTablesStopAtTheBoundWithTheCutMarked) {
     // Three cells a row, two rows: each copy after the first takes nine cells with its
     // separator.
     const WordDocument doc = load(DocxBuilder().table({{"a", "b", "c"}, {"d", "e", "f"}}));
-    const int bound = WordProcessor::kMaxMergedCells;
+    const int bound = extraction::kMaxMergedCells;
     const int copies = bound / 9 + 2;
     const QList<QStringList> merged =
-        WordProcessor()._extract_merged_tables(doc, QVector<int>(copies, 1).toList());
+        extraction::_extract_merged_tables(doc, QVector<int>(copies, 1).toList());
     int cells = 0;
     for (const QStringList& row : merged) {
         cells += row.size();
@@ -137,22 +135,22 @@ TEST(ExtractMergedTables, RepeatedTablesStopAtTheBoundWithTheCutMarked) {
               (std::vector<std::string>{"---表格1---", "", ""}));
 
     const QList<QStringList> fits =
-        WordProcessor()._extract_merged_tables(doc, QVector<int>(bound / 9, 1).toList());
+        extraction::_extract_merged_tables(doc, QVector<int>(bound / 9, 1).toList());
     EXPECT_FALSE(fits.last().last().endsWith(text::cut_marker())) << "no cut, no marker";
 }
 
 TEST(ExtractMergedTables, PadWidthFromFirstContributingRow) {
     // A first row of a single cell: every separator holds the label alone.
     const WordDocument single = load(DocxBuilder().table({{"s"}, {"t", "u"}}).table({{"v", "w"}}));
-    EXPECT_EQ(to_rows(WordProcessor()._extract_merged_tables(single, {1, 2, 2})),
+    EXPECT_EQ(to_rows(extraction::_extract_merged_tables(single, {1, 2, 2})),
               (Rows{{"s"}, {"t", "u"}, {"---表格2---"}, {"v", "w"}, {"---表格2---"}, {"v", "w"}}));
 
     // A first row that lists no cells: the next contributing table's first row decides.
     const WordDocument empty_row = load(DocxBuilder()
-                                            .xml(tbl(2, "<w:tr></w:tr>" + tr(tc("a") + tc("b"))))
-                                            .table({{"c", "d", "e"}})
-                                            .table({{"f"}}));
-    EXPECT_EQ(to_rows(WordProcessor()._extract_merged_tables(empty_row, {1, 2, 3})),
+                                        .xml(tbl(2, "<w:tr></w:tr>" + tr(tc("a") + tc("b"))))
+                                        .table({{"c", "d", "e"}})
+                                        .table({{"f"}}));
+    EXPECT_EQ(to_rows(extraction::_extract_merged_tables(empty_row, {1, 2, 3})),
               (Rows{{},
                     {"a", "b"},
                     {"---表格2---", "", ""},
@@ -186,9 +184,9 @@ ExtractRule cell_placeholder(int table, int row, std::optional<int> column) {
 TEST(ExtractPlaceholder, Cases) {
     // Five body paragraphs (one empty); the table's paragraphs do not count.
     const WordDocument doc = load(DocxBuilder()
-                                      .paragraphs({" 工程名称：一号楼 ", "", "第三段", "第四段"})
-                                      .table({{"表内", " 值 "}})
-                                      .paragraph("第五段"));
+                                  .paragraphs({" 工程名称：一号楼 ", "", "第三段", "第四段"})
+                                  .table({{"表内", " 值 "}})
+                                  .paragraph("第五段"));
     const PlaceholderCase cases[] = {
         {"first_paragraph_trimmed", paragraph_placeholder("段落_0"), "工程名称：一号楼"},
         {"empty_paragraph_counts", paragraph_placeholder("段落_1"), ""},
@@ -204,12 +202,12 @@ TEST(ExtractPlaceholder, Cases) {
         {"cell_form_missing_cell", cell_placeholder(1, 2, 1), ""},
         {"cell_form_without_column", cell_placeholder(1, 1, std::nullopt), ""},
     };
-    const WordProcessor wp;
     for (const PlaceholderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wp._extract_placeholder(doc, c.rule).toStdString(), c.expected);
+        EXPECT_EQ(extraction::_extract_placeholder(doc, c.rule).toStdString(), c.expected);
     }
-    EXPECT_TRUE(wp._extract_placeholder(unparsed(), paragraph_placeholder("段落_0")).isEmpty());
+    EXPECT_TRUE(
+        extraction::_extract_placeholder(empty_document(), paragraph_placeholder("段落_0")).isEmpty());
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "docx_builder.h"
-#include "template_extractor.h"
+#include "placeholders.h"
+#include "template_rules.h"
 
 using namespace velmora;
 using testkit::cell_xml;
@@ -26,11 +27,9 @@ class Template : public ::testing::Test {
 protected:
     QList<ExtractRule> load(const DocxBuilder& b) {
         const QString path = b.write(dir.path() + QStringLiteral("/模板.docx"));
-        TemplateExtractor extractor;
-        QString error;
-        EXPECT_TRUE(extractor.load_template(path, &error)) << error.toStdString();
-        EXPECT_EQ(extractor.template_file, path);
-        return extractor.rules;
+        Result<QList<ExtractRule>> rules = load_template(path);
+        EXPECT_TRUE(rules) << rules.error().text.toStdString();
+        return rules ? rules.take() : QList<ExtractRule>();
     }
     QTemporaryDir dir;
 };
@@ -52,17 +51,17 @@ TEST(Placeholders, FoundLeftToRightWithoutOverlap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TemplateExtractor::find_placeholders(QString::fromUtf8(c.text)), c.names);
+        EXPECT_EQ(find_placeholders(QString::fromUtf8(c.text)), c.names);
     }
 }
 
 TEST(Placeholders, ImageWords) {
     for (const char* yes :
          {"产品图片", "现场照片", "效果图1", "Photo1", "IMG_2", "Picture", "Topic"}) {
-        EXPECT_TRUE(TemplateExtractor::_is_image_placeholder(QString::fromUtf8(yes))) << yes;
+        EXPECT_TRUE(is_image_placeholder(QString::fromUtf8(yes))) << yes;
     }
     for (const char* no : {"图样", "工程名称", "imag"}) {
-        EXPECT_FALSE(TemplateExtractor::_is_image_placeholder(QString::fromUtf8(no))) << no;
+        EXPECT_FALSE(is_image_placeholder(QString::fromUtf8(no))) << no;
     }
 }
 
@@ -132,29 +131,24 @@ TEST_F(Template, NoPlaceholdersIsAnEmptyList) {
     EXPECT_TRUE(load(DocxBuilder().paragraph("没有占位符").table({{"a"}})).isEmpty());
 }
 
-TEST_F(Template, FailuresLeaveRulesEmpty) {
-    TemplateExtractor extractor;
-    QString error;
-    const QString good =
-        DocxBuilder().paragraph("[甲]").write(dir.path() + QStringLiteral("/ok.docx"));
-    ASSERT_TRUE(extractor.load_template(good, &error));
-    ASSERT_EQ(extractor.rules.size(), 1);
-
+// A failure names the template, so that no caller has to add it.
+TEST_F(Template, FailuresNameTheTemplate) {
     const QString missing = dir.path() + QStringLiteral("/无.docx");
-    EXPECT_FALSE(extractor.load_template(missing, &error));
-    EXPECT_EQ(error, QStringLiteral("模板文件不存在: ") + missing);
-    EXPECT_TRUE(extractor.rules.isEmpty());
-    EXPECT_EQ(extractor.template_file, missing);
+    const Result<QList<ExtractRule>> none = load_template(missing);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(none.error().text, QStringLiteral("模板文件不存在: ") + missing);
 
-    ASSERT_TRUE(extractor.load_template(good, &error));
     const QString broken = dir.path() + QStringLiteral("/坏.docx");
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a package");
     f.close();
-    EXPECT_FALSE(extractor.load_template(broken, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("无法打开文档 ") + broken)) << error.toStdString();
-    EXPECT_TRUE(extractor.rules.isEmpty());
+    const Result<QList<ExtractRule>> refused = load_template(broken);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::WrongKind);
+    EXPECT_TRUE(refused.error().text.startsWith(QStringLiteral("无法打开文档 ") + broken))
+        << refused.error().text.toStdString();
 }
 
 } // namespace

@@ -31,7 +31,7 @@ using exportkit::result;
 
 namespace {
 
-const QString kText = rule_type_label(RuleType::KEYWORD_AFTER);
+const RuleType kText = RuleType::KEYWORD_AFTER;
 
 QJsonArray units(const QString& s) {
     QJsonArray out;
@@ -116,11 +116,11 @@ Workbook texts() {
     // Rows and tables whose cells hold the same: a row shows as one quoted text; table cells
     // go to cells of their own.
     const QStringList row = {every_unsafe_character(), QString(40000, QLatin1Char('y'))};
-    w.results << result(QStringLiteral("/texts/row.docx"), QStringLiteral("row"),
-                        rule_type_label(RuleType::ROW), row);
+    w.results << result(QStringLiteral("/texts/row.docx"), QStringLiteral("row"), RuleType::ROW,
+                        row);
     w.text_cell("提取结果汇总", QStringLiteral("D%1").arg(n + 3), display_text(row));
     w.results << result(QStringLiteral("/texts/table.docx"), QStringLiteral("table"),
-                        rule_type_label(RuleType::TABLE), TableRecord{{row}, {}});
+                        RuleType::TABLE, TableRecord{{row}});
     w.text_cell("提取结果汇总", QStringLiteral("E%1").arg(n + 4), row[0]);
     w.text_cell("提取结果汇总", QStringLiteral("F%1").arg(n + 4), row[1]);
     return w;
@@ -128,7 +128,7 @@ Workbook texts() {
 
 Workbook pictures() {
     Workbook w;
-    const QString image = rule_type_label(RuleType::IMAGE);
+    const RuleType image = RuleType::IMAGE;
     for (int i = 0; i < 10000; ++i) {
         const QByteArray png = exportkit::encoded_image(2 + i % 7, 2 + i / 7 % 5, "PNG", 96,
                                                         0xFF000000u | static_cast<QRgb>(i * 97));
@@ -162,7 +162,7 @@ Workbook edges() {
         wide << QStringLiteral("w%1").arg(j);
     }
     w.results << result(QStringLiteral("/edges/tables.docx"), QStringLiteral("规则0"),
-                        rule_type_label(RuleType::TABLE), TableRecord{{wide}, {}})
+                        RuleType::TABLE, TableRecord{{wide}})
               << result(QStringLiteral("/edges/tables.docx"), QStringLiteral("规则1"), kText,
                         QStringLiteral("after"));
     return w;
@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
         const Workbook w = build();
         const QString path =
             folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".xlsx");
-        const ExportOutcome out = ExcelExporter().export_results(path, w.results);
-        if (!out.ok()) {
-            std::fprintf(stderr, "%s: %s\n", name, out.error.toUtf8().constData());
+        const Result<ExportReport> out = export_results(path, w.results);
+        if (!out) {
+            std::fprintf(stderr, "%s: %s\n", name, out.error().text.toUtf8().constData());
             return 1;
         }
         expected.insert(QLatin1String(name), QJsonObject{{QStringLiteral("texts"), w.texts},

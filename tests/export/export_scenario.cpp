@@ -33,10 +33,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const auto out = velmora::ExcelExporter().export_results(
-        folder + QLatin1Char('/') + name + QStringLiteral(".xlsx"), s.results, s.include_detail);
-    if (!out.ok()) {
-        std::fprintf(stderr, "%s\n", out.error.toUtf8().constData());
+    velmora::ExportOptions options;
+    options.include_detail = s.include_detail;
+    const auto out = velmora::export_results(
+        folder + QLatin1Char('/') + name + QStringLiteral(".xlsx"), s.results, options);
+    if (!out) {
+        std::fprintf(stderr, "%s\n", out.error().text.toUtf8().constData());
         return 1;
     }
     return 0;

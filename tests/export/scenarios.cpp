@@ -7,12 +7,8 @@
 namespace velmora::exportkit {
 namespace {
 
-QString label(RuleType t) {
-    return rule_type_label(t);
-}
-
 ExtractContent table(QList<QStringList> rows) {
-    return TableRecord{std::move(rows), {}};
+    return TableRecord{std::move(rows)};
 }
 
 // The example of the summary sheet's layout: rules P (text), T (whole table; 3 rows of 2 cells
@@ -21,8 +17,8 @@ Scenario spill() {
     Scenario s;
     const QString a = QStringLiteral("/docs/a.docx");
     const QString b = QStringLiteral("/docs/b.docx");
-    const QString text = label(RuleType::KEYWORD_AFTER);
-    const QString whole = label(RuleType::TABLE);
+    const RuleType text = RuleType::KEYWORD_AFTER;
+    const RuleType whole = RuleType::TABLE;
     s.results = {
         result(a, QStringLiteral("P"), text, QStringLiteral("a的P")),
         result(a, QStringLiteral("T"), whole,
@@ -44,9 +40,9 @@ Scenario mixed() {
     const QString x = QStringLiteral("/x/报告.docx");
     const QString y = QStringLiteral("/y/报告.docx");
     const QString z = QStringLiteral("/z/other.docx");
-    const QString text = label(RuleType::KEYWORD_AFTER);
-    const QString row = label(RuleType::ROW);
-    const QString whole = label(RuleType::TABLE);
+    const RuleType text = RuleType::KEYWORD_AFTER;
+    const RuleType row = RuleType::ROW;
+    const RuleType whole = RuleType::TABLE;
     s.results = {
         result(x, QStringLiteral("名称"), text, QStringLiteral("一号楼")),
         result(y, QStringLiteral("名称"), text, QStringLiteral("二号楼")),
@@ -83,7 +79,7 @@ Scenario pictures() {
         {"wide", encoded_image(1000, 200, "PNG")},
         {"tiny", encoded_image(10, 10, "PNG", 72)},
     };
-    const QString image = label(RuleType::IMAGE);
+    const RuleType image = RuleType::IMAGE;
     const QString doc = QStringLiteral("/p/照片.docx");
     for (const auto& [name, bytes] : s.pictures) {
         s.results << result(doc, QString::fromStdString(name), image, image_record(bytes));
@@ -112,7 +108,7 @@ QString pair_at_cut() {
 Scenario limits() {
     Scenario s;
     const QString doc = QStringLiteral("/l/limits.docx");
-    const QString text = label(RuleType::KEYWORD_AFTER);
+    const RuleType text = RuleType::KEYWORD_AFTER;
     QStringList wide_row;
     for (int j = 0; j < 16390; ++j) {
         wide_row << QStringLiteral("c%1").arg(j + 2);
@@ -129,7 +125,7 @@ Scenario limits() {
         result(doc, QStringLiteral("controls"), text, controls),
         result(doc, QStringLiteral("literal"), text,
                QStringLiteral("_x0041_ and _x005F_ and _x12_")),
-        result(doc, QStringLiteral("wide"), label(RuleType::TABLE), table({wide_row})),
+        result(doc, QStringLiteral("wide"), RuleType::TABLE, table({wide_row})),
     };
     return s;
 }
@@ -141,10 +137,9 @@ Scenario rows() {
     Scenario s;
     s.pictures = {{"red", encoded_image(160, 120, "PNG", 96, 0xFFFF0000)}};
     const QString rule = QStringLiteral("照片");
-    const QString text = label(RuleType::KEYWORD_AFTER);
+    const RuleType text = RuleType::KEYWORD_AFTER;
     s.results = {
-        result(QStringLiteral("/r/a.docx"), rule, label(RuleType::IMAGE),
-               image_record(s.pictures["red"])),
+        result(QStringLiteral("/r/a.docx"), rule, RuleType::IMAGE, image_record(s.pictures["red"])),
         result(QStringLiteral("/r/b.docx"), rule, text, QStringLiteral("第一行\n第二行\n第三行")),
         result(QStringLiteral("/r/c.docx"), rule, text, QStringLiteral("末行")),
     };
@@ -156,7 +151,7 @@ Scenario metafiles();
 
 } // namespace
 
-ExtractResult result(const QString& path, const QString& rule, const QString& type,
+ExtractResult result(const QString& path, const QString& rule, RuleType type,
                      ExtractContent content) {
     ExtractResult r;
     r.path = path;
@@ -316,7 +311,7 @@ Scenario metafiles() {
     s.pictures = {{"emf", emf_picture(0xFF00FF00)},
                   {"wmf", wmf_picture(0xFF0000FF, true)},
                   {"wmf_standard", wmf_picture(0xFFFF00FF, false)}};
-    const QString image = label(RuleType::IMAGE);
+    const RuleType image = RuleType::IMAGE;
     for (const auto& [name, bytes] : s.pictures) {
         s.results << result(QStringLiteral("/m/图表.docx"), QString::fromStdString(name), image,
                             image_record(bytes));

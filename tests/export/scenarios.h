@@ -25,7 +25,7 @@ struct Scenario {
 // nothing.
 bool build_scenario(const std::string& name, Scenario* out);
 
-ExtractResult result(const QString& path, const QString& rule, const QString& type,
+ExtractResult result(const QString& path, const QString& rule, RuleType type,
                      ExtractContent content);
 ImageRecord image_record(const QByteArray& data);
 

@@ -22,11 +22,10 @@ namespace {
 // Every part but the time stamp's, in the package's order.
 std::vector<testkit::ZipEntry> parts_but_time(const QString& path) {
     std::vector<testkit::ZipEntry> parts = testkit::read_zip(path);
-    parts.erase(std::remove_if(parts.begin(), parts.end(),
-                               [](const testkit::ZipEntry& e) {
-                                   return e.name == "docProps/core.xml";
-                               }),
-                parts.end());
+    parts.erase(
+        std::remove_if(parts.begin(), parts.end(),
+                       [](const testkit::ZipEntry& e) { return e.name == "docProps/core.xml"; }),
+        parts.end());
     return parts;
 }
 
@@ -77,7 +76,7 @@ TEST(ChecksBesideWriting, EveryNumberOfThreadsWritesTheWorkbookOfPicturesChecked
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<ExtractResult> results;
-        const QString image = rule_type_label(RuleType::IMAGE);
+        const RuleType image = RuleType::IMAGE;
         for (int doc = 0; doc < 2; ++doc) {
             const QString path = QStringLiteral("/p/%1.docx").arg(doc);
             // The second document holds the same pictures, broken ones first.
@@ -94,9 +93,9 @@ TEST(ChecksBesideWriting, EveryNumberOfThreadsWritesTheWorkbookOfPicturesChecked
         for (const int jobs : {1, 2, 8}) {
             SCOPED_TRACE(jobs);
             const QString path = dir.filePath(QStringLiteral("%1.xlsx").arg(jobs));
-            ExcelExporter exporter;
-            exporter.jobs = jobs;
-            ASSERT_TRUE(exporter.export_results(path, results).ok());
+            ExportOptions options;
+            options.jobs = jobs;
+            ASSERT_TRUE(export_results(path, results, options));
             const std::vector<testkit::ZipEntry> parts = parts_but_time(path);
             EXPECT_EQ(media_parts(parts), good_count) << "one part for each good picture";
             EXPECT_EQ(occurrences(testkit::zip_part(path, "xl/worksheets/sheet1.xml"),

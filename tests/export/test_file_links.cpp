@@ -19,7 +19,7 @@ using exportkit::result;
 TEST(FileLinks, BothSheetsLinkColumnAToTheAbsolutePath) {
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
-    const QString text = rule_type_label(RuleType::KEYWORD_AFTER);
+    const RuleType text = RuleType::KEYWORD_AFTER;
     ExtractResult no_path =
         result(QStringLiteral("/c.docx"), QStringLiteral("r"), text, QStringLiteral("v"));
     no_path.path.clear();
@@ -40,23 +40,25 @@ TEST(FileLinks, BothSheetsLinkColumnAToTheAbsolutePath) {
 
 TEST(FileLinks, NamesNoUrlCanCarryArePlainText) {
     const QString lone_surrogate = QStringLiteral("/d/a") + QChar(0xD800) + QStringLiteral(".docx");
-    const QString pair = QStringLiteral("/d/") + QString::fromUcs4(U"\U0001F600") +
-                         QStringLiteral(".docx");
+    const QString pair =
+        QStringLiteral("/d/") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(".docx");
     struct Case {
         QString path;
         bool linked;
     } const cases[] = {
-        {QStringLiteral("/d/a\x01b.docx"), false}, {QStringLiteral("/d/a\x7F.docx"), false},
-        {QStringLiteral("/d/a\u0085.docx"), false}, {QStringLiteral("/d/a\uFFFE.docx"), false},
-        {lone_surrogate, false},                     {pair, true},
+        {QStringLiteral("/d/a\x01b.docx"), false},
+        {QStringLiteral("/d/a\x7F.docx"), false},
+        {QStringLiteral("/d/a\u0085.docx"), false},
+        {QStringLiteral("/d/a\uFFFE.docx"), false},
+        {lone_surrogate, false},
+        {pair, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         xlsx::WorkbookModel wb;
         xlsx::PictureStore pictures;
         xlsx::create_detail_sheet(
-            wb, {result(c.path, QStringLiteral("r"), rule_type_label(RuleType::KEYWORD_AFTER),
-                        QStringLiteral("v"))},
+            wb, {result(c.path, QStringLiteral("r"), RuleType::KEYWORD_AFTER, QStringLiteral("v"))},
             pictures);
         EXPECT_EQ(wb.sheets().front()->file_links().size(), c.linked ? 1u : 0u);
     }
@@ -69,7 +71,7 @@ TEST(FileLinks, PastTheLimitNamesArePlainText) {
     const int n = xlsx::kMaxLinks + 2;
     for (int i = 0; i < n; ++i) {
         results << result(QStringLiteral("/d/%1.docx").arg(i), QStringLiteral("r"),
-                          rule_type_label(RuleType::KEYWORD_AFTER), QString());
+                          RuleType::KEYWORD_AFTER, QString());
     }
     xlsx::create_detail_sheet(wb, results, pictures);
     const xlsx::SheetGrid& ws = *wb.sheets().front();

@@ -16,7 +16,8 @@ using exportkit::result;
 
 // The summary or detail sheet of `results` alone, laid out on a sheet of the given limits.
 struct NarrowWorkbook {
-    NarrowWorkbook(int max_rows, int max_columns) { wb.set_sheet_limits(max_rows, max_columns); }
+    NarrowWorkbook(int max_rows, int max_columns)
+        : wb(xlsx::SheetLimits{max_rows, max_columns}) {}
     const xlsx::SheetGrid& summary(const QList<ExtractResult>& results) {
         xlsx::create_summary_sheet(wb, results, pictures);
         return *wb.sheets().front();
@@ -54,8 +55,8 @@ TableRecord table(int rows, int cols) {
     return t;
 }
 
-const QString kText = QStringLiteral("关键词后");
-const QString kTable = QStringLiteral("整表");
+const RuleType kText = RuleType::KEYWORD_AFTER;
+const RuleType kTable = RuleType::TABLE;
 
 TEST(LayoutEdges, TableCutAtTheLastRowAndColumnAndTheResultsLeftOutCounted) {
     NarrowWorkbook wb(5, 6);
@@ -115,7 +116,11 @@ TEST(LayoutEdges, DetailRowsPastTheLastRowAreCounted) {
     const xlsx::SheetGrid& ws = wb.detail(results);
     EXPECT_EQ(ws.find(2, 4)->text, QStringLiteral("0"));
     EXPECT_EQ(ws.find(3, 1)->text, QStringLiteral("工作簿已满：3 条结果未写入"));
-    EXPECT_EQ(ws.cell_count(), 9u);
+    std::size_t cells = 0;
+    for (const std::vector<xlsx::GridCell>& row : ws.rows()) {
+        cells += row.size();
+    }
+    EXPECT_EQ(cells, 9u);
     EXPECT_EQ(wb.wb.unwritten_count(), 3);
 }
 

@@ -137,7 +137,9 @@ TEST(PackageFinish, TellsCompletePartsFromCutOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
-        EXPECT_EQ(velmora::xlsx::xml_part_complete(c.xml), c.complete);
+        velmora::xlsx::XmlEnds ends;
+        ends.feed(c.xml);
+        EXPECT_EQ(ends.complete(), c.complete);
     }
 
     // A long part, seen a piece at a time: its head and its tail decide.

@@ -81,8 +81,8 @@ TEST(RowHeights, PicturesAndWrappedTextRaiseTheirRowsOnly) {
 TEST(RowHeights, BothSheetsFitTheirRows) {
     xlsx::WorkbookModel wb;
     xlsx::PictureStore pictures;
-    const QString text = rule_type_label(RuleType::KEYWORD_AFTER);
-    const QString image = rule_type_label(RuleType::IMAGE);
+    const RuleType text = RuleType::KEYWORD_AFTER;
+    const RuleType image = RuleType::IMAGE;
     const QList<ExtractResult> results = {
         result(QStringLiteral("/a.docx"), QStringLiteral("照片"), image,
                exportkit::image_record(exportkit::encoded_image(8, 8, "PNG"))),

@@ -42,9 +42,9 @@ QList<ExtractResult> sample() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     noise.save(&buffer, "PNG");
-    return {result(QStringLiteral("/d/a.docx"), QStringLiteral("名称"), QStringLiteral("关键词后"),
+    return {result(QStringLiteral("/d/a.docx"), QStringLiteral("名称"), RuleType::KEYWORD_AFTER,
                    QStringLiteral("一号楼")),
-            result(QStringLiteral("/d/a.docx"), QStringLiteral("照片"), QStringLiteral("图片"),
+            result(QStringLiteral("/d/a.docx"), QStringLiteral("照片"), RuleType::IMAGE,
                    image_record(png))};
 }
 
@@ -70,19 +70,22 @@ protected:
 
 TEST_F(Save, MissingFolderIsNamed) {
     const QString target = path(QStringLiteral("missing/out.xlsx"));
-    const ExportOutcome out = ExcelExporter().export_results(target, sample());
-    EXPECT_EQ(out.error, QStringLiteral("无法保存工作簿 %1: 文件夹不存在：%2")
-                             .arg(target, path(QStringLiteral("missing"))));
-    EXPECT_EQ(out.file_path, target);
+    const Result<ExportReport> out = export_results(target, sample());
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(out.error().text, QStringLiteral("无法保存工作簿 %1: 文件夹不存在：%2")
+                                    .arg(target, path(QStringLiteral("missing"))));
     EXPECT_TRUE(entries().isEmpty());
 }
 
 TEST_F(Save, PathUnderAFileLeavesTheFileAsItWas) {
     const QByteArray earlier = write(QStringLiteral("report.xlsx"), "earlier workbook");
     const QString target = path(QStringLiteral("report.xlsx/out.xlsx"));
-    const ExportOutcome out = ExcelExporter().export_results(target, sample());
-    EXPECT_EQ(out.error, QStringLiteral("无法保存工作簿 %1: %2 不是文件夹")
-                             .arg(target, path(QStringLiteral("report.xlsx"))));
+    const Result<ExportReport> out = export_results(target, sample());
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().kind, ErrorKind::WrongKind);
+    EXPECT_EQ(out.error().text, QStringLiteral("无法保存工作簿 %1: %2 不是文件夹")
+                                    .arg(target, path(QStringLiteral("report.xlsx"))));
     EXPECT_EQ(read(path(QStringLiteral("report.xlsx"))), earlier);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("report.xlsx")});
 }
@@ -91,9 +94,12 @@ TEST_F(Save, FolderGivenAsTheFileIsLeftAsItWas) {
     QDir(dir.path()).mkdir(QStringLiteral("book.xlsx"));
     const QByteArray earlier = write(QStringLiteral("book.xlsx/earlier.xlsx"), "earlier");
     const QString target = path(QStringLiteral("book.xlsx"));
-    const ExportOutcome out = ExcelExporter().export_results(target, sample());
-    EXPECT_TRUE(out.error.startsWith(QStringLiteral("无法保存工作簿 %1: ").arg(target)));
-    EXPECT_TRUE(out.error.contains(QStringLiteral("是一个文件夹"))) << out.error.toStdString();
+    const Result<ExportReport> out = export_results(target, sample());
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().kind, ErrorKind::WrongKind);
+    EXPECT_TRUE(out.error().text.startsWith(QStringLiteral("无法保存工作簿 %1: ").arg(target)));
+    EXPECT_TRUE(out.error().text.contains(QStringLiteral("是一个文件夹")))
+        << out.error().text.toStdString();
     EXPECT_EQ(entries(), QStringList{QStringLiteral("book.xlsx")});
     EXPECT_EQ(entries(QStringLiteral("book.xlsx")), QStringList{QStringLiteral("earlier.xlsx")});
     EXPECT_EQ(read(path(QStringLiteral("book.xlsx/earlier.xlsx"))), earlier);
@@ -118,10 +124,10 @@ ChildOutcome export_with_small_file_limit(const QString& target,
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{32 * 1024, 32 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const ExportOutcome out = ExcelExporter().export_results(target, results);
-        const QByteArray error = out.error.toUtf8();
+        const Result<ExportReport> out = export_results(target, results);
+        const QByteArray error = out ? QByteArray() : out.error().text.toUtf8();
         (void)!::write(fds[1], error.constData(), static_cast<size_t>(error.size()));
-        _exit(out.ok() ? 1 : 0);
+        _exit(out ? 1 : 0);
     }
     close(fds[1]);
     QByteArray error;
@@ -146,9 +152,9 @@ TEST_F(Save, FailureWhileWritingKeepsTheEarlierWorkbook) {
     } cases[] = {
         {"a large picture", sample()},
         {"large texts",
-         {result(QStringLiteral("/d/a.docx"), QStringLiteral("r"), QStringLiteral("关键词后"),
+         {result(QStringLiteral("/d/a.docx"), QStringLiteral("r"), RuleType::KEYWORD_AFTER,
                  big_text.left(30000)),
-          result(QStringLiteral("/d/a.docx"), QStringLiteral("s"), QStringLiteral("关键词后"),
+          result(QStringLiteral("/d/a.docx"), QStringLiteral("s"), RuleType::KEYWORD_AFTER,
                  big_text.mid(30000, 30000))}},
     };
     const QByteArray earlier = write(QStringLiteral("out.xlsx"), "earlier workbook");
@@ -168,8 +174,8 @@ TEST_F(Save, ReplacesAnEarlierWorkbookKeepingItsPermissions) {
     write(QStringLiteral("out.xlsx"), "earlier workbook");
     const QString target = path(QStringLiteral("out.xlsx"));
     ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
-    const ExportOutcome out = ExcelExporter().export_results(target, sample());
-    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    const Result<ExportReport> out = export_results(target, sample());
+    ASSERT_TRUE(out) << out.error().text.toStdString();
     EXPECT_TRUE(read(target).startsWith("PK\x03\x04"));
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
@@ -184,10 +190,10 @@ TEST_F(Save, NewWorkbookGetsTheUsualPermissionsAndNoLeftovers) {
     const QString spool = path(QStringLiteral("spool"));
     QDir().mkpath(spool);
     qputenv("TMPDIR", QFile::encodeName(spool));
-    const ExportOutcome out = ExcelExporter().export_results(target, sample());
+    const Result<ExportReport> out = export_results(target, sample());
     qputenv("TMPDIR", tmp_before);
     umask(old_mask);
-    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    ASSERT_TRUE(out) << out.error().text.toStdString();
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
@@ -221,20 +227,19 @@ TEST_F(Save, CancelledExportLeavesTheEarlierWorkbook) {
                 cancel.cancel();
             }
         });
-        ExcelExporter exporter;
-        exporter.cancel = &cancel;
-        const ExportOutcome out = exporter.export_results(target, many);
+        ExportOptions options;
+        options.cancel = &cancel;
+        const Result<ExportReport> out = export_results(target, many, options);
         canceller.join();
-        EXPECT_TRUE(out.error.isEmpty()) << out.error.toStdString();
-        if (out.cancelled) {
+        if (!out) {
+            EXPECT_EQ(out.error().kind, ErrorKind::Cancelled) << out.error().text.toStdString();
             ++cancelled;
-            EXPECT_FALSE(out.ok());
             EXPECT_EQ(read(target), earlier);
         } else {
             EXPECT_TRUE(read(target).startsWith("PK\x03\x04"));
         }
         if (delay_ms < 0) {
-            EXPECT_TRUE(out.cancelled);
+            EXPECT_FALSE(out);
         }
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("out.xlsx"), QStringLiteral("spool")}));
         EXPECT_TRUE(entries(QStringLiteral("spool")).isEmpty());

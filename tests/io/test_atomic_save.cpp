@@ -50,11 +50,11 @@ void write_file(const QString& path, const QByteArray& bytes) {
 }
 
 // Saves `bytes` both ways a writer may: through the device, and by name as a library does.
+// Gives the failure's text, or the empty text once saved.
 QString save(const QString& path, const QByteArray& bytes, io::AtomicSave::Writer writer) {
     io::AtomicSave s(path, kTexts);
-    QString error = s.begin(writer);
-    if (!error.isEmpty()) {
-        return error;
+    if (const Status begun = s.begin(writer); !begun) {
+        return begun.error().text;
     }
     if (writer == io::AtomicSave::Writer::Device) {
         s.device().write(bytes);
@@ -64,7 +64,8 @@ QString save(const QString& path, const QByteArray& bytes, io::AtomicSave::Write
             return QStringLiteral("by name: cannot write");
         }
     }
-    return s.commit();
+    const Status committed = s.commit();
+    return committed ? QString() : committed.error().text;
 }
 
 // A FIFO's reader in a thread of its own: what it read by the time the writer closed.

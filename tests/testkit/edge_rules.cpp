@@ -6,7 +6,6 @@
 #include "docx_reader.h"
 #include "text_util.h"
 #include "well_formed.h"
-#include "word_processor.h"
 
 namespace velmora::testkit {
 namespace {
@@ -74,7 +73,7 @@ QStringList keywords_of(const docx::Document& d) {
     return out;
 }
 
-QList<ExtractRule> edge_rules(const WordDocument& doc, const QStringList& keywords) {
+QList<ExtractRule> edge_rules(const docx::Document& doc, const QStringList& keywords) {
     QList<ExtractRule> rules;
     for (const QString& k : keywords) {
         for (const SearchIn where :
@@ -97,9 +96,10 @@ QList<ExtractRule> edge_rules(const WordDocument& doc, const QStringList& keywor
             }
         }
     }
-    const int tables = doc.get_table_count();
+    const int tables = static_cast<int>(doc.tables.size());
     for (const int t : edges(tables)) {
-        const docx::Table* table = doc.get_table(t);
+        const docx::Table* table =
+            t >= 1 && t <= tables ? &doc.tables[static_cast<std::size_t>(t - 1)] : nullptr;
         const int rows = table ? static_cast<int>(table->rows.size()) : 1;
         const int columns = table ? table->column_count : 1;
         for (const int row : edges(rows)) {
@@ -131,7 +131,8 @@ QList<ExtractRule> edge_rules(const WordDocument& doc, const QStringList& keywor
         image.image_index = i;
         rules << image;
     }
-    for (const int n : {0, doc.get_paragraph_count() - 1, doc.get_paragraph_count()}) {
+    const int paragraphs = static_cast<int>(doc.paragraphs.size());
+    for (const int n : {0, paragraphs - 1, paragraphs}) {
         ExtractRule placeholder = rule(RuleType::PLACEHOLDER);
         placeholder.keyword = QStringLiteral("段落_%1").arg(n);
         rules << placeholder;

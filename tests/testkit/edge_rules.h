@@ -10,12 +10,9 @@
 
 #include "extract_types.h"
 
-namespace velmora {
-struct WordDocument;
-namespace docx {
+namespace velmora::docx {
 struct Document;
-}
-} // namespace velmora
+} // namespace velmora::docx
 
 namespace velmora::testkit {
 
@@ -31,7 +28,7 @@ QStringList keywords_of(const docx::Document& doc);
 // at the last ones and just past them; whole tables, tables merged in a mixed order, pictures
 // by ordinal (also negative and past the last) and placeholders of the first, the last and a
 // missing paragraph.
-QList<ExtractRule> edge_rules(const WordDocument& doc, const QStringList& keywords);
+QList<ExtractRule> edge_rules(const docx::Document& doc, const QStringList& keywords);
 
 // What is wrong with `content` as the result of `rule` on a document whose pictures are
 // `images`: empty when nothing. A rule yields its type's shape, texts are well-formed UTF-16,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "evaluate.h"
+
 namespace velmora::testkit {
 namespace {
 
@@ -52,11 +54,10 @@ SuggestScore score_suggestions(const std::vector<WordDocument>& documents,
     score.known = static_cast<int>(names.size());
     score.proposed = rules.size();
     std::vector<char> found(names.size(), 0);
-    const WordProcessor evaluator;
     for (const SuggestedRule& suggested : rules) {
         std::vector<char> fits(names.size(), 1);
         for (const std::size_t d : scored) {
-            const ExtractContent content = evaluator.extract_by_rule(documents[d], suggested.rule);
+            const ExtractContent content = extract_by_rule(documents[d], suggested.rule);
             for (std::size_t f = 0; f < names.size(); ++f) {
                 fits[f] = fits[f] && matches(content, fields[d][f]);
             }

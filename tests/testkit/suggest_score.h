@@ -9,7 +9,7 @@
 
 #include "form_layouts.h"
 #include "suggest_rules.h"
-#include "word_processor.h"
+#include "word_document.h"
 
 namespace velmora::testkit {
 

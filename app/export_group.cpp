@@ -1,0 +1,184 @@
+#include "export_group.h"
+
+#include <memory>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "dropped_paths.h"
+#include "prompts.h"
+#include "questions.h"
+#include "run_control.h"
+#include "session.h"
+#include "session_work.h"
+#include "text_util.h"
+
+namespace velmora {
+namespace {
+
+// The desktop folder the system reports, where there is one; the home folder otherwise. A
+// desktop may live elsewhere than home/Desktop (moved, or named in the system's language).
+QString default_output_folder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const bool usable = !desktop.isEmpty() && QFileInfo(desktop).isDir();
+    return QDir::toNativeSeparators(usable ? desktop : QDir::homePath());
+}
+
+QString invalid_folder_text(const QString& folder) {
+    const QString valid = QStringLiteral("请选择有效的输出目录");
+    if (folder.isEmpty()) {
+        return valid;
+    }
+    const QFileInfo info(folder);
+    return (info.exists() ? QStringLiteral("输出目录不是文件夹：\n%1\n\n")
+                          : QStringLiteral("输出目录不存在：\n%1\n\n"))
+               .arg(QDir::toNativeSeparators(folder)) +
+           valid;
+}
+
+bool ends_in_separator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
+}
+
+} // namespace
+
+ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, QWidget* parent)
+    : QGroupBox(QStringLiteral("导出设置"), parent)
+    , session_(session)
+    , prompts_(prompts)
+    , runs_(runs) {
+    auto* layout = new QVBoxLayout;
+
+    auto* folder_row = new QHBoxLayout;
+    folder_field_ = new QLineEdit(default_output_folder());
+    folder_field_->setObjectName(QStringLiteral("output_path"));
+    auto* browse = new QPushButton(QStringLiteral("浏览"));
+    browse->setObjectName(QStringLiteral("browse"));
+    connect(browse, &QPushButton::clicked, this, &ExportGroup::browse_output);
+    folder_row->addWidget(new QLabel(QStringLiteral("输出目录:")));
+    folder_row->addWidget(folder_field_);
+    folder_row->addWidget(browse);
+    layout->addLayout(folder_row);
+
+    auto* name_row = new QHBoxLayout;
+    name_field_ = new QLineEdit(QStringLiteral("提取结果"));
+    name_field_->setObjectName(QStringLiteral("output_name"));
+    name_row->addWidget(new QLabel(QStringLiteral("文件名:")));
+    name_row->addWidget(name_field_);
+    layout->addLayout(name_row);
+
+    auto* export_button = new QPushButton(QStringLiteral("导出Excel"));
+    // Its colours, hover and pressed looks are the window style sheet's (by this name).
+    export_button->setObjectName(QStringLiteral("export_button"));
+    connect(export_button, &QPushButton::clicked, this, &ExportGroup::export_excel);
+    layout->addWidget(export_button);
+
+    setLayout(layout);
+}
+
+QString ExportGroup::folder_text() const {
+    return folder_field_->text();
+}
+
+void ExportGroup::set_folder_text(const QString& text) {
+    folder_field_->setText(text);
+}
+
+QString ExportGroup::name_text() const {
+    return name_field_->text();
+}
+
+void ExportGroup::set_name_text(const QString& text) {
+    name_field_->setText(text);
+}
+
+QString ExportGroup::field_takes(const QObject* field, const QMimeData& dragged) const {
+    return field == folder_field_ ? dropped_folder(dragged) : QString();
+}
+
+void ExportGroup::take_dropped(const QString& path) {
+    folder_field_->setText(QDir::toNativeSeparators(path));
+}
+
+void ExportGroup::browse_output() {
+    const QString folder = prompts_.existing_directory(QStringLiteral("选择输出目录"), QString());
+    if (!folder.isEmpty()) {
+        folder_field_->setText(folder);
+    }
+}
+
+void ExportGroup::export_excel() {
+    if (runs_.refuse_while_running()) {
+        return;
+    }
+    if (session_.results().isEmpty()) {
+        prompts_.warning(QStringLiteral("提示"), QStringLiteral("请先提取数据"));
+        return;
+    }
+    const QString folder = text::trim(folder_field_->text());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        prompts_.warning(QStringLiteral("提示"), invalid_folder_text(folder));
+        return;
+    }
+    if (session_.results_stale() &&
+        !prompts_.question(QStringLiteral("结果已过期"),
+                           QStringLiteral("提取之后，文件列表或规则有了改动，这些结果已过期。\n"
+                                          "仍要导出上次的提取结果吗？"),
+                           QStringLiteral("仍然导出"), QStringLiteral("取消"))) {
+        return;
+    }
+    QString name = text::trim(name_field_->text());
+    if (name.isEmpty()) {
+        name = QStringLiteral("提取结果");
+    }
+    const QString output_file =
+        folder + (ends_in_separator(folder) ? QString() : QString(QDir::separator())) + name +
+        QStringLiteral(".xlsx");
+    if (!may_write(prompts_, output_file)) {
+        return;
+    }
+
+    // The workbook is laid out and written on the run's thread from a copy of the results.
+    auto outcome = std::make_shared<Result<ExportReport>>(ExportReport{});
+    const QList<ExtractResult> exported = session_.results();
+    runs_.start(
+        QStringLiteral("正在导出…"), RunControl::Bar::Busy,
+        [outcome, exported, output_file](const RunContext& run) {
+            *outcome = write_workbook(output_file, exported, run);
+        },
+        [this, outcome, output_file](const RunEnd& end) {
+            if (end.failure) {
+                *outcome = *end.failure;
+            }
+            report_export(*outcome, output_file);
+        });
+}
+
+void ExportGroup::report_export(const Result<ExportReport>& outcome, const QString& output_file) {
+    if (!outcome && outcome.error().kind == ErrorKind::Cancelled) {
+        emit says(QStringLiteral("已取消导出，未写入文件"), Tone::Warning);
+    } else if (outcome && outcome->unwritten > 0) {
+        // Written, but a sheet could not hold every result: its last row says so, and so does
+        // this.
+        const QString full = workbook_full_message(outcome->unwritten);
+        prompts_.warning(QStringLiteral("导出成功"), QStringLiteral("文件已保存到:\n") +
+                                                         output_file + QStringLiteral("\n\n") +
+                                                         full);
+        emit says(full, Tone::Warning);
+    } else if (outcome) {
+        prompts_.information(QStringLiteral("导出成功"),
+                             QStringLiteral("文件已保存到:\n") + output_file);
+        emit says(QStringLiteral("导出成功"), Tone::Success);
+    } else {
+        prompts_.warning(QStringLiteral("导出失败"), outcome.error().text);
+        emit says(QStringLiteral("导出失败"), Tone::Error);
+    }
+}
+
+} // namespace velmora

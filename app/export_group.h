@@ -1,0 +1,55 @@
+#pragma once
+// "导出设置" at the bottom of the results panel: the output folder and file name, and "导出Excel",
+// which writes the session's results to a workbook there.
+
+#include <QGroupBox>
+#include <QString>
+
+#include "field_drop.h"
+#include "result.h"
+#include "ui_style.h"
+
+class QLineEdit;
+
+namespace velmora {
+
+struct ExportReport;
+class Prompts;
+class RunControl;
+class Session;
+
+class ExportGroup : public QGroupBox, public FieldDrop {
+    Q_OBJECT
+
+public:
+    ExportGroup(Session& session, Prompts& prompts, RunControl& runs, QWidget* parent = nullptr);
+
+    // The two fields as the user typed them.
+    QString folder_text() const;
+    void set_folder_text(const QString& text);
+    QString name_text() const;
+    void set_name_text(const QString& text);
+
+    // The folder field takes a drag of one folder.
+    QString field_takes(const QObject* field, const QMimeData& dragged) const override;
+    void take_dropped(const QString& path) override;
+
+public slots:
+    void browse_output();
+    void export_excel();
+
+signals:
+    void says(const QString& text, velmora::Tone tone);
+
+private:
+    // The end of an export: what was written, or why nothing was.
+    void report_export(const Result<ExportReport>& outcome, const QString& output_file);
+
+    Session& session_;
+    Prompts& prompts_;
+    RunControl& runs_;
+    QLineEdit* folder_field_ = nullptr;
+    QLineEdit* name_field_ = nullptr;
+};
+
+} // namespace velmora
