@@ -111,14 +111,13 @@ private slots:
     void init() { dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { dir.reset(); }
 
-    // Beside "查看文档结构" in custom mode only; with fewer than two documents it says that two of
-    // one layout are needed and starts nothing.
+    // In custom mode only (its place beside "查看文档结构" is the results panel's layout test);
+    // with fewer than two documents it says that two of one layout are needed and starts nothing.
     void buttonInCustomModeNeedsTwoDocuments() {
         Harness h;
         MainWindow& w = *h.window;
         QPushButton* suggest = suggest_button(w);
         QVERIFY(h.shown(suggest));
-        QCOMPARE(suggest->parentWidget(), child<QPushButton>(w, "outline")->parentWidget());
         w.session().set_mode(Session::Mode::Template);
         QVERIFY(!h.shown(suggest));
         w.session().set_mode(Session::Mode::Custom);
