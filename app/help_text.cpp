@@ -161,6 +161,20 @@ QString tutorial_html() {
     html += indented(QStringLiteral(
         "- 点击其中一项，对应的规则就会填入规则编辑器；确认规则名称后点击「+ 新建规则」"));
 
+    html += sub_heading(QStringLiteral("让文档自己说出字段：「自动识别」"));
+    html += indented(QStringLiteral(
+        "- 添加两份或更多同一格式的文档（如同一种验收表），点击「查看文档结构」旁的「自动识别」"));
+    html += indented(QStringLiteral(
+        "- 各文档内容不同、旁边的标签相同的位置（表格单元格、「标签：内容」段落、图片、"
+        "内容控件、页眉页脚等）各生成一条规则，规则名称取自标签；所有文档都相同的内容不生成规则"));
+    html += indented(QStringLiteral(
+        "- 每条规则先在文档上试过，只有在每份文档上都恰好取出那个内容时才会列出。"
+        "文档很多时只读取均匀分布的至多 50 份；格式与多数文档不同的文档不参与识别，并会列出"));
+    html += indented(QStringLiteral(
+        "- 识别结果逐条列出规则名称、类型、位置和前三个文档中的内容：勾选需要的规则"
+        "（双击名称可以修改），点击「添加所选规则」放入规则列表；列表中已有规则时会先询问是否替换"));
+    html += indented(QStringLiteral("- 识别过程中可以点击进度条旁的「取消」停止"));
+
     html += sub_heading(QStringLiteral("保存与加载规则："));
     html += indented(QStringLiteral("- 「保存规则」把规则列表保存为规则文件（.json），"
                                     "下次用「加载规则」读回"));

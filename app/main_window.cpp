@@ -230,6 +230,7 @@ void MainWindow::connect_panels() {
     connect(results_, &ResultsPanel::outline_clicked, this,
             [this] { results_->show_outline(files_->first_selected_row()); });
     connect(files_, &FilePanel::document_activated, results_, &ResultsPanel::preview_document);
+    connect(results_, &ResultsPanel::suggest_clicked, rules_, &RulePanel::suggest_rules);
     connect(results_, &ResultsPanel::outline_rule_chosen, this, &MainWindow::use_outline_rule);
     connect(session_, &Session::mode_changed, this, [this](Session::Mode mode) {
         (mode == Session::Mode::Custom ? custom_radio_ : template_radio_)->setChecked(true);

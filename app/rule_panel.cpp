@@ -46,7 +46,8 @@ QPushButton* button(const QString& text, const char* name) {
 RulePanel::RulePanel(Session& session, Prompts& prompts, RunControl& runs, QWidget* parent)
     : QGroupBox(QStringLiteral("规则管理器"), parent)
     , session_(session)
-    , prompts_(prompts) {
+    , prompts_(prompts)
+    , runs_(runs) {
     auto* layout = new QVBoxLayout(this);
     template_row_ = new TemplateRow(session, prompts, runs);
     layout->addWidget(template_row_);

@@ -39,6 +39,15 @@ void evaluate_documents(const std::vector<WordDocument>& documents, const QList<
         tasks::RunOptions{0, &run.cancel()});
 }
 
+SuggestOutcome suggest_from(const std::vector<WordDocument>& documents, const RunContext& run) {
+    SuggestOptions options;
+    options.cancel = &run.cancel();
+    options.on_progress = [&run](int done, int total) {
+        run.report(done, total, QStringLiteral("正在识别规则"));
+    };
+    return suggest_rules(documents, options);
+}
+
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run) {
     LegacyOptions legacy;
     legacy.cancel = &run.cancel();

@@ -1,7 +1,7 @@
 #pragma once
 // The long work on a session's documents, each run off the window's thread from copies that
 // nothing else touches meanwhile, its outcome handed back once it ended: adding documents,
-// evaluating rules, reading a template, writing a workbook. With session.cpp, the place where
+// evaluating rules, suggesting rules, reading a template, writing a workbook. With session.cpp, the place where
 // the window meets the engine.
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "excel_exporter.h"
 #include "extract_types.h"
 #include "result.h"
+#include "suggest_rules.h"
 
 namespace velmora {
 
@@ -34,6 +35,10 @@ struct Extraction {
 // come in. A cancel stops between documents.
 void evaluate_documents(const std::vector<WordDocument>& documents, const QList<ExtractRule>& rules,
                         const RunContext& run, Extraction& out);
+
+// The rules found from the documents, the run reporting each step (each sampled document read,
+// then checked). A cancel stops between documents, and the outcome says so.
+SuggestOutcome suggest_from(const std::vector<WordDocument>& documents, const RunContext& run);
 
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run);
 

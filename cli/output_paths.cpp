@@ -45,7 +45,8 @@ Status check_outputs(const CliOptions& options) {
         bool dash_is_stdout;
     } given[] = {{{QStringLiteral("--json"), options.json}, true},
                  {{QStringLiteral("--xlsx"), options.xlsx}, false},
-                 {{QStringLiteral("--dump-rules"), options.dump_rules}, true}};
+                 {{QStringLiteral("--dump-rules"), options.dump_rules}, true},
+                 {{QStringLiteral("--suggest-rules"), options.suggest_rules}, true}};
     for (const auto& o : given) {
         if (!o.named.path.isEmpty() && !(o.dash_is_stdout && o.named.path == QLatin1String("-"))) {
             outputs.push_back(o.named);

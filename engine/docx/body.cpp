@@ -46,6 +46,7 @@ struct BodyWalk {
                 }
             } else if (std::strcmp(name, "w:tbl") == 0) {
                 out->tables.push_back(read_table(child, &budget, notes));
+                out->tables.back().paragraphs_before = out->paragraphs.size();
             } else if (std::strcmp(name, "w:sdt") == 0) {
                 notes->form_fields = true;
                 blocks(child.child("w:sdtContent"), depth + 1);

@@ -169,8 +169,8 @@ private slots:
                  QColor(QStringLiteral("#27AE60")));
         QVERIFY(button(w, QStringLiteral("开始提取"))->isEnabled());
 
-        // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
-        // export group, in one group box.
+        // Table, then the buttons side by side ("查看文档结构" next to "预览结果", "自动识别" next
+        // to it), then the export group, in one group box.
         auto* panel = qobject_cast<QGroupBox*>(t->parentWidget());
         QCOMPARE(panel, &w.results_panel());
         QCOMPARE(panel->title(), QStringLiteral("提取结果"));
@@ -182,7 +182,8 @@ private slots:
         QVERIFY(qobject_cast<QHBoxLayout*>(buttons));
         QCOMPARE(buttons->itemAt(0)->widget(), button(w, QStringLiteral("预览结果")));
         QCOMPARE(buttons->itemAt(1)->widget(), button(w, QStringLiteral("查看文档结构")));
-        QCOMPARE(buttons->itemAt(2)->widget(), button(w, QStringLiteral("开始提取")));
+        QCOMPARE(buttons->itemAt(2)->widget(), button(w, QStringLiteral("自动识别")));
+        QCOMPARE(buttons->itemAt(3)->widget(), button(w, QStringLiteral("开始提取")));
         auto* export_group = qobject_cast<QGroupBox*>(layout->itemAt(2)->widget());
         QCOMPARE(export_group, &exports(w));
         QCOMPARE(export_group->title(), QStringLiteral("导出设置"));

@@ -150,16 +150,22 @@ TEST(CellText, ParagraphsJoinedWithLineFeedNestedTablesLeftOut) {
     EXPECT_EQ(utf8(doc->tables[0].cell(0, 0).text), "第一行\n第二行\n");
 }
 
-TEST(BodyTables, InDocumentOrderThroughContentControls) {
+TEST(BodyTables, InDocumentOrderThroughContentControlsAmongTheParagraphs) {
     auto doc = open_ok(
         DocxBuilder()
             .xml(tbl(1, "<w:tr>" + tc("t1") + "</w:tr>"))
-            .xml("<w:sdt><w:sdtContent>" + tbl(1, "<w:tr>" + tc("t2") + "</w:tr>") +
-                 "</w:sdtContent></w:sdt>")
+            .paragraph("p1")
+            .xml("<w:sdt><w:sdtContent>" + paragraph_xml("p2") +
+                 tbl(1, "<w:tr>" + tc("t2") + "</w:tr>") + "</w:sdtContent></w:sdt>")
+            .paragraph("p3")
             .xml("<w:customXml>" + tbl(1, "<w:tr>" + tc("t3") + "</w:tr>") + "</w:customXml>"));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->tables.size(), 3u);
     EXPECT_EQ(utf8(doc->tables[2].cell(0, 0).text), "t3");
+    // A paragraph inside a cell is not a body paragraph and moves no table.
+    EXPECT_EQ(doc->tables[0].paragraphs_before, 0u);
+    EXPECT_EQ(doc->tables[1].paragraphs_before, 2u);
+    EXPECT_EQ(doc->tables[2].paragraphs_before, 3u);
 }
 
 struct DrawingCase {

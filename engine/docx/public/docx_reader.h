@@ -33,6 +33,8 @@ struct Table {
     std::vector<Cell> cells;
     std::vector<std::vector<std::uint32_t>> rows;
     int column_count = 0; // number of w:gridCol in w:tblGrid
+    // Where the table stands among the body paragraphs: how many of them come before it.
+    std::size_t paragraphs_before = 0;
 
     const Cell& cell(std::size_t row, std::size_t position) const {
         return cells[rows[row][position]];
