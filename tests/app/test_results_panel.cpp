@@ -401,6 +401,7 @@ private slots:
             w.rule_panel().set_current_row(0);
             w.rule_panel().delete_rule();
         } else if (change == QLatin1String("clear the rules")) {
+            h.log->answers = {true}; // clear them
             w.rule_panel().clear_rules();
         } else if (change == QLatin1String("move a rule")) {
             w.rule_panel().set_current_row(0);
