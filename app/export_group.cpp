@@ -43,6 +43,13 @@ QString invalid_folder_text(const QString& folder) {
            valid;
 }
 
+// Only a whole path is worth creating: a relative one would land wherever the program was
+// started from.
+bool offers_to_create(const QString& folder) {
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isAbsolute() && !info.exists() && !info.isSymLink();
+}
+
 bool ends_in_separator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
 }
@@ -128,8 +135,14 @@ void ExportGroup::export_excel() {
     }
     const QString folder = text::trim(folder_field_->text());
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        prompts_.warning(QStringLiteral("提示"), invalid_folder_text(folder));
-        return;
+        if (offers_to_create(folder)) {
+            if (!create_folder(folder)) {
+                return;
+            }
+        } else {
+            prompts_.warning(QStringLiteral("提示"), invalid_folder_text(folder));
+            return;
+        }
     }
     if (session_.results_stale() &&
         !prompts_.question(QStringLiteral("结果已过期"),
@@ -168,6 +181,22 @@ void ExportGroup::export_excel() {
             }
             report_export(*outcome, output_file);
         });
+}
+
+bool ExportGroup::create_folder(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!prompts_.question(QStringLiteral("输出目录不存在"),
+                           QStringLiteral("输出目录不存在：\n%1\n\n要创建此文件夹吗？").arg(shown),
+                           QStringLiteral("创建此文件夹"), QStringLiteral("取消"))) {
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        prompts_.warning(
+            QStringLiteral("提示"),
+            QStringLiteral("无法创建输出目录：\n%1\n\n请检查路径和写入权限。").arg(shown));
+        return false;
+    }
+    return true;
 }
 
 void ExportGroup::offer_to_open(const QString& output_file) {

@@ -134,8 +134,9 @@ void TemplateRow::load_template_rules(const QString& before) {
             if (end.failure) {
                 *reading = *end.failure;
             }
-            if (end.cancelled || !use_template_rules(*reading)) {
-                // The field goes on naming the template the rules came from.
+            if (end.cancelled || !use_template_rules(*reading) || !*reading) {
+                // The field goes on naming the template the rules came from; one that could
+                // not be read leaves it too, its message having said why.
                 session_.set_template_path(before);
             }
             if (end.cancelled) {

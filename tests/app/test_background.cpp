@@ -562,7 +562,7 @@ private slots:
             QVERIFY(file_list_paired(w));
         } else if (run == QLatin1String("template")) {
             QCOMPARE(w.session().rules(), two_rules());
-            QCOMPARE(w.session().template_path(), template_path);
+            QVERIFY(w.session().template_path().isEmpty()); // as before the failed reading
         } else if (run == QLatin1String("extraction")) {
             // The results of the documents done before memory ran out, said plainly.
             QCOMPARE(w.session().results().size(), 2 * 2);

@@ -164,8 +164,11 @@ private slots:
         };
         QCOMPARE(content_column(child<QTableWidget>(w, "result_table")),
                  document_rows(number_at(0)));
-        QCOMPARE(child<QTableWidget>(w, "result_table")->item(5, 3)->toolTip(),
-                 QStringLiteral("图片数据: %1 bytes").arg(cell_picture_bytes(number_at(0)).size()));
+        // The cell's own picture (a small one, its size in 字节), with its thumbnail.
+        const QString picture_tip = child<QTableWidget>(w, "result_table")->item(5, 3)->toolTip();
+        QVERIFY2(picture_tip.startsWith(QStringLiteral("<p>图片 %1 字节</p><img ")
+                                            .arg(cell_picture_bytes(number_at(0)).size())),
+                 qPrintable(picture_tip.left(80)));
 
         button(w, QStringLiteral("开始提取"))->click();
         QCOMPARE(child<QTableWidget>(w, "result_table")->rowCount(), 21);

@@ -142,7 +142,9 @@ private slots:
         f.close();
         h.log->files = QStringList{bad};
         template_row(w).select_template();
-        QCOMPARE(w.session().template_path(), bad);
+        // Not left in the field as if in use, with nothing there before it.
+        QVERIFY(w.session().template_path().isEmpty());
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
         QCOMPARE(w.session().rules().size(), 1);
         QCOMPARE(w.rule_panel().rows().size(), 1);
         QCOMPARE(h.log->warnings.size(), 1);
@@ -150,6 +152,19 @@ private slots:
         // The reader's own text, naming the file.
         QVERIFY2(h.log->warnings[0].text.contains(bad), qPrintable(h.log->warnings[0].text));
         QVERIFY(h.log->informations.isEmpty());
+
+        // After a template in use, the field goes back to naming it.
+        const QString good = write_form_template(dir->filePath(QStringLiteral("好/模板.docx")));
+        h.log->answers = {true}; // its rules replace the hand-made one
+        template_row(w).choose_template(good);
+        w.runs().wait();
+        const auto rules = w.session().rules();
+        template_row(w).choose_template(bad);
+        w.runs().wait();
+        QCOMPARE(w.session().template_path(), good);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), good);
+        QCOMPARE(w.session().rules(), rules);
+        QCOMPARE(h.log->warnings.size(), 2);
     }
 
     void missingTemplateIsIgnoredSilently() {
