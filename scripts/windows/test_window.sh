@@ -7,12 +7,12 @@
 
 # Positions relative to the window's top-left corner, "x y", for each screen size.
 declare -A wine_at_1920x1080=(
-  [add_folder]="209 780" [load_rules]="785 834" [extract]="1294 655" [export]="1117 825"
+  [add_folder]="174 780" [load_rules]="864 834" [extract]="1327 655" [export]="1162 824"
   [browse]="1341 735"
 )
 declare -A wine_at_1366x768=(
-  [add_folder]="201 607" [load_rules]="754 661" [extract]="1246 482" [export]="1076 651"
-  [browse]="1290 562"
+  [add_folder]="183 607" [load_rules]="845 661" [extract]="1289 483" [export]="1130 651"
+  [browse]="1299 562"
 )
 
 for size in 1920x1080 1366x768; do
