@@ -272,6 +272,42 @@ private slots:
                  image && !position);
     }
 
+    // Trying the types moves nothing beneath the fields: "+ 新建规则" and the rule list stay
+    // where they are, however many fields the type has, and no shown field is squeezed.
+    void addButtonStaysWhileTypesChange() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const EditorFields f(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* list = child<QListWidget>(w, "rule_list");
+        const auto place = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return std::make_pair(QRect(f.add->mapTo(&w, QPoint()), f.add->size()),
+                                  list->mapTo(&w, QPoint()).y());
+        };
+        const auto start = place();
+        int tried = 0;
+        for (const PictureModeChoice& mode : picture_mode_choices()) {
+            for (const RuleTypeChoice& type : rule_type_choices()) {
+                choose_rule_type(w, type.type);
+                choose_picture_mode(w, mode.mode);
+                QCOMPARE(place(), start);
+                for (QWidget* field : std::initializer_list<QWidget*>{
+                         f.type, f.name, f.keyword1, f.keyword2, f.search_in, f.tables, f.row,
+                         f.col, f.picture, f.picture_mode, f.picture_table, f.picture_row,
+                         f.picture_col}) {
+                    if (h.shown(field)) {
+                        QVERIFY2(field->height() >= field->minimumSizeHint().height(),
+                                 qPrintable(field->objectName()));
+                    }
+                }
+                ++tried;
+            }
+        }
+        QCOMPARE(tried, 16);
+    }
+
     // The spin boxes and drop-downs draw their arrows, and a drop-down's highlighted entry is
     // white on the window's blue: painted, not only written in the style sheet.
     void arrowsAndHighlightArePainted() {
