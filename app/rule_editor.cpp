@@ -69,9 +69,11 @@ RuleEditor::RuleEditor(Session& session, Prompts& prompts, QWidget* parent)
 
 bool RuleEditor::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // The fields' heights are known once the window's style reaches them, and change with it.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::FontChange) {
+    // The fields' heights are known once the window's style and fonts have reached every one of
+    // them, which is so when the editor shows; they change with the style.
+    if (event->type() == QEvent::Show ||
+        (isVisible() &&
+         (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))) {
         reserve_tallest_fields();
     }
     return handled;
@@ -95,6 +97,7 @@ void RuleEditor::reserve_tallest_fields() {
 
 QGridLayout* RuleEditor::create_fields() {
     auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
 
     type_combo_ = combo_box("rule_type");
     for (const RuleTypeChoice& choice : rule_type_choices()) {
