@@ -33,6 +33,7 @@ TemplateRow::TemplateRow(Session& session, Prompts& prompts, RunControl& runs, Q
     path_field_ = new QLineEdit;
     path_field_->setObjectName(QStringLiteral("template_path"));
     path_field_->setReadOnly(true);
+    path_field_->setPlaceholderText(QStringLiteral("未选择，请点击「选择模板」"));
     auto* select = new QPushButton(QStringLiteral("选择模板"));
     connect(select, &QPushButton::clicked, this, &TemplateRow::select_template);
     auto* create = new QPushButton(QStringLiteral("创建模板"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,6 +307,46 @@ private slots:
             }
         }
         QCOMPARE(tried, 16);
+    }
+
+    // A greyed field never seems to hold an entry: while a run goes on, the text fields of the
+    // rule editor and of the template row show no hint (Qt paints one as dark as typed text);
+    // what the user typed stays, greyed, and the hints come back when the run ends.
+    void greyedFieldsShowNoHint() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const EditorFields f(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The darkest grey painted inside a field's frame.
+        const auto ink = [](QWidget* field) {
+            const QImage image = field->grab().toImage();
+            int darkest = 255;
+            for (int y = 4; y < image.height() - 4; ++y) {
+                for (int x = 4; x < image.width() - 4; ++x) {
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                }
+            }
+            return darkest;
+        };
+        f.keyword2->setText(QStringLiteral("验收日期"));
+        auto* template_path = child<QLineEdit>(w, "template_path");
+        QHash<QLineEdit*, QString> hints;
+        for (QLineEdit* edit : w.rule_panel().findChildren<QLineEdit*>()) {
+            hints.insert(edit, edit->placeholderText());
+        }
+        QVERIFY(!hints.value(f.keyword1).isEmpty() && !hints.value(template_path).isEmpty());
+
+        w.rule_panel().lock_for_run(true);
+        for (QLineEdit* edit : hints.keys()) {
+            QVERIFY2(edit->placeholderText().isEmpty(), qPrintable(edit->objectName()));
+        }
+        QCOMPARE(f.keyword2->text(), QStringLiteral("验收日期"));
+        QVERIFY(ink(f.keyword1) > ink(f.keyword2)); // painted blank beside the greyed entry
+        w.rule_panel().lock_for_run(false);
+        for (QLineEdit* edit : hints.keys()) {
+            QCOMPARE(edit->placeholderText(), hints.value(edit));
+        }
     }
 
     // The spin boxes and drop-downs draw their arrows, and a drop-down's highlighted entry is
