@@ -71,9 +71,8 @@ bool RuleEditor::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // The fields' heights are known once the window's style and fonts have reached every one of
     // them, which is so when the editor shows; they change with the style.
-    if (event->type() == QEvent::Show ||
-        (isVisible() &&
-         (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))) {
+    if (event->type() == QEvent::Show || (isVisible() && (event->type() == QEvent::StyleChange ||
+                                                          event->type() == QEvent::FontChange))) {
         reserve_tallest_fields();
     }
     return handled;

@@ -1,9 +1,9 @@
 // Screenshots of the window's states that only a run, a question or a dialog brings: the rule
 // editor before and after a type change, the fields greyed during a run (custom and template
 // mode), "创建此文件夹", the export's box with "打开文件", the template copy's save dialog, the
-// questions of "清空列表" and of the rules' "清空", and "文档结构" with its headers, footers and
-// text boxes. The real window with its real dialogs, driven from inside, so that no click
-// depends on where a button sits at this screen size or scale.
+// questions of "清空列表" and of the rules' "清空", "文档结构" with its headers, footers and
+// text boxes, and a template file that is gone. The real window with its real dialogs, driven from
+// inside, so that no click depends on where a button sits at this screen size or scale.
 //
 //   build/test/bench/screen_tour OUT_DIR FORMS_FOLDER TEMPLATE OUTLINE_DOCUMENT
 //
@@ -20,7 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -34,8 +34,10 @@
 #include "main_window.h"
 #include "qt_translation.h"
 #include "rule_types_ui.h"
+#include "rule_panel.h"
 #include "run_control.h"
 #include "session.h"
+#include "template_row.h"
 
 using namespace velmora;
 
@@ -79,11 +81,13 @@ bool box_open() {
     return QApplication::activeModalWidget() != nullptr;
 }
 
-// Answers the open box with the button of that text, or closes a file dialog.
+// Answers the open box with the button of that text; with none, closes it as Escape would.
 void answer(const QString& text) {
     QWidget* box = QApplication::activeModalWidget();
-    if (auto* dialog = qobject_cast<QFileDialog*>(box)) {
-        dialog->reject();
+    if (text.isEmpty()) {
+        if (auto* dialog = qobject_cast<QDialog*>(box)) {
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
     } else if (box) {
         click_soon(button_of(*box, text));
     }
@@ -198,7 +202,10 @@ int main(int argc, char** argv) {
              // Only the outline's document in the list, so that it is the first.
              session.clear_documents();
          }},
-        {idle, 300, [&] { window.add_command_line_paths({QString(), outline_document}); }},
+        {idle, 300,
+         [&] {
+             window.add_command_line_paths({QString(), outline_document});
+         }},
         {[&] { return idle() && session.has_documents(); }, 300,
          [&] {
              named<QListWidget>(window, "file_list")->setCurrentRow(0);
@@ -217,6 +224,30 @@ int main(int argc, char** argv) {
              }
          }},
         {always, 800, [&] { shot("12-outline-headers-footers-text-boxes"); }},
+        // A template in use whose file went, then one given that does not exist.
+        {always, 0,
+         [&] {
+             for (QWidget* top : QApplication::topLevelWidgets()) {
+                 if (top != &window && qobject_cast<QDialog*>(top) && top->isVisible()) {
+                     top->close();
+                 }
+             }
+             const QString copy = scratch.filePath(QStringLiteral("模板副本.docx"));
+             QFile::copy(template_path, copy);
+             session.set_template_path(copy);
+             session.set_mode(Session::Mode::Template);
+             QFile::remove(copy);
+             QMetaObject::invokeMethod(
+                 &window.rule_panel().template_row(),
+                 [&] {
+                     window.rule_panel().template_row().choose_template(
+                         scratch.filePath(QStringLiteral("已删除的模板.docx")));
+                 },
+                 Qt::QueuedConnection);
+         }},
+        {boxed, 800, [&] { shot("13-missing-template-given"); }},
+        {always, 0, [&] { answer(QString()); }},
+        {idle, 800, [&] { shot("14-missing-template-in-use"); }},
         {always, 0, [&] { QApplication::exit(0); }},
     };
 
