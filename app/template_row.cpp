@@ -79,7 +79,7 @@ void TemplateRow::choose_template(const QString& path) {
         return;
     }
     if (!path.isEmpty() && !QFileInfo::exists(path)) {
-        // A path typed, dropped or remembered for a file that is gone: the field keeps the
+        // A path typed into the dialog or dropped whose file is gone: the field keeps the
         // template in use, unless that one is gone too.
         prompts_.warning(QStringLiteral("模板加载失败"),
                          QStringLiteral("模板文件不存在：%1").arg(QDir::toNativeSeparators(path)));
