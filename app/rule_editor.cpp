@@ -1,6 +1,9 @@
 #include "rule_editor.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +51,10 @@ RuleEditor::RuleEditor(Session& session, Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("rule_editor"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(create_fields());
+    fields_ = new QWidget;
+    fields_->setObjectName(QStringLiteral("rule_fields"));
+    fields_->setLayout(create_fields());
+    outer->addWidget(fields_);
     auto* add = new QPushButton(QStringLiteral("+ 新建规则(&N)"));
     add->setObjectName(QStringLiteral("add_rule"));
     connect(add, &QPushButton::clicked, this, &RuleEditor::add_rule);
@@ -61,8 +67,36 @@ RuleEditor::RuleEditor(Session& session, Prompts& prompts, QWidget* parent)
     show_fields();
 }
 
+bool RuleEditor::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The fields' heights are known once the window's style and fonts have reached every one of
+    // them, which is so when the editor shows; they change with the style.
+    if (event->type() == QEvent::Show || (isVisible() && (event->type() == QEvent::StyleChange ||
+                                                          event->type() == QEvent::FontChange))) {
+        reserve_tallest_fields();
+    }
+    return handled;
+}
+
+void RuleEditor::reserve_tallest_fields() {
+    // The field area keeps the height of the type with the most fields, so that "+ 新建规则"
+    // and the rule list beneath stay where they are while the user tries the types.
+    auto* grid = static_cast<QGridLayout*>(fields_->layout());
+    int tallest = 0;
+    for (const RuleTypeChoice& choice : rule_type_choices()) {
+        for (const PictureModeChoice& picture : picture_mode_choices()) {
+            show_fields_of(choice.type, picture.mode);
+            grid->invalidate();
+            tallest = std::max(tallest, grid->sizeHint().height());
+        }
+    }
+    show_fields();
+    fields_->setMinimumHeight(tallest);
+}
+
 QGridLayout* RuleEditor::create_fields() {
     auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
 
     type_combo_ = combo_box("rule_type");
     for (const RuleTypeChoice& choice : rule_type_choices()) {
@@ -132,6 +166,8 @@ QGridLayout* RuleEditor::create_fields() {
         ++row;
     }
     grid->setColumnStretch(1, 1);
+    // Below the fields of a type with fewer of them: empty space, the fields stay at the top.
+    grid->setRowStretch(row, 1);
     return grid;
 }
 
@@ -192,7 +228,12 @@ bool RuleEditor::fill(const ExtractRule& rule) {
 }
 
 void RuleEditor::show_fields() {
-    const std::optional<RuleType> type = rule_type_at(type_combo_->currentIndex());
+    show_fields_of(rule_type_at(type_combo_->currentIndex()),
+                   picture_mode_at(picture_mode_combo_->currentIndex()));
+}
+
+void RuleEditor::show_fields_of(std::optional<RuleType> type,
+                                std::optional<PictureMode> picture_mode) {
     const bool image = type == RuleType::IMAGE;
     const bool form_field = type == RuleType::CONTENT_CONTROL;
     keyword1_->setVisible(!image);
@@ -209,8 +250,7 @@ void RuleEditor::show_fields() {
     picture_mode_combo_->setVisible(image);
     // The picture fields follow the mode combo, which keeps its choice across type changes:
     // what shows is always what add_rule will read.
-    const bool by_position =
-        picture_mode_at(picture_mode_combo_->currentIndex()) == PictureMode::BY_POSITION;
+    const bool by_position = picture_mode == PictureMode::BY_POSITION;
     picture_->setVisible(image && !by_position);
     for (QWidget* w : {static_cast<QWidget*>(picture_table_), static_cast<QWidget*>(picture_row_),
                        static_cast<QWidget*>(picture_column_)}) {

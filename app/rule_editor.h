@@ -40,13 +40,19 @@ public slots:
     // editor does not offer, leaves the editor as it was: false.
     bool fill(const ExtractRule& rule);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QGridLayout* create_fields();
     // Shows exactly the fields that the chosen type (and picture mode) reads.
     void show_fields();
+    void show_fields_of(std::optional<RuleType> type, std::optional<PictureMode> picture_mode);
+    void reserve_tallest_fields();
 
     Session& session_;
     Prompts& prompts_;
+    QWidget* fields_ = nullptr;
     QComboBox* type_combo_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* keyword1_label_ = nullptr; // "关键词1:", or "控件标签/标题:" for a form-field rule

@@ -33,6 +33,7 @@ TemplateRow::TemplateRow(Session& session, Prompts& prompts, RunControl& runs, Q
     path_field_ = new QLineEdit;
     path_field_->setObjectName(QStringLiteral("template_path"));
     path_field_->setReadOnly(true);
+    path_field_->setPlaceholderText(QStringLiteral("未选择，请点击「选择模板」"));
     auto* select = new QPushButton(QStringLiteral("选择模板"));
     connect(select, &QPushButton::clicked, this, &TemplateRow::select_template);
     auto* create = new QPushButton(QStringLiteral("创建模板"));
@@ -42,6 +43,12 @@ TemplateRow::TemplateRow(Session& session, Prompts& prompts, RunControl& runs, Q
     row->addWidget(select);
     row->addWidget(create);
     connect(&session_, &Session::template_path_changed, path_field_, &QLineEdit::setText);
+    // Coming back to template mode, the field must not name a file deleted in the meantime.
+    connect(&session_, &Session::mode_changed, this, [this](Session::Mode mode) {
+        if (mode == Session::Mode::Template) {
+            forget_missing_template();
+        }
+    });
 }
 
 QString TemplateRow::field_takes(const QObject* field, const QMimeData& dragged) const {
@@ -71,9 +78,27 @@ void TemplateRow::choose_template(const QString& path) {
     if (runs_.refuse_while_running()) {
         return;
     }
+    if (!path.isEmpty() && !QFileInfo::exists(path)) {
+        // A path typed into the dialog or dropped whose file is gone: the field keeps the
+        // template in use, unless that one is gone too.
+        prompts_.warning(QStringLiteral("模板加载失败"),
+                         QStringLiteral("模板文件不存在：%1").arg(QDir::toNativeSeparators(path)));
+        forget_missing_template();
+        return;
+    }
     const QString before = session_.template_path();
     session_.set_template_path(path);
     load_template_rules(before);
+}
+
+void TemplateRow::forget_missing_template() {
+    const QString path = session_.template_path();
+    if (path.isEmpty() || QFileInfo::exists(path)) {
+        return;
+    }
+    session_.set_template_path(QString());
+    emit says(QStringLiteral("模板文件不存在：%1").arg(QDir::toNativeSeparators(path)),
+              Tone::Warning);
 }
 
 void TemplateRow::create_template(int row, const QString& output_folder) {
@@ -123,7 +148,7 @@ void TemplateRow::create_template(int row, const QString& output_folder) {
 
 void TemplateRow::load_template_rules(const QString& before) {
     const QString path = session_.template_path();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (path.isEmpty()) {
         return;
     }
     auto reading = std::make_shared<Result<QList<ExtractRule>>>(QList<ExtractRule>());
@@ -138,6 +163,7 @@ void TemplateRow::load_template_rules(const QString& before) {
                 // The field goes on naming the template the rules came from; one that could
                 // not be read leaves it too, its message having said why.
                 session_.set_template_path(before);
+                forget_missing_template();
             }
             if (end.cancelled) {
                 emit says(QStringLiteral("已取消读取模板"), Tone::Warning);

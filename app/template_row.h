@@ -52,6 +52,8 @@ private:
     // After a template was read: asks before its rules replace the session's, and reports.
     // False when the user kept the rules.
     bool use_template_rules(const Result<QList<ExtractRule>>& reading);
+    // A template path whose file is gone leaves the field, and the status line says so.
+    void forget_missing_template();
 
     Session& session_;
     Prompts& prompts_;

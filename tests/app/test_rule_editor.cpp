@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,6 +271,82 @@ private slots:
         QCOMPARE(labels, 13);
         QCOMPARE(h.shown(label_with_text(&editor(w), QStringLiteral("图片序号:"))),
                  image && !position);
+    }
+
+    // Trying the types moves nothing beneath the fields: "+ 新建规则" and the rule list stay
+    // where they are, however many fields the type has, and no shown field is squeezed.
+    void addButtonStaysWhileTypesChange() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const EditorFields f(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* list = child<QListWidget>(w, "rule_list");
+        const auto place = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return std::make_pair(QRect(f.add->mapTo(&w, QPoint()), f.add->size()),
+                                  list->mapTo(&w, QPoint()).y());
+        };
+        const auto start = place();
+        int tried = 0;
+        for (const PictureModeChoice& mode : picture_mode_choices()) {
+            for (const RuleTypeChoice& type : rule_type_choices()) {
+                choose_rule_type(w, type.type);
+                choose_picture_mode(w, mode.mode);
+                QCOMPARE(place(), start);
+                for (QWidget* field : std::initializer_list<QWidget*>{
+                         f.type, f.name, f.keyword1, f.keyword2, f.search_in, f.tables, f.row,
+                         f.col, f.picture, f.picture_mode, f.picture_table, f.picture_row,
+                         f.picture_col}) {
+                    if (h.shown(field)) {
+                        QVERIFY2(field->height() >= field->minimumSizeHint().height(),
+                                 qPrintable(field->objectName()));
+                    }
+                }
+                ++tried;
+            }
+        }
+        QCOMPARE(tried, 16);
+    }
+
+    // A greyed field never seems to hold an entry: while a run goes on, the text fields of the
+    // rule editor and of the template row show no hint (Qt paints one as dark as typed text);
+    // what the user typed stays, greyed, and the hints come back when the run ends.
+    void greyedFieldsShowNoHint() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const EditorFields f(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The darkest grey painted inside a field's frame.
+        const auto ink = [](QWidget* field) {
+            const QImage image = field->grab().toImage();
+            int darkest = 255;
+            for (int y = 4; y < image.height() - 4; ++y) {
+                for (int x = 4; x < image.width() - 4; ++x) {
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                }
+            }
+            return darkest;
+        };
+        f.keyword2->setText(QStringLiteral("验收日期"));
+        auto* template_path = child<QLineEdit>(w, "template_path");
+        QHash<QLineEdit*, QString> hints;
+        for (QLineEdit* edit : w.rule_panel().findChildren<QLineEdit*>()) {
+            hints.insert(edit, edit->placeholderText());
+        }
+        QVERIFY(!hints.value(f.keyword1).isEmpty() && !hints.value(template_path).isEmpty());
+
+        w.rule_panel().lock_for_run(true);
+        for (QLineEdit* edit : hints.keys()) {
+            QVERIFY2(edit->placeholderText().isEmpty(), qPrintable(edit->objectName()));
+        }
+        QCOMPARE(f.keyword2->text(), QStringLiteral("验收日期"));
+        QVERIFY(ink(f.keyword1) > ink(f.keyword2)); // painted blank beside the greyed entry
+        w.rule_panel().lock_for_run(false);
+        for (QLineEdit* edit : hints.keys()) {
+            QCOMPARE(edit->placeholderText(), hints.value(edit));
+        }
     }
 
     // The spin boxes and drop-downs draw their arrows, and a drop-down's highlighted entry is

@@ -15,8 +15,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_test_util.h"
@@ -394,7 +395,13 @@ private slots:
         ExtractRule rule;
         rule.name = QStringLiteral("工程名称");
         w.session().add_rule(rule);
-        w.session().set_template_path(QStringLiteral("/tmp/模板.docx"));
+        // A template that is there: one whose file is gone would leave the field.
+        QTemporaryDir dir;
+        const QString template_path = dir.filePath(QStringLiteral("模板.docx"));
+        QFile file(template_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        w.session().set_template_path(template_path);
         for (QChar c : clicks) {
             child<QRadioButton>(w, c == QLatin1Char('t') ? "template_mode" : "custom_mode")
                 ->click();
@@ -410,7 +417,7 @@ private slots:
         }
         QCOMPARE(w.session().rules().size(), 1);
         QCOMPARE(w.rule_panel().rows().size(), 1);
-        QCOMPARE(w.session().template_path(), QStringLiteral("/tmp/模板.docx"));
+        QCOMPARE(w.session().template_path(), template_path);
     }
 };
 

@@ -167,19 +167,57 @@ private slots:
         QCOMPARE(h.log->warnings.size(), 2);
     }
 
-    void missingTemplateIsIgnoredSilently() {
+    // A template path whose file is gone never stays in 模板文件 looking usable: one given is
+    // refused with its name, one in use that vanished leaves the field when it would show again
+    // (after another template failed, or on coming back to template mode), the status line
+    // naming it. The rules stay as they were.
+    void missingTemplateLeavesTheFieldAndSaysWhy() {
         Harness h;
         MainWindow& w = *h.window;
         add_custom_rule(w);
         const QString gone = dir->filePath(QStringLiteral("已删除.docx"));
+        const QString missing = QStringLiteral("模板文件不存在：") + gone;
         h.log->files = QStringList{gone};
         template_row(w).select_template();
-        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), gone);
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
         QCOMPARE(w.session().rules().size(), 1);
-        QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
-        template_row(w).choose_template(QString()); // no template at all: nothing either
-        QCOMPARE(w.session().rules().size(), 1);
-        QVERIFY(h.log->warnings.isEmpty() && h.log->informations.isEmpty());
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("模板加载失败"));
+        QCOMPARE(h.log->warnings[0].text, missing);
+        template_row(w).choose_template(QString()); // no template at all: nothing
+        QCOMPARE(h.log->warnings.size(), 1);
+
+        // A template in use stays when the one given is missing...
+        const QString used = write_form_template(dir->filePath(QStringLiteral("模板.docx")));
+        h.log->answers = {true};
+        template_row(w).choose_template(used);
+        w.runs().wait();
+        const auto rules = w.session().rules();
+        QCOMPARE(rules.size(), 4);
+        template_row(w).choose_template(gone);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), used);
+        QCOMPARE(h.log->warnings.size(), 2);
+        // ...and leaves when its own file went too, said on the status line.
+        QVERIFY(QFile::remove(used));
+        template_row(w).choose_template(gone);
+        QVERIFY(w.session().template_path().isEmpty());
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
+        QCOMPARE(status_text(w), QStringLiteral("模板文件不存在：") + used);
+        QCOMPARE(w.session().rules(), rules);
+
+        // Deleted while the user worked in custom mode: gone from the field on the way back.
+        write_form_template(used);
+        h.log->answers = {true};
+        template_row(w).choose_template(used);
+        w.runs().wait();
+        QCOMPARE(w.session().template_path(), used);
+        w.session().set_mode(Session::Mode::Custom);
+        QVERIFY(QFile::remove(used));
+        w.session().set_mode(Session::Mode::Template);
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
+        QCOMPARE(status_text(w), QStringLiteral("模板文件不存在：") + used);
+        QCOMPARE(w.session().rules(), rules);
+        QCOMPARE(h.log->warnings.size(), 3);
     }
 
     void createTemplateNeedsADocument() {
