@@ -5,7 +5,8 @@
 // own thread through queued calls. Nothing the work touches may be shared with the window
 // while it runs: the work gets copies, and its finish hands the outcome over. What passes from
 // the worker to the window (progress, how the work ended) passes under one mutex, never inside
-// a queued call: a queued call only says that something is there.
+// a queued call, whose event queue Qt locks where a thread checker cannot see: a queued call
+// only says that something is there.
 
 #include <functional>
 #include <memory>
