@@ -10,16 +10,18 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test --parallel
 (cd build/test && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # The threaded tests again under ThreadSanitizer (the task runs, velmora-cli -j, the workbook's
-# picture checks beside its writing), in a build of their targets only. A race in the project's
-# own code fails the run; tests/tsan.supp lets go only named frames of libraries not built with
-# the sanitizer, each with its reason. The window's background runs are not among them yet:
-# their queued calls end in Qt frames that still want naming there.
+# picture checks beside its writing, and the window's test classes whose runs go on its worker
+# thread), in a build of their targets only. A race in the project's own code fails the run;
+# tests/tsan.supp lets go only named frames of libraries not built with the sanitizer, each with
+# its reason.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
       -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build build/tsan --parallel --target tasks_tests cli_tests export_tests
+cmake --build build/tsan --parallel --target tasks_tests cli_tests export_tests app_tests
 tsan_options="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+threaded='^(OrderedTasks|CliJobs|ChecksBesideWriting|PictureStore)([.]|$)'
+threaded+='|^app[.](BackgroundRuns|FilePanel|ResultsPanel|AutoSuggest)$'
 (cd build/tsan && TSAN_OPTIONS="$tsan_options" ctest --output-on-failure --no-tests=error \
-   --parallel "$(nproc)" -R '^(OrderedTasks|CliJobs|ChecksBesideWriting|PictureStore)([.]|$)')
+   --parallel "$(nproc)" -R "$threaded")
 # The Debian package, built in build/release and unpacked into a scratch folder.
 scripts/check-package.sh
 # Each fuzz target for a few seconds on its corpus, in a clang build of its own.

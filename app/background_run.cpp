@@ -5,8 +5,6 @@
 #include <new>
 #include <utility>
 
-#include <QMetaObject>
-
 namespace velmora {
 namespace {
 
@@ -46,7 +44,12 @@ struct BackgroundRun::Shared {
 BackgroundRun::BackgroundRun(RunPolicy policy, QObject* parent)
     : QObject(parent)
     , policy_(std::move(policy))
-    , shared_(std::make_shared<Shared>()) {}
+    , shared_(std::make_shared<Shared>()) {
+    connect(this, &BackgroundRun::progress_posted, this, &BackgroundRun::deliver_progress,
+            Qt::QueuedConnection);
+    connect(this, &BackgroundRun::work_returned, this, &BackgroundRun::take_end,
+            Qt::QueuedConnection);
+}
 
 BackgroundRun::~BackgroundRun() {
     abandon();
@@ -69,22 +72,18 @@ bool BackgroundRun::start(Work work, Finish finish) {
         shared_->failure.reset();
     }
     end_pending_ = false;
-    const unsigned generation = ++generation_;
     if (policy_.synchronous) {
-        complete(generation, run_work(work, *cancel_));
+        complete(run_work(work, *cancel_));
         return true;
     }
-    worker_ = std::thread([this, work = std::move(work), cancel = cancel_, generation] {
+    worker_ = std::thread([this, work = std::move(work), cancel = cancel_] {
         std::optional<Error> failure = run_work(work, *cancel);
         {
             const std::lock_guard<std::mutex> lock(shared_->mutex);
             shared_->ended = true;
-            shared_->failure = failure;
+            shared_->failure = std::move(failure);
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, failure = std::move(failure)] { complete(generation, failure); },
-            Qt::QueuedConnection);
+        emit work_returned(QPrivateSignal());
     });
     return true;
 }
@@ -114,8 +113,7 @@ void BackgroundRun::abandon() {
     if (worker_.joinable()) {
         worker_.join();
     }
-    // The queued completion, if any, finds nothing to do.
-    ++generation_;
+    // The queued end, if any, finds nothing to do: no run, or the next run's state.
     running_ = false;
     finish_ = nullptr;
     held_ = false;
@@ -130,7 +128,7 @@ void BackgroundRun::release_finish() {
     held_ = false;
     if (end_pending_) {
         end_pending_ = false;
-        complete(generation_, std::move(pending_failure_));
+        complete(std::move(pending_failure_));
     }
 }
 
@@ -151,8 +149,8 @@ bool BackgroundRun::finish_if_ended() {
     }
     held_ = false;
     end_pending_ = false;
-    // The queued completion comes later and finds the run over.
-    complete(generation_, std::move(failure));
+    // The queued end comes later and finds the run over.
+    complete(std::move(failure));
     return true;
 }
 
@@ -171,7 +169,7 @@ void BackgroundRun::report(int done, int total, const QString& doing) {
         shared_->posted = true;
     }
     if (post) {
-        QMetaObject::invokeMethod(this, &BackgroundRun::deliver_progress, Qt::QueuedConnection);
+        emit progress_posted(QPrivateSignal());
     }
     if (policy_.steps) {
         policy_.steps->step(done);
@@ -194,8 +192,23 @@ void BackgroundRun::deliver_progress() {
     }
 }
 
-void BackgroundRun::complete(unsigned generation, std::optional<Error> failure) {
-    if (!running_ || generation != generation_) {
+// The end a worker left, once its queued call comes. That call may belong to a run abandoned
+// since: it then finds the next run not ended (nothing to do), or ended, whose end it takes a
+// little early (that run's own call then finds it over).
+void BackgroundRun::take_end() {
+    std::optional<Error> failure;
+    {
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        if (!shared_->ended) {
+            return;
+        }
+        failure = shared_->failure;
+    }
+    complete(std::move(failure));
+}
+
+void BackgroundRun::complete(std::optional<Error> failure) {
+    if (!running_) {
         return;
     }
     if (held_) {

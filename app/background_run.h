@@ -3,7 +3,10 @@
 // painting and answering while documents load, rules run or a workbook is written. The work
 // reports how far it has come from its thread; the window hears of it, and of the end, on its
 // own thread through queued calls. Nothing the work touches may be shared with the window
-// while it runs: the work gets copies, and its finish hands the outcome over.
+// while it runs: the work gets copies, and its finish hands the outcome over. What passes from
+// the worker to the window (progress, how the work ended) passes under one mutex, never inside
+// a queued call, whose event queue Qt locks where a thread checker cannot see: a queued call
+// only says that something is there.
 
 #include <functional>
 #include <memory>
@@ -103,6 +106,10 @@ signals:
     void progress(int done, int total, const QString& doing);
     // After the finish of a run has been called.
     void finished();
+    // From the worker to this object's thread, queued: new progress is there to be read, and
+    // the work has returned.
+    void progress_posted(QPrivateSignal);
+    void work_returned(QPrivateSignal);
 
 private:
     friend class RunContext;
@@ -110,7 +117,8 @@ private:
     // The work, and the steps around it, with whatever escapes them caught.
     std::optional<Error> run_work(const Work& work, const tasks::CancelToken& cancel);
     void deliver_progress();
-    void complete(unsigned generation, std::optional<Error> failure);
+    void take_end();
+    void complete(std::optional<Error> failure);
 
     struct Shared;
     const RunPolicy policy_;
@@ -122,7 +130,6 @@ private:
     bool held_ = false;
     bool end_pending_ = false; // the run ended while held
     std::optional<Error> pending_failure_;
-    unsigned generation_ = 0;
 };
 
 } // namespace velmora

@@ -486,6 +486,37 @@ private slots:
         }
     }
 
+    // The end a run left in the event queue, the run abandoned before it came, ends nothing: the
+    // next run ends when its own work returns, and only then.
+    void endOfAnAbandonedRunEndsNothing() {
+        BackgroundRun run;
+        QVERIFY(run.start([](const RunContext&) {}, [](const RunEnd&) {}));
+        // Not handling events: the end stays queued.
+        for (int i = 0; !run.work_ended() && i < 2000; ++i) {
+            QThread::msleep(5);
+        }
+        QVERIFY(run.work_ended());
+        run.abandon();
+
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        int finishes = 0;
+        QVERIFY(run.start(
+            [released](const RunContext&) {
+                for (int i = 0; !*released && i < 2000; ++i) {
+                    QThread::msleep(5);
+                }
+            },
+            [&finishes](const RunEnd&) { ++finishes; }));
+        QTest::qWait(100);
+        QVERIFY(run.busy());
+        QCOMPARE(finishes, 0);
+        *released = true;
+        QTRY_COMPARE(finishes, 1);
+        QTest::qWait(50);
+        QCOMPARE(finishes, 1);
+        QVERIFY(!run.busy());
+    }
+
     // An exception on the run's thread reaches the window as a failure with its text: adding
     // keeps the documents there before it (none of the run's), extraction shows what it had
     // extracted, a template or a workbook is not taken. Memory running out in the middle of the
