@@ -43,9 +43,10 @@ Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& 
 }
 
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    const RunContext& run) {
+                                    int picture_size, const RunContext& run) {
     ExportOptions options;
     options.cancel = &run.cancel();
+    options.picture_size = picture_size;
     return export_results(path, results, options);
 }
 

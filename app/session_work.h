@@ -36,7 +36,8 @@ void evaluate_documents(const std::vector<WordDocument>& documents, const QList<
 
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run);
 
+// `picture_size`: ExportOptions::picture_size.
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    const RunContext& run);
+                                    int picture_size, const RunContext& run);
 
 } // namespace velmora

@@ -192,7 +192,8 @@ private:
     }
 
     // Evaluates the rules on a document just loaded (only the first one for a preview); the
-    // document goes when this returns, and pictures in the results keep their own bytes alive.
+    // document goes when this returns; pictures in the results are read again from their
+    // documents when they are written.
     void take(const WordDocument& doc) {
         document_paths_ << doc.path();
         if (rules_.isEmpty() || (options_.preview && evaluated_ > 0)) {
@@ -221,6 +222,7 @@ private:
         ExportOptions exporting;
         exporting.jobs = options_.jobs;
         exporting.cancel = cancel_;
+        exporting.picture_size = options_.picture_size;
         const Result<ExportReport> written = export_results(options_.xlsx, results_, exporting);
         if (!written) {
             return written.error();

@@ -1,6 +1,8 @@
 #include "package_finish.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -58,6 +60,77 @@ ReadResult read_in_pieces(zip_t* za, zip_uint64_t index,
     zip_fclose(f);
     return result;
 }
+
+// An image part's bytes, read from where they are kept only when libzip opens the source to
+// write them, and dropped once it closes it: one picture is in memory at a time, however many
+// the workbook holds.
+class LazyPicture {
+public:
+    explicit LazyPicture(PictureBytes bytes)
+        : bytes_(std::move(bytes)) {
+        zip_error_init(&error_);
+    }
+    ~LazyPicture() { zip_error_fini(&error_); }
+
+    static zip_source_t* source(zip_t* za, const PictureBytes& bytes) {
+        auto* self = new LazyPicture(bytes);
+        zip_source_t* src = zip_source_function(za, &LazyPicture::callback, self);
+        if (!src) {
+            delete self;
+        }
+        return src;
+    }
+
+private:
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+        auto* self = static_cast<LazyPicture*>(state);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            self->held_ = self->bytes_.read();
+            self->at_ = 0;
+            if (self->held_.size() != self->bytes_.size()) {
+                // Gone from where it was kept since it was checked.
+                zip_error_set(&self->error_, ZIP_ER_READ, EIO);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const auto left = static_cast<zip_uint64_t>(self->held_.size() - self->at_);
+            const zip_uint64_t n = std::min(len, left);
+            std::memcpy(data, self->held_.constData() + self->at_, n);
+            self->at_ += static_cast<qint64>(n);
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            self->held_ = QByteArray();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = static_cast<zip_uint64_t>(self->bytes_.size());
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, len);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    PictureBytes bytes_;
+    QByteArray held_;
+    qint64 at_ = 0;
+    zip_error_t error_;
+};
 
 FinishOutcome zip_failure(zip_t* za) {
     return FinishOutcome{
@@ -178,8 +251,8 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
     return {};
 }
 
-// Each drawing's relationships, one image part per picture, read from memory while the
-// archive is written; the stand-ins go.
+// Each drawing's relationships, one image part per picture, read from where it is kept while
+// the archive is written; the stand-ins go.
 FinishOutcome Finisher::add_pictures() {
     for (const std::string& drawing : plan_.drawing_parts()) {
         if (drawings_rewritten_.count(drawing) == 0) {
@@ -206,9 +279,7 @@ FinishOutcome Finisher::add_pictures() {
         }
     }
     for (const ImagePart& part : plan_.image_parts()) {
-        const QByteArray& data = part.picture->data;
-        zip_source_t* src =
-            zip_source_buffer(za_, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        zip_source_t* src = LazyPicture::source(za_, part.picture->data);
         const zip_int64_t index = src ? zip_file_add(za_, part.name.c_str(), src, 0) : -1;
         if (index < 0) {
             zip_source_free(src);

@@ -90,6 +90,9 @@ public:
     // Reads a part by name (exact, then ignoring case). Fails on a missing, damaged,
     // encrypted or oversized part.
     bool read(const std::string& name, std::string* out, Error* error);
+    // Reads a part through without keeping it, as `read` would refuse it; gives its size and
+    // CRC-32.
+    bool check(const std::string& name, std::uint64_t* size, std::uint32_t* crc, Error* error);
     std::string content_type(const std::string& name) const; // needs load_content_types
     bool load_content_types(Error* error);
     const Limits& limits() const { return limits_; }

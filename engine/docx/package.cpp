@@ -249,6 +249,49 @@ bool Package::read(const std::string& name, std::string* out, Error* error) {
     return true;
 }
 
+bool Package::check(const std::string& name, std::uint64_t* size, std::uint32_t* crc,
+                    Error* error) {
+    const std::int64_t idx = locate(name);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (idx < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(idx), 0, &st) != 0) {
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法读取部件 " + name + "）");
+    }
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+        return refuse(error, OpenStatus::Encrypted, "文件已加密（部件 " + name + " 受密码保护）");
+    }
+    const std::uint64_t cap = limits_.max_part_size;
+    const auto refuse_size = [&] {
+        return refuse(error, OpenStatus::TooLarge,
+                      "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取");
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) {
+        return refuse_size();
+    }
+    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(idx), 0);
+    if (!f) {
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法打开部件 " + name + "）");
+    }
+    // libzip checks the CRC-32 once the last byte is read.
+    const std::int64_t got = count_rest(f, cap);
+    zip_fclose(f);
+    if (got < 0 || !(st.valid & ZIP_STAT_CRC) ||
+        ((st.valid & ZIP_STAT_SIZE) && static_cast<std::uint64_t>(got) != st.size)) {
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（部件 " + name + " 无法解压）");
+    }
+    if (static_cast<std::uint64_t>(got) > cap) {
+        return refuse_size();
+    }
+    *size = static_cast<std::uint64_t>(got);
+    *crc = st.crc;
+    read_total_ += *size;
+    if (read_total_ > limits_.max_total_size) {
+        return refuse(error, OpenStatus::TooLarge,
+                      "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取");
+    }
+    return true;
+}
+
 bool Package::load_content_types(Error* error) {
     const std::string name = opc::kContentTypesPart;
     std::string xml;
@@ -295,3 +338,41 @@ bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* o
 }
 
 } // namespace velmora::docx::detail
+
+namespace velmora::docx {
+
+bool read_package_part(const char* path, const std::string& name, std::uint64_t size,
+                       std::uint32_t crc, std::string* out, std::uint64_t limit) {
+    int code = 0;
+    zip_t* za = zip_open(path, ZIP_RDONLY, &code);
+    if (!za) {
+        return false;
+    }
+    bool ok = false;
+    zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
+    if (idx < 0) {
+        idx = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (idx >= 0 && zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_CRC) && st.size == size &&
+        st.crc == crc) {
+        if (zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(idx), 0)) {
+            const std::uint64_t wanted = std::min(size, limit);
+            out->resize(static_cast<std::size_t>(wanted));
+            char extra = 0;
+            ok = zip_fread(f, out->data(), wanted) == static_cast<zip_int64_t>(wanted) &&
+                 // the end, where libzip checks the CRC-32
+                 (wanted < size || zip_fread(f, &extra, 1) == 0);
+            zip_fclose(f);
+        }
+    }
+    zip_discard(za);
+    if (!ok) {
+        out->clear();
+    }
+    return ok;
+}
+
+} // namespace velmora::docx

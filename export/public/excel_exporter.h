@@ -15,6 +15,14 @@ namespace tasks {
 class CancelToken;
 }
 
+// The long side, in pixels, of a picture as the workbook stores it (ExportOptions::picture_size):
+// a larger picture is stored scaled to it, a picture at or under it byte for byte. The cell shows
+// 120 × 90 pixels either way; the workbook's size is what changes.
+inline constexpr int kDefaultPictureSize = 1280;
+inline constexpr int kOriginalPictureSize = 0; // every picture byte for byte
+// Below this a picture in its cell would be larger than what it holds.
+inline constexpr int kMinPictureSize = 120;
+
 struct ExportOptions {
     // The detail sheet as well as the summary.
     bool include_detail = true;
@@ -23,6 +31,8 @@ struct ExportOptions {
     // Set from any thread to stop between the steps of an export (and between pictures): the
     // temporary file goes, nothing replaces the target, and the export fails as Cancelled.
     const tasks::CancelToken* cancel = nullptr;
+    // kOriginalPictureSize, or a long side of at least kMinPictureSize pixels.
+    int picture_size = kDefaultPictureSize;
 };
 
 // A workbook written.

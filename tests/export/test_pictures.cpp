@@ -233,7 +233,7 @@ TEST(PictureStore, PreparesTheSameBytesOnce) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->data, png);
-    EXPECT_EQ(a->data.constData(), png.constData()) << "kept, not copied";
+    EXPECT_EQ(a->data.identity(), PictureBytes(png).identity()) << "kept, not copied";
 
     const QByteArray copy(png.constData(), png.size()); // equal bytes elsewhere in memory
     const auto c = store.prepare(copy);

@@ -202,7 +202,8 @@ TEST_F(Save, NewWorkbookGetsTheUsualPermissionsAndNoLeftovers) {
 }
 
 // A cancel, whenever it comes, leaves either the earlier workbook as it was or a complete new
-// one, and never a temporary file; one asked for before the export writes nothing at all.
+// one, and never a temporary file (the spool of smaller pictures included); one asked for
+// before the export writes nothing at all.
 TEST_F(Save, CancelledExportLeavesTheEarlierWorkbook) {
     const QString target = path(QStringLiteral("out.xlsx"));
     const QString spool = path(QStringLiteral("spool"));
@@ -229,6 +230,7 @@ TEST_F(Save, CancelledExportLeavesTheEarlierWorkbook) {
         });
         ExportOptions options;
         options.cancel = &cancel;
+        options.picture_size = 200; // every picture made smaller, and so spooled
         const Result<ExportReport> out = export_results(target, many, options);
         canceller.join();
         if (!out) {

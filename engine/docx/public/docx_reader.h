@@ -38,12 +38,15 @@ struct Table {
     }
 };
 
-// A part the document refers to and whose bytes are kept (picture parts). The bytes are held
-// apart from the document, so that a picture taken from it can share them and outlive it.
+// A part the document refers to (picture parts). Its bytes are kept apart from the document,
+// so that a picture taken from it can share them and outlive it, or not kept at all
+// (PictureParts::Checked), and then read again from the package by name (read_package_part).
 struct Part {
     std::string name;         // package-relative, without a leading '/'
     std::string content_type; // from [Content_Types].xml; may be empty
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const std::string> bytes; // null when not kept
+    std::uint64_t size = 0;                   // inflated
+    std::uint32_t crc = 0;                    // CRC-32 of the inflated bytes, as the zip gives it
 
     std::string_view data() const { return bytes ? std::string_view(*bytes) : std::string_view(); }
 };
@@ -166,7 +169,20 @@ struct OpenResult {
     explicit operator bool() const { return document != nullptr; }
 };
 
-OpenResult open_docx(std::string_view bytes, const Limits& limits = {});
+// What becomes of the picture parts' bytes: kept with the document, or read through to check
+// that they inflate whole and then dropped (Part::bytes null), to be read again when needed.
+enum class PictureParts { Kept, Checked };
+
+OpenResult open_docx(std::string_view bytes, const Limits& limits = {},
+                     PictureParts pictures = PictureParts::Kept);
+
+// The part `name` of the package in the file `path` (UTF-8 on Windows, the system's bytes
+// elsewhere), read again: true when the package still holds it as it was read (`size` bytes of
+// CRC-32 `crc`) and it inflates whole. The part is found by its exact name. With `limit` below
+// `size`, only the first `limit` bytes are read (and the CRC-32 is not checked).
+bool read_package_part(const char* path, const std::string& name, std::uint64_t size,
+                       std::uint32_t crc, std::string* out,
+                       std::uint64_t limit = UINT64_MAX);
 
 // Bytes from the start of a file that say whether it is a compound file (an old .doc, an
 // encrypted package): the one kind of file whose refusal or conversion a batch learns before
