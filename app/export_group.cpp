@@ -77,7 +77,6 @@ ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, Q
 
     // A phone's photograph is shown at 120 × 90 pixels in its cell: stored whole, a few hundred
     // of them make a workbook no mail server takes and no spreadsheet program opens quickly.
-    auto* size_row = new QHBoxLayout;
     picture_size_box_ = new QComboBox;
     picture_size_box_->setObjectName(QStringLiteral("picture_size"));
     picture_size_box_->addItem(QStringLiteral("原图"), kOriginalPictureSize);
@@ -87,9 +86,9 @@ ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, Q
     picture_size_box_->setToolTip(
         QStringLiteral("长边超过所选尺寸的图片缩小后存入工作簿（照片存为 JPEG，透明图和线条图存为 "
                        "PNG），不超过的图片原样存入；单元格中的显示大小不变"));
-    size_row->addWidget(new QLabel(QStringLiteral("图片尺寸:")));
-    size_row->addWidget(picture_size_box_, 1);
-    layout->addLayout(size_row);
+    // Beside the name, so that the group is no taller: the window fits a 1366 × 768 screen.
+    name_row->addWidget(new QLabel(QStringLiteral("图片尺寸:")));
+    name_row->addWidget(picture_size_box_);
 
     auto* export_button = new QPushButton(QStringLiteral("导出Excel"));
     // Its colours, hover and pressed looks are the window style sheet's (by this name).
