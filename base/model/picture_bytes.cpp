@@ -23,6 +23,14 @@ QByteArray PictureBytes::head(qint64 n) const {
     return source_ ? source_->head(n) : held_.left(static_cast<int>(n));
 }
 
+std::optional<DeflatedForm> PictureBytes::deflated() const {
+    return source_ ? source_->deflated() : std::nullopt;
+}
+
+QByteArray PictureBytes::read_deflated() const {
+    return source_ ? source_->read_deflated() : QByteArray();
+}
+
 const void* PictureBytes::identity() const {
     return source_ ? static_cast<const void*>(source_.get())
                    : static_cast<const void*>(held_.constData());

@@ -156,7 +156,7 @@ bool read_relationships(Package& package, const std::string& main_part, PictureP
                     const bool readable =
                         pictures == PictureParts::Kept
                             ? package.read(name, &data, &part_error)
-                            : package.check(name, &part.size, &part.crc, &part_error);
+                            : package.check(name, &part, &part_error);
                     if (readable) {
                         if (pictures == PictureParts::Kept) {
                             part.size = data.size();

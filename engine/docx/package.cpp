@@ -45,6 +45,7 @@ Package::~Package() {
 
 bool Package::open(std::string_view bytes, const Limits& limits, Error* error) {
     limits_ = limits;
+    bytes_ = bytes;
     zip_error_t ze;
     zip_error_init(&ze);
     source_ = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
@@ -249,8 +250,7 @@ bool Package::read(const std::string& name, std::string* out, Error* error) {
     return true;
 }
 
-bool Package::check(const std::string& name, std::uint64_t* size, std::uint32_t* crc,
-                    Error* error) {
+bool Package::check(const std::string& name, Part* part, Error* error) {
     const std::int64_t idx = locate(name);
     zip_stat_t st;
     zip_stat_init(&st);
@@ -282,14 +282,37 @@ bool Package::check(const std::string& name, std::uint64_t* size, std::uint32_t*
     if (static_cast<std::uint64_t>(got) > cap) {
         return refuse_size();
     }
-    *size = static_cast<std::uint64_t>(got);
-    *crc = st.crc;
-    read_total_ += *size;
+    part->size = static_cast<std::uint64_t>(got);
+    part->crc = st.crc;
+    part->place = place_of(idx, st);
+    read_total_ += part->size;
     if (read_total_ > limits_.max_total_size) {
         return refuse(error, OpenStatus::TooLarge,
                       "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取");
     }
     return true;
+}
+
+PartPlace Package::place_of(std::int64_t index, const zip_stat_t& st) const {
+    if (!directory_read_) {
+        directory_read_ = true;
+        directory_ = read_central_directory(bytes_);
+    }
+    // The directory read here must be the one libzip read, entry for entry.
+    const auto i = static_cast<std::size_t>(index);
+    const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+    const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                                ZIP_STAT_SIZE;
+    if (directory_.size() != static_cast<std::size_t>(zip_get_num_entries(zip_, 0)) || !name ||
+        (st.valid & needed) != needed) {
+        return {};
+    }
+    const DirectoryEntry& e = directory_[i];
+    if (e.name != name || e.compressed_size != st.comp_size || e.size != st.size ||
+        e.crc != st.crc || e.method != st.comp_method) {
+        return {};
+    }
+    return place_in(bytes_, e).value_or(PartPlace{});
 }
 
 bool Package::load_content_types(Error* error) {

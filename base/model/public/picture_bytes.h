@@ -6,10 +6,17 @@
 // old .doc's conversion, which goes once loaded) and for tests.
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 
 namespace velmora {
+
+// Bytes as a zip entry keeps them deflated.
+struct DeflatedForm {
+    qint64 deflated_size = 0;
+    quint32 crc = 0; // CRC-32 of the bytes themselves
+};
 
 // Where bytes are kept when not in memory. Safe to read from several threads at once.
 class PictureSource {
@@ -19,6 +26,12 @@ public:
     virtual QByteArray read() const = 0;
     // At most the first `n` bytes, where they can be read without the rest.
     virtual QByteArray head(qint64 n) const { return read().left(static_cast<int>(n)); }
+    // Where the bytes are kept deflated (a zip entry's data) and were read whole since: what a
+    // zip that takes that data as it is, instead of inflating and deflating it again, needs to
+    // know of it. Nothing otherwise.
+    virtual std::optional<DeflatedForm> deflated() const { return std::nullopt; }
+    // That deflated data, when it is still the data read whole; empty otherwise.
+    virtual QByteArray read_deflated() const { return {}; }
 };
 
 class PictureBytes {
@@ -36,6 +49,9 @@ public:
     QByteArray read() const;
     // At most the first `n` bytes: enough to tell a format by.
     QByteArray head(qint64 n) const;
+    // The bytes as their source keeps them deflated (PictureSource::deflated).
+    std::optional<DeflatedForm> deflated() const;
+    QByteArray read_deflated() const;
     // The same for every copy of these bytes (and for nothing else while any copy lives): a
     // picture that reaches both sheets is stored once.
     const void* identity() const;
