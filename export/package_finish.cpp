@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -63,17 +64,22 @@ ReadResult read_in_pieces(zip_t* za, zip_uint64_t index,
 
 // An image part's bytes, read from where they are kept only when libzip opens the source to
 // write them, and dropped once it closes it: one picture is in memory at a time, however many
-// the workbook holds.
+// the workbook holds. Bytes that a document keeps deflated, as Word and most writers keep
+// pictures, go in as that deflated data: libzip copies a source that says it is deflated
+// without inflating, checking or deflating it again.
 class LazyPicture {
 public:
     explicit LazyPicture(PictureBytes bytes)
-        : bytes_(std::move(bytes)) {
+        : bytes_(std::move(bytes))
+        , deflated_(bytes_.deflated()) {
         zip_error_init(&error_);
     }
     ~LazyPicture() { zip_error_fini(&error_); }
 
-    static zip_source_t* source(zip_t* za, const PictureBytes& bytes) {
+    // The source, and whether it gives deflated data.
+    static zip_source_t* source(zip_t* za, const PictureBytes& bytes, bool* deflated) {
         auto* self = new LazyPicture(bytes);
+        *deflated = self->deflated_.has_value();
         zip_source_t* src = zip_source_function(za, &LazyPicture::callback, self);
         if (!src) {
             delete self;
@@ -82,13 +88,17 @@ public:
     }
 
 private:
+    qint64 expected_size() const {
+        return deflated_ ? deflated_->deflated_size : bytes_.size();
+    }
+
     static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
         auto* self = static_cast<LazyPicture*>(state);
         switch (cmd) {
         case ZIP_SOURCE_OPEN:
-            self->held_ = self->bytes_.read();
+            self->held_ = self->deflated_ ? self->bytes_.read_deflated() : self->bytes_.read();
             self->at_ = 0;
-            if (self->held_.size() != self->bytes_.size()) {
+            if (self->held_.size() != self->expected_size()) {
                 // Gone from where it was kept since it was checked.
                 zip_error_set(&self->error_, ZIP_ER_READ, EIO);
                 return -1;
@@ -109,6 +119,12 @@ private:
             zip_stat_init(st);
             st->size = static_cast<zip_uint64_t>(self->bytes_.size());
             st->valid |= ZIP_STAT_SIZE;
+            if (self->deflated_) {
+                st->comp_size = static_cast<zip_uint64_t>(self->deflated_->deflated_size);
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->crc = self->deflated_->crc;
+                st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            }
             return sizeof(zip_stat_t);
         }
         case ZIP_SOURCE_ERROR:
@@ -127,6 +143,7 @@ private:
     }
 
     PictureBytes bytes_;
+    std::optional<DeflatedForm> deflated_;
     QByteArray held_;
     qint64 at_ = 0;
     zip_error_t error_;
@@ -279,13 +296,17 @@ FinishOutcome Finisher::add_pictures() {
         }
     }
     for (const ImagePart& part : plan_.image_parts()) {
-        zip_source_t* src = LazyPicture::source(za_, part.picture->data);
+        bool deflated = false;
+        zip_source_t* src = LazyPicture::source(za_, part.picture->data, &deflated);
         const zip_int64_t index = src ? zip_file_add(za_, part.name.c_str(), src, 0) : -1;
         if (index < 0) {
             zip_source_free(src);
             return zip_failure(za_);
         }
-        const zip_int32_t method = part.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+        // Deflated data keeps the compression it comes with.
+        const zip_int32_t method = deflated        ? ZIP_CM_DEFAULT
+                                   : part.deflate ? ZIP_CM_DEFLATE
+                                                  : ZIP_CM_STORE;
         if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
