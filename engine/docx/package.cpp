@@ -301,8 +301,8 @@ PartPlace Package::place_of(std::int64_t index, const zip_stat_t& st) const {
     // The directory read here must be the one libzip read, entry for entry.
     const auto i = static_cast<std::size_t>(index);
     const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
-    const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
-                                ZIP_STAT_SIZE;
+    const zip_uint64_t needed =
+        ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_SIZE;
     if (directory_.size() != static_cast<std::size_t>(zip_get_num_entries(zip_, 0)) || !name ||
         (st.valid & needed) != needed) {
         return {};

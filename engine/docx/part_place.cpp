@@ -26,12 +26,13 @@ std::uint16_t le16(std::string_view b, std::size_t at) {
 }
 
 std::uint32_t le32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(le16(b, at)) |
-           static_cast<std::uint32_t>(le16(b, at + 2)) << 16;
+    return static_cast<std::uint32_t>(le16(b, at)) | static_cast<std::uint32_t>(le16(b, at + 2))
+                                                         << 16;
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && opc::ascii_lower(std::string(a)) == opc::ascii_lower(std::string(b));
+    return a.size() == b.size() &&
+           opc::ascii_lower(std::string(a)) == opc::ascii_lower(std::string(b));
 }
 
 } // namespace
@@ -46,7 +47,8 @@ std::vector<DirectoryEntry> read_central_directory(std::string_view zip) {
     std::size_t end = zip.size() - kEndRecord;
     const std::size_t lowest = end > 0xFFFF ? end - 0xFFFF : 0;
     while (true) {
-        if (zip.compare(end, 4, "PK\x05\x06") == 0 && end + kEndRecord + le16(zip, end + 20) == zip.size()) {
+        if (zip.compare(end, 4, "PK\x05\x06") == 0 &&
+            end + kEndRecord + le16(zip, end + 20) == zip.size()) {
             break;
         }
         if (end == lowest) {
@@ -70,7 +72,8 @@ std::vector<DirectoryEntry> read_central_directory(std::string_view zip) {
             return {};
         }
         const std::size_t name_size = le16(zip, at + 28);
-        const std::size_t next = at + kDirectoryHeader + name_size + le16(zip, at + 30) + le16(zip, at + 32);
+        const std::size_t next =
+            at + kDirectoryHeader + name_size + le16(zip, at + 30) + le16(zip, at + 32);
         if (next > end) {
             return {};
         }
@@ -89,8 +92,8 @@ std::vector<DirectoryEntry> read_central_directory(std::string_view zip) {
 }
 
 std::optional<PartPlace> place_in(std::string_view zip, const DirectoryEntry& e) {
-    const bool zip64 = e.compressed_size == 0xFFFFFFFF || e.size == 0xFFFFFFFF ||
-                       e.header == 0xFFFFFFFF;
+    const bool zip64 =
+        e.compressed_size == 0xFFFFFFFF || e.size == 0xFFFFFFFF || e.header == 0xFFFFFFFF;
     const bool encrypted = (e.flags & 1) != 0;
     if (zip64 || encrypted || (e.method != kStored && e.method != kDeflated) ||
         e.header + kLocalHeader > zip.size() || zip.compare(e.header, 4, "PK\x03\x04") != 0) {
@@ -166,10 +169,13 @@ bool read_part_at(const Part& part, const ReadAt& read, std::string* out, std::u
             return false;
         }
     } else {
-        // Inflated a piece at a time: the first bytes of a photograph need only its first piece.
-        // A whole part gets a byte of room beyond its size, where more bytes would show.
-        constexpr std::size_t kPiece = std::size_t{1} << 18;
+        // Inflated a piece at a time: the first bytes of a photograph need only its first piece,
+        // about as large as they are (pictures hardly deflate). A whole part gets a byte of room
+        // beyond its size, where more bytes would show.
         const bool whole_part = wanted == part.size;
+        const std::size_t piece_size =
+            whole_part ? std::size_t{1} << 18
+                       : static_cast<std::size_t>(std::min<std::uint64_t>(wanted, 1u << 18)) + 1024;
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
             return false;
@@ -184,7 +190,8 @@ bool read_part_at(const Part& part, const ReadAt& read, std::string* out, std::u
                 if (left == 0) {
                     break;
                 }
-                piece = read(at, static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)));
+                piece =
+                    read(at, static_cast<std::size_t>(std::min<std::uint64_t>(left, piece_size)));
                 if (piece.empty()) {
                     break;
                 }
@@ -198,9 +205,9 @@ bool read_part_at(const Part& part, const ReadAt& read, std::string* out, std::u
                 std::min<std::uint64_t>(out->size() - z.total_out, std::uint64_t{1} << 30));
             status = inflate(&z, Z_NO_FLUSH);
         }
-        const bool inflated = z.total_out == wanted && (whole_part ? status == Z_STREAM_END
-                                                                   : status == Z_OK ||
-                                                                         status == Z_STREAM_END);
+        const bool inflated =
+            z.total_out == wanted &&
+            (whole_part ? status == Z_STREAM_END : status == Z_OK || status == Z_STREAM_END);
         all_read = left == 0 && z.avail_in == 0;
         inflateEnd(&z);
         out->resize(static_cast<std::size_t>(wanted));

@@ -342,11 +342,18 @@ TEST_F(Documents, PicturesAreReadAgainFromTheirFileNotHeld) {
     ASSERT_EQ(images.size(), 1);
     set.clear();
     EXPECT_EQ(images[0].data.size(), static_cast<qint64>(png.size()));
-    EXPECT_EQ(images[0].data.read(), QByteArray::fromStdString(png));
     EXPECT_EQ(images[0].data.head(8), QByteArray::fromStdString(png.substr(0, 8)));
+    // The deflated data, for a workbook to take as it is, once the bytes were read whole.
+    EXPECT_FALSE(images[0].data.deflated());
+    EXPECT_EQ(images[0].data.read(), QByteArray::fromStdString(png));
+    const std::string deflated = testkit::deflate_raw(png);
+    ASSERT_TRUE(images[0].data.deflated());
+    EXPECT_EQ(images[0].data.deflated()->deflated_size, static_cast<qint64>(deflated.size()));
+    EXPECT_EQ(images[0].data.read_deflated(), QByteArray::fromStdString(deflated));
 
     DocxBuilder().image("rId1", testkit::png_bytes(30, 40, 0xFF0000), "media/p.png").write(file);
     EXPECT_TRUE(images[0].data.read().isEmpty()) << "another picture under the same name";
+    EXPECT_TRUE(images[0].data.read_deflated().isEmpty());
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_TRUE(images[0].data.read().isEmpty());
 }
