@@ -213,9 +213,24 @@ QString picture_error_marker();
 // writes is then the display size. It only ever reads its header; its pixels are never shown.
 const QByteArray& stand_in_picture(PictureFormat format);
 
+// The stand-ins as files in a folder, each written once when first wanted: libxlsxwriter reads
+// a picture given by its file without the temporary file it makes for each picture given as
+// bytes, which for thousands of pictures took longer than writing their cells.
+class StandInFiles {
+public:
+    explicit StandInFiles(const QString& folder);
+    // The stand-in file of `format` as libxlsxwriter opens it; empty when it cannot be written.
+    const QByteArray& file(PictureFormat format);
+
+private:
+    QString folder_;
+    std::map<std::string, QByteArray> files_; // by extension
+};
+
 // Puts the stand-in of `format` at the cell (row, col), counted from 1, moving and sizing with
 // its cell.
-lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format);
+lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format,
+                          StandInFiles& stand_ins);
 
 // The drawing part libxlsxwriter writes for the n-th sheet (from 1) that has pictures.
 std::string drawing_part(int n);
