@@ -16,6 +16,7 @@
 #include "content_types.h"
 #include "native_path.h"
 #include "package_source.h"
+#include "picture_read_ahead.h"
 #include "part_names.h"
 #include "pictures/drawing_anchors.h"
 #include "temporaries.h"
@@ -69,17 +70,23 @@ ReadResult read_in_pieces(zip_t* za, zip_uint64_t index,
 // without inflating, checking or deflating it again.
 class LazyPicture {
 public:
-    explicit LazyPicture(PictureBytes bytes)
+    LazyPicture(PictureBytes bytes, const std::unique_ptr<PictureReadAhead>& ahead,
+                std::size_t index)
         : bytes_(std::move(bytes))
-        , deflated_(bytes_.deflated()) {
+        , deflated_(bytes_.deflated())
+        , ahead_(ahead)
+        , index_(index) {
         zip_error_init(&error_);
     }
     ~LazyPicture() { zip_error_fini(&error_); }
 
-    // The source, and whether it gives deflated data.
-    static zip_source_t* source(zip_t* za, const PictureBytes& bytes, bool* deflated) {
-        auto* self = new LazyPicture(bytes);
-        *deflated = self->deflated_.has_value();
+    // The source of the `index`-th image part, whose bytes `ahead` reads ahead once it is
+    // there; *item says how to read them.
+    static zip_source_t* source(zip_t* za, const PictureBytes& bytes,
+                                const std::unique_ptr<PictureReadAhead>& ahead, std::size_t index,
+                                PictureReadAhead::Item* item) {
+        auto* self = new LazyPicture(bytes, ahead, index);
+        *item = PictureReadAhead::Item{bytes, self->deflated_.has_value()};
         zip_source_t* src = zip_source_function(za, &LazyPicture::callback, self);
         if (!src) {
             delete self;
@@ -88,15 +95,21 @@ public:
     }
 
 private:
-    qint64 expected_size() const {
-        return deflated_ ? deflated_->deflated_size : bytes_.size();
-    }
+    qint64 expected_size() const { return deflated_ ? deflated_->deflated_size : bytes_.size(); }
 
     static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
         auto* self = static_cast<LazyPicture*>(state);
         switch (cmd) {
-        case ZIP_SOURCE_OPEN:
-            self->held_ = self->deflated_ ? self->bytes_.read_deflated() : self->bytes_.read();
+        case ZIP_SOURCE_OPEN: {
+            // Read ahead at the first opening only: a later one is not the next in order.
+            std::optional<QByteArray> ahead;
+            if (self->ahead_ && !self->opened_) {
+                ahead = self->ahead_->take(self->index_);
+            }
+            self->opened_ = true;
+            self->held_ = ahead
+                              ? std::move(*ahead)
+                              : PictureReadAhead::read({self->bytes_, self->deflated_.has_value()});
             self->at_ = 0;
             if (self->held_.size() != self->expected_size()) {
                 // Gone from where it was kept since it was checked.
@@ -104,6 +117,7 @@ private:
                 return -1;
             }
             return 0;
+        }
         case ZIP_SOURCE_READ: {
             const auto left = static_cast<zip_uint64_t>(self->held_.size() - self->at_);
             const zip_uint64_t n = std::min(len, left);
@@ -144,6 +158,9 @@ private:
 
     PictureBytes bytes_;
     std::optional<DeflatedForm> deflated_;
+    const std::unique_ptr<PictureReadAhead>& ahead_;
+    std::size_t index_;
+    bool opened_ = false;
     QByteArray held_;
     qint64 at_ = 0;
     zip_error_t error_;
@@ -161,10 +178,12 @@ FinishOutcome unexpected(const std::string& what) {
 
 class Finisher {
 public:
-    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings, QString scratch_folder)
+    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings, QString scratch_folder,
+             const tasks::CancelToken* cancel)
         : za_(za)
         , plan_(drawings)
-        , scratch_folder_(std::move(scratch_folder)) {}
+        , scratch_folder_(std::move(scratch_folder))
+        , cancel_(cancel) {}
 
     FinishOutcome run();
 
@@ -181,6 +200,8 @@ private:
     std::set<std::string> drawings_rewritten_;
     std::vector<std::unique_ptr<io::TempFile>> rewritten_; // until the archive is written
     std::vector<std::unique_ptr<std::string>> generated_;  // likewise
+    const tasks::CancelToken* cancel_;
+    std::unique_ptr<PictureReadAhead> ahead_; // while the archive is written
 };
 
 FinishOutcome Finisher::run() {
@@ -295,22 +316,27 @@ FinishOutcome Finisher::add_pictures() {
             return zip_failure(za_);
         }
     }
+    std::vector<PictureReadAhead::Item> items;
     for (const ImagePart& part : plan_.image_parts()) {
-        bool deflated = false;
-        zip_source_t* src = LazyPicture::source(za_, part.picture->data, &deflated);
+        PictureReadAhead::Item item;
+        zip_source_t* src =
+            LazyPicture::source(za_, part.picture->data, ahead_, items.size(), &item);
+        const bool deflated = item.deflated;
+        items.push_back(std::move(item));
         const zip_int64_t index = src ? zip_file_add(za_, part.name.c_str(), src, 0) : -1;
         if (index < 0) {
             zip_source_free(src);
             return zip_failure(za_);
         }
         // Deflated data keeps the compression it comes with.
-        const zip_int32_t method = deflated        ? ZIP_CM_DEFAULT
+        const zip_int32_t method = deflated       ? ZIP_CM_DEFAULT
                                    : part.deflate ? ZIP_CM_DEFLATE
                                                   : ZIP_CM_STORE;
         if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
     }
+    ahead_ = std::make_unique<PictureReadAhead>(std::move(items), cancel_);
     return {};
 }
 
@@ -427,7 +453,7 @@ FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing
         return out;
     }
     zip_error_fini(&e);
-    Finisher finisher(za, drawings, scratch_folder);
+    Finisher finisher(za, drawings, scratch_folder, cancel);
     const FinishOutcome out = finisher.run();
     if (!out.error.isEmpty()) {
         zip_discard(za);
