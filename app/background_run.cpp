@@ -38,6 +38,9 @@ struct BackgroundRun::Shared {
     int total = 0;
     QString doing;
     bool posted = false;
+    // Set by the worker as its work returns, with what escaped it.
+    bool ended = false;
+    std::optional<Error> failure;
 };
 
 BackgroundRun::BackgroundRun(RunPolicy policy, QObject* parent)
@@ -62,7 +65,10 @@ bool BackgroundRun::start(Work work, Finish finish) {
         shared_->total = 0;
         shared_->doing.clear();
         shared_->posted = false;
+        shared_->ended = false;
+        shared_->failure.reset();
     }
+    end_pending_ = false;
     const unsigned generation = ++generation_;
     if (policy_.synchronous) {
         complete(generation, run_work(work, *cancel_));
@@ -70,6 +76,11 @@ bool BackgroundRun::start(Work work, Finish finish) {
     }
     worker_ = std::thread([this, work = std::move(work), cancel = cancel_, generation] {
         std::optional<Error> failure = run_work(work, *cancel);
+        {
+            const std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->ended = true;
+            shared_->failure = failure;
+        }
         QMetaObject::invokeMethod(
             this,
             [this, generation, failure = std::move(failure)] { complete(generation, failure); },
@@ -107,6 +118,42 @@ void BackgroundRun::abandon() {
     ++generation_;
     running_ = false;
     finish_ = nullptr;
+    held_ = false;
+    end_pending_ = false;
+}
+
+void BackgroundRun::hold_finish() {
+    held_ = true;
+}
+
+void BackgroundRun::release_finish() {
+    held_ = false;
+    if (end_pending_) {
+        end_pending_ = false;
+        complete(generation_, std::move(pending_failure_));
+    }
+}
+
+bool BackgroundRun::work_ended() const {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    return running_ && shared_->ended;
+}
+
+bool BackgroundRun::finish_if_ended() {
+    if (!work_ended()) {
+        held_ = false;
+        return false;
+    }
+    std::optional<Error> failure;
+    {
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        failure = shared_->failure;
+    }
+    held_ = false;
+    end_pending_ = false;
+    // The queued completion comes later and finds the run over.
+    complete(generation_, std::move(failure));
+    return true;
 }
 
 void BackgroundRun::report(int done, int total, const QString& doing) {
@@ -149,6 +196,11 @@ void BackgroundRun::deliver_progress() {
 
 void BackgroundRun::complete(unsigned generation, std::optional<Error> failure) {
     if (!running_ || generation != generation_) {
+        return;
+    }
+    if (held_) {
+        end_pending_ = true;
+        pending_failure_ = std::move(failure);
         return;
     }
     if (worker_.joinable()) {

@@ -89,6 +89,16 @@ public:
     // cancel and wait, with the finish left out: the window is going away.
     void abandon();
 
+    // While a question stands about the run (closing the window), its finish waits: an end that
+    // comes meanwhile is kept, not said in a box beneath the question.
+    void hold_finish();
+    // The held finish, if the run has ended, runs now; later ends run theirs as they come.
+    void release_finish();
+    // Whether the work has returned (its finish may still be to come).
+    bool work_ended() const;
+    // If the work has returned: its finish runs now, held or not, and true comes back.
+    bool finish_if_ended();
+
 signals:
     void progress(int done, int total, const QString& doing);
     // After the finish of a run has been called.
@@ -109,6 +119,9 @@ private:
     std::thread worker_;
     Finish finish_;
     bool running_ = false;
+    bool held_ = false;
+    bool end_pending_ = false; // the run ended while held
+    std::optional<Error> pending_failure_;
     unsigned generation_ = 0;
 };
 

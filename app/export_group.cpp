@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "dropped_paths.h"
@@ -42,6 +43,13 @@ QString invalid_folder_text(const QString& folder) {
                           : QStringLiteral("输出目录不存在：\n%1\n\n"))
                .arg(QDir::toNativeSeparators(folder)) +
            valid;
+}
+
+// Only a whole path is worth creating: a relative one would land wherever the program was
+// started from.
+bool offers_to_create(const QString& folder) {
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isAbsolute() && !info.exists() && !info.isSymLink();
 }
 
 bool ends_in_separator(const QString& folder) {
@@ -90,10 +98,14 @@ ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, Q
     name_row->addWidget(new QLabel(QStringLiteral("图片尺寸:")));
     name_row->addWidget(picture_size_box_);
 
-    auto* export_button = new QPushButton(QStringLiteral("导出Excel"));
+    auto* export_button = new QPushButton(QStringLiteral("导出Excel(&X)"));
     // Its colours, hover and pressed looks are the window style sheet's (by this name).
     export_button->setObjectName(QStringLiteral("export_button"));
     connect(export_button, &QPushButton::clicked, this, &ExportGroup::export_excel);
+    // Enter in either field exports, as the button beneath them would.
+    for (QLineEdit* field : {folder_field_, name_field_}) {
+        connect(field, &QLineEdit::returnPressed, this, &ExportGroup::export_excel);
+    }
     layout->addWidget(export_button);
 
     setLayout(layout);
@@ -151,8 +163,14 @@ void ExportGroup::export_excel() {
     }
     const QString folder = text::trim(folder_field_->text());
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        prompts_.warning(QStringLiteral("提示"), invalid_folder_text(folder));
-        return;
+        if (offers_to_create(folder)) {
+            if (!create_folder(folder)) {
+                return;
+            }
+        } else {
+            prompts_.warning(QStringLiteral("提示"), invalid_folder_text(folder));
+            return;
+        }
     }
     if (session_.results_stale() &&
         !prompts_.question(QStringLiteral("结果已过期"),
@@ -176,10 +194,15 @@ void ExportGroup::export_excel() {
     auto outcome = std::make_shared<Result<ExportReport>>(ExportReport{});
     const QList<ExtractResult> exported = session_.results();
     const int picture_size = this->picture_size();
+    // The files still listed as unreadable: the workbook says which reports it lacks.
+    QList<UnreadFile> unread;
+    for (const LoadError& error : session_.document_set().errors()) {
+        unread << UnreadFile{error.path, error.reason};
+    }
     runs_.start(
         QStringLiteral("正在导出…"), RunControl::Bar::Busy,
-        [outcome, exported, output_file, picture_size](const RunContext& run) {
-            *outcome = write_workbook(output_file, exported, picture_size, run);
+        [outcome, exported, unread, output_file, picture_size](const RunContext& run) {
+            *outcome = write_workbook(output_file, exported, unread, picture_size, run);
         },
         [this, outcome, output_file](const RunEnd& end) {
             if (end.failure) {
@@ -187,6 +210,37 @@ void ExportGroup::export_excel() {
             }
             report_export(*outcome, output_file);
         });
+}
+
+bool ExportGroup::create_folder(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!prompts_.question(QStringLiteral("输出目录不存在"),
+                           QStringLiteral("输出目录不存在：\n%1\n\n要创建此文件夹吗？").arg(shown),
+                           QStringLiteral("创建此文件夹"), QStringLiteral("取消"))) {
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        prompts_.warning(
+            QStringLiteral("提示"),
+            QStringLiteral("无法创建输出目录：\n%1\n\n请检查路径和写入权限。").arg(shown));
+        return false;
+    }
+    return true;
+}
+
+void ExportGroup::offer_to_open(const QString& output_file) {
+    const int chosen = prompts_.information_with_choices(
+        QStringLiteral("导出成功"), QStringLiteral("文件已保存到:\n") + output_file,
+        {QStringLiteral("打开文件"), QStringLiteral("打开所在文件夹"), QStringLiteral("关闭")});
+    if (chosen != 0 && chosen != 1) {
+        return;
+    }
+    const QFileInfo file(output_file);
+    const QString target = chosen == 0 ? file.absoluteFilePath() : file.absolutePath();
+    if (!prompts_.open_url(QUrl::fromLocalFile(target))) {
+        prompts_.warning(QStringLiteral("无法打开"), QStringLiteral("没有可以打开它的程序：\n") +
+                                                         QDir::toNativeSeparators(target));
+    }
 }
 
 void ExportGroup::report_export(const Result<ExportReport>& outcome, const QString& output_file) {
@@ -201,9 +255,8 @@ void ExportGroup::report_export(const Result<ExportReport>& outcome, const QStri
                                                          full);
         emit says(full, Tone::Warning);
     } else if (outcome) {
-        prompts_.information(QStringLiteral("导出成功"),
-                             QStringLiteral("文件已保存到:\n") + output_file);
         emit says(QStringLiteral("导出成功"), Tone::Success);
+        offer_to_open(output_file);
     } else {
         prompts_.warning(QStringLiteral("导出失败"), outcome.error().text);
         emit says(QStringLiteral("导出失败"), Tone::Error);

@@ -50,6 +50,12 @@ signals:
 private:
     // The end of an export: what was written, or why nothing was.
     void report_export(const Result<ExportReport>& outcome, const QString& output_file);
+    // Asks before creating a missing output folder, and says so when it cannot be made; true
+    // once the folder is there.
+    bool create_folder(const QString& folder);
+    // "导出成功" with "打开文件" and "打开所在文件夹", which hand the workbook or its folder to
+    // the desktop.
+    void offer_to_open(const QString& output_file);
 
     Session& session_;
     Prompts& prompts_;

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <memory>
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "document_paths.h"
 #include "dropped_paths.h"
+#include "natural_order.h"
 #include "prompts.h"
 #include "run_control.h"
 #include "session.h"
@@ -42,9 +46,9 @@ FilePanel::FilePanel(Session& session, Prompts& prompts, RunControl& runs, QWidg
     layout->addWidget(count_label_);
 
     auto* buttons = new QGridLayout;
-    add_file_button_ = new QPushButton(QStringLiteral("添加文件"));
+    add_file_button_ = new QPushButton(QStringLiteral("添加文件(&F)"));
     connect(add_file_button_, &QPushButton::clicked, this, &FilePanel::add_files);
-    add_folder_button_ = new QPushButton(QStringLiteral("添加文件夹"));
+    add_folder_button_ = new QPushButton(QStringLiteral("添加文件夹(&D)"));
     connect(add_folder_button_, &QPushButton::clicked, this, &FilePanel::add_folder);
     remove_button_ = new QPushButton(QStringLiteral("删除选中"));
     connect(remove_button_, &QPushButton::clicked, this, &FilePanel::remove_selected);
@@ -103,9 +107,11 @@ void FilePanel::add_files() {
     if (runs_.refuse_while_running()) {
         return;
     }
-    const QStringList paths =
+    QStringList paths =
         prompts_.open_file_names(QStringLiteral("选择Word文档"), QString(),
                                  QStringLiteral("Word文档 (*.docx *.doc);;所有文件 (*)"));
+    // The dialog gives them in the order they were clicked; the list reads as a folder does.
+    std::sort(paths.begin(), paths.end(), natural_less);
     if (!paths.isEmpty()) {
         add_in_background(paths);
     }
@@ -146,10 +152,11 @@ void FilePanel::add_in_background(const QStringList& paths) {
     // session's own stay as they are, and the list with them, until the run ends.
     auto loading = std::make_shared<DocumentSet>(session_.document_set());
     auto outcome = std::make_shared<AddOutcome>();
+    const QString template_path = session_.template_path();
     runs_.start(
         QStringLiteral("正在添加文件…"), RunControl::Bar::Counting,
-        [loading, outcome, planned](const RunContext& run) {
-            *outcome = add_documents(*loading, planned, run);
+        [loading, outcome, planned, template_path](const RunContext& run) {
+            *outcome = add_documents(*loading, planned, template_path, run);
         },
         [this, loading, outcome](const RunEnd& end) {
             if (end.failure) {
@@ -158,7 +165,8 @@ void FilePanel::add_in_background(const QStringList& paths) {
                 prompts_.warning(QStringLiteral("添加文件失败"), end.failure->text);
                 return;
             }
-            if (outcome->added > 0) {
+            // Files that failed stay in the list as well, until the user removes them.
+            if (outcome->added > 0 || !outcome->errors.isEmpty()) {
                 session_.replace_documents(std::move(*loading));
             }
             finish_adding(*outcome);
@@ -174,7 +182,16 @@ void FilePanel::finish_adding(const AddOutcome& outcome) {
     if (outcome.skipped > 0) {
         notes << QStringLiteral("已跳过 %1 个已在列表中的文件").arg(outcome.skipped);
     }
-    emit adding_finished(notes.join(QStringLiteral("；")));
+    for (const QString& path : outcome.passed_over) {
+        notes << QStringLiteral("已跳过模板文件 %1").arg(QFileInfo(path).fileName());
+    }
+    const int failed = session_.document_set().errors().size();
+    if (failed > 0) {
+        // Never a plain "ready" while reports are missing.
+        notes.prepend(loaded_text());
+    }
+    emit adding_finished(notes.join(QStringLiteral("；")),
+                         failed > 0 ? Tone::Warning : Tone::Success);
     if (!outcome.errors.isEmpty()) {
         // The reasons name each file; one a line, so that the list can be copied whole.
         QStringList lines;
@@ -189,8 +206,22 @@ void FilePanel::finish_adding(const AddOutcome& outcome) {
     }
 }
 
+QString FilePanel::loaded_text() const {
+    const int failed = session_.document_set().errors().size();
+    const auto loaded = static_cast<int>(session_.documents().size());
+    return failed > 0 ? QStringLiteral("已加载 %1 个，%2 个失败").arg(loaded).arg(failed)
+                      : QStringLiteral("共 %1 个文件").arg(loaded);
+}
+
 void FilePanel::refresh() {
-    const QStringList paths = session_.document_paths();
+    // The documents, then the files that could not be read: these stay, marked, with their
+    // reason, until removed, so that a missing report is seen after its message box is gone.
+    QStringList paths = session_.document_paths();
+    const int loaded = paths.size();
+    const QList<LoadError>& errors = session_.document_set().errors();
+    for (const LoadError& error : errors) {
+        paths << error.path;
+    }
     const QStringList labels = file_list_labels(paths);
     while (file_list_->count() > labels.size()) {
         delete file_list_->takeItem(file_list_->count() - 1);
@@ -200,10 +231,21 @@ void FilePanel::refresh() {
         if (!item) {
             item = new QListWidgetItem(file_list_);
         }
-        item->setText(labels[i]);
-        item->setToolTip(QDir::toNativeSeparators(paths[i]));
+        const QString shown_path = QDir::toNativeSeparators(paths[i]);
+        if (i < loaded) {
+            item->setText(labels[i]);
+            item->setToolTip(shown_path);
+            item->setData(Qt::ForegroundRole, QVariant());
+            item->setIcon(QIcon());
+        } else {
+            const LoadError& error = errors.at(i - loaded);
+            item->setText(labels[i] + QStringLiteral("（未能读取）"));
+            item->setToolTip(shown_path + QLatin1Char('\n') + error.reason);
+            item->setForeground(QColor(QString(COLOR_ERROR)));
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        }
     }
-    count_label_->setText(QStringLiteral("共 %1 个文件").arg(file_list_->count()));
+    count_label_->setText(loaded_text());
 }
 
 void FilePanel::remove_selected() {
@@ -226,6 +268,14 @@ void FilePanel::remove_selected() {
 
 void FilePanel::clear_files() {
     if (runs_.refuse_while_running()) {
+        return;
+    }
+    const int listed = file_list_->count();
+    if (listed > 0 &&
+        !prompts_.question(
+            QStringLiteral("清空列表"),
+            QStringLiteral("从列表中移除全部 %1 个文件吗？\n（文件本身不会被删除）").arg(listed),
+            QStringLiteral("清空"), QStringLiteral("取消"))) {
         return;
     }
     file_list_->clear();

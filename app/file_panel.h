@@ -1,6 +1,7 @@
 #pragma once
-// "待处理文件": the list of the session's documents, one row each in their order, and the buttons
-// that add files and folders, remove the selected ones and clear the list.
+// "待处理文件": the list of the session's documents, one row each in their order, then the files
+// that could not be read (marked, the reason as tooltip), and the buttons that add files and
+// folders, remove the selected rows and clear the list.
 
 #include <QGroupBox>
 #include <QList>
@@ -53,8 +54,9 @@ public slots:
 signals:
     // A row was double-clicked.
     void document_activated(int row);
-    // Adding ended: `note` says what was skipped and whether it was cancelled (it may be empty).
-    void adding_finished(const QString& note);
+    // Adding ended: `note` says how many files failed, what was skipped and whether it was
+    // cancelled (it may be empty); `tone` is a warning while files are missing.
+    void adding_finished(const QString& note, velmora::Tone tone);
     void says(const QString& text, velmora::Tone tone);
 
 private:
@@ -67,6 +69,8 @@ private:
     // The rows from the session's documents, in place, so that the selection and the scroll
     // position stay.
     void refresh();
+    // "共 N 个文件", or "已加载 N 个，M 个失败" while some files could not be read.
+    QString loaded_text() const;
 
     Session& session_;
     Prompts& prompts_;

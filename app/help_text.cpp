@@ -84,7 +84,11 @@ QString tutorial_html() {
          QStringLiteral("4. 支持删除选中文件或清空列表重新选择")});
     html += note(QStringLiteral("- 已在列表中的文件不会重复添加；不同文件夹中的同名文件都会加入，"
                                 "列表在文件名后注明所在文件夹"));
-    html += note(QStringLiteral("- 无法打开的文件会在提示框中逐个列出，并说明原因"));
+    html += note(QStringLiteral("- 无法打开的文件会在提示框中逐个列出，并说明原因；它们留在列表中，"
+                                "标为「未能读取」（鼠标停在上面可看原因），导出时列在工作簿的"
+                                "「未能读取」表中，直到删除"));
+    html += note(
+        QStringLiteral("- 文件按文件夹逐个排列，文件名按自然顺序（report_2 在 report_10 之前）"));
     html += note(QStringLiteral("- 旧版 .doc 文件：电脑上装有 LibreOffice 时自动转换后读取；"
                                 "否则请先在Word中另存为 .docx"));
 
@@ -123,6 +127,17 @@ QString tutorial_html() {
                  QStringLiteral("：按控件的标签或标题，提取Word内容控件（或旧式窗体域）中的内容；"
                                 "复选框显示为 ☑ 或 ☐"));
 
+    html +=
+        sub_heading(QStringLiteral("查找范围（关键词后内容、两个关键词之间、整段、内容控件）："));
+    html += indented(b(QStringLiteral("正文")) +
+                     QStringLiteral("（默认）：只在正文的段落和表格中查找"));
+    html += indented(b(QStringLiteral("页眉页脚")) +
+                     QStringLiteral("：只在页眉和页脚中查找，如页眉里的报告编号"));
+    html += indented(b(QStringLiteral("文本框")) +
+                     QStringLiteral("：只在文本框中查找，如盖在扫描页上的标签和数值"));
+    html += indented(b(QStringLiteral("全部")) +
+                     QStringLiteral("：依次查找正文、文本框、页眉页脚，用第一个找到的"));
+    html += note(QStringLiteral("- 按位置提取的规则（表格、图片）和模板只读正文"));
     html += sub_heading(QStringLiteral("序号输入说明（行号/列号/表格序号从1开始）："));
     html += indented(QStringLiteral("- ") + b(QStringLiteral("行号")) +
                      QStringLiteral("：从1开始，如第1行行号为1"));
@@ -145,6 +160,20 @@ QString tutorial_html() {
                        "表格（带表格序号和行号、列号）、图片和内容控件"));
     html += indented(QStringLiteral(
         "- 点击其中一项，对应的规则就会填入规则编辑器；确认规则名称后点击「+ 新建规则」"));
+
+    html += sub_heading(QStringLiteral("让文档自己说出字段：「自动识别」"));
+    html += indented(QStringLiteral(
+        "- 添加两份或更多同一格式的文档（如同一种验收表），点击「查看文档结构」旁的「自动识别」"));
+    html += indented(QStringLiteral(
+        "- 各文档内容不同、旁边的标签相同的位置（表格单元格、「标签：内容」段落、图片、"
+        "内容控件、页眉页脚等）各生成一条规则，规则名称取自标签；所有文档都相同的内容不生成规则"));
+    html += indented(QStringLiteral(
+        "- 每条规则先在文档上试过，只有在每份文档上都恰好取出那个内容时才会列出。"
+        "文档很多时只读取均匀分布的至多 50 份；格式与多数文档不同的文档不参与识别，并会列出"));
+    html += indented(QStringLiteral(
+        "- 识别结果逐条列出规则名称、类型、位置和前三个文档中的内容：勾选需要的规则"
+        "（双击名称可以修改），点击「添加所选规则」放入规则列表；列表中已有规则时会先询问是否替换"));
+    html += indented(QStringLiteral("- 识别过程中可以点击进度条旁的「取消」停止"));
 
     html += sub_heading(QStringLiteral("保存与加载规则："));
     html += indented(QStringLiteral("- 「保存规则」把规则列表保存为规则文件（.json），"

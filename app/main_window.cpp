@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@
 #include "run_control.h"
 #include "session.h"
 #include "status_row.h"
+#include "tab_order.h"
 #include "template_row.h"
 #include "ui_style.h"
 #include "window_fit.h"
@@ -97,10 +99,13 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, RunPolicy runs)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
     layout->addWidget(create_mode_group());
-    layout->addLayout(create_panels(), 1);
+    layout->addWidget(create_panels(), 1);
     scroll_area_->setWidget(content);
     create_status_row(frame);
     connect_panels();
+    // Tab goes as the eye reads: the mode, then the file panel, the rules, the results and the
+    // export, each top to bottom; the status row last.
+    order_tab_chain(frame);
 
     setAcceptDrops(true);
     route_file_drops_of_line_edits();
@@ -165,15 +170,24 @@ QGroupBox* MainWindow::create_mode_group() {
     return group;
 }
 
-QHBoxLayout* MainWindow::create_panels() {
+QSplitter* MainWindow::create_panels() {
     files_ = new FilePanel(*session_, *prompts_, *runs_);
     rules_ = new RulePanel(*session_, *prompts_, *runs_);
     results_ = new ResultsPanel(*session_, *prompts_, *runs_);
-    auto* panels = new QHBoxLayout;
-    panels->setSpacing(10);
-    panels->addWidget(files_, 1);
-    panels->addWidget(rules_, 2);
-    panels->addWidget(results_, 2);
+    // The user drags the handles to give the results table the room its texts need; no panel
+    // can be squeezed out of sight.
+    auto* panels = new QSplitter(Qt::Horizontal);
+    panels->setObjectName(QStringLiteral("panels"));
+    panels->setHandleWidth(10);
+    panels->setChildrenCollapsible(false);
+    const int stretches[] = {1, 2, 2};
+    int i = 0;
+    for (QWidget* panel : {static_cast<QWidget*>(files_), static_cast<QWidget*>(rules_),
+                           static_cast<QWidget*>(results_)}) {
+        panels->addWidget(panel);
+        panels->setStretchFactor(i, stretches[i]);
+        ++i;
+    }
     return panels;
 }
 
@@ -204,16 +218,19 @@ void MainWindow::connect_panels() {
     connect(&results_->export_group(), &ExportGroup::says, status_, &StatusRow::show_status);
     connect(session_, &Session::inputs_changed, this,
             [this] { status_->show_inputs_status(QString(), session_->results_stale()); });
-    connect(files_, &FilePanel::adding_finished, this, [this](const QString& note) {
-        status_->show_inputs_status(note, session_->results_stale());
+    connect(files_, &FilePanel::adding_finished, this, [this](const QString& note, Tone tone) {
+        status_->show_inputs_status(note, session_->results_stale(), tone);
     });
 
     // The file list points at the document that "创建模板", "查看文档结构" and a double-click take.
-    connect(&rules_->template_row(), &TemplateRow::create_clicked, this,
-            [this] { rules_->template_row().create_template(files_->pointed_row()); });
+    connect(&rules_->template_row(), &TemplateRow::create_clicked, this, [this] {
+        rules_->template_row().create_template(files_->pointed_row(),
+                                               results_->export_group().folder_text());
+    });
     connect(results_, &ResultsPanel::outline_clicked, this,
             [this] { results_->show_outline(files_->first_selected_row()); });
     connect(files_, &FilePanel::document_activated, results_, &ResultsPanel::preview_document);
+    connect(results_, &ResultsPanel::suggest_clicked, rules_, &RulePanel::suggest_rules);
     connect(results_, &ResultsPanel::outline_rule_chosen, this, &MainWindow::use_outline_rule);
     connect(session_, &Session::mode_changed, this, [this](Session::Mode mode) {
         (mode == Session::Mode::Custom ? custom_radio_ : template_radio_)->setChecked(true);
@@ -256,17 +273,25 @@ void MainWindow::lock_for_run(bool locked) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (runs_->busy()) {
+        // A run that ends while the question stands says so only after it, never in a box
+        // beneath it.
+        runs_->hold_finish();
         if (!prompts_->question(QStringLiteral("正在处理"),
                                 QStringLiteral("还有工作正在进行。\n取消它并关闭窗口吗？"),
                                 QStringLiteral("取消并关闭"), QStringLiteral("继续处理"))) {
+            runs_->release_finish();
             event->ignore();
             return;
         }
-        // The run may have ended while the question stood; otherwise it stops at its next
-        // check, and its temporary files go with it. Nothing it did is kept.
-        status_->show_cancelling();
-        status_->repaint();
-        runs_->abandon();
+        // Work that finished meanwhile is not thrown away: its end is said as always (an
+        // export's box names the file saved), and the window closes after it. Otherwise the
+        // run stops at its next check, and its temporary files go with it; nothing it did is
+        // kept.
+        if (!runs_->finish_if_ended()) {
+            status_->show_cancelling();
+            status_->repaint();
+            runs_->abandon();
+        }
     }
     QMainWindow::closeEvent(event);
 }

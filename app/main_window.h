@@ -19,6 +19,7 @@ class QDropEvent;
 class QEvent;
 class QGroupBox;
 class QHBoxLayout;
+class QSplitter;
 class QMimeData;
 class QRadioButton;
 class QScrollArea;
@@ -72,7 +73,7 @@ private:
     void create_menu_bar();
     QScrollArea* create_scroll_area();
     QGroupBox* create_mode_group();
-    QHBoxLayout* create_panels();
+    QSplitter* create_panels();
     void create_status_row(QWidget* frame);
     void connect_panels();
 

@@ -232,6 +232,10 @@ QWidget* OutlineDialog::create_tables() {
     }
     layout->addWidget(create_pictures());
     layout->addWidget(create_controls());
+    layout->addWidget(create_story(QStringLiteral("页眉页脚"), outline_.headers_footers,
+                                   SearchIn::HEADERS_FOOTERS, "headers_footers"));
+    layout->addWidget(create_story(QStringLiteral("文本框"), outline_.text_boxes,
+                                   SearchIn::TEXT_BOXES, "text_boxes"));
     layout->addStretch();
 
     auto* scroll = new QScrollArea;
@@ -365,6 +369,38 @@ QWidget* OutlineDialog::create_controls() {
     return group;
 }
 
+QWidget* OutlineDialog::create_story(const QString& title,
+                                     const QList<OutlineParagraph>& paragraphs, SearchIn where,
+                                     const char* name) {
+    QStringList lines;
+    QStringList tips;
+    for (const OutlineParagraph& p : paragraphs) {
+        lines << QStringLiteral("%1  %2").arg(p.index).arg(
+            p.text.isEmpty() ? QStringLiteral("（空）") : shown(p.text, kParagraphChars));
+        tips << p.text;
+    }
+    auto* list = new QListWidget;
+    list->setObjectName(QLatin1String(name));
+    connect(list, &QListWidget::itemClicked, this,
+            [this, list, &paragraphs, where](QListWidgetItem* item) {
+                const int row = list->row(item);
+                if (row < 0 || row >= paragraphs.size()) {
+                    return;
+                }
+                if (const std::optional<ExtractRule> rule =
+                        outline_story_rule(paragraphs.at(row), where)) {
+                    choose(*rule);
+                    return;
+                }
+                hint_label_->setText(
+                    QStringLiteral("这一段既没有“标签：”也不是短标题，无法生成规则"));
+            });
+    // Listed only where the document has such text: most have none.
+    QWidget* group = list_group(title, list, lines, tips);
+    group->setVisible(!paragraphs.isEmpty());
+    return group;
+}
+
 void OutlineDialog::on_paragraph_clicked(int index) {
     if (index < 0 || index >= outline_.paragraphs.size()) {
         return;
@@ -396,9 +432,16 @@ void OutlineDialog::on_cell_clicked(int table, int grid_row, int grid_column) {
 }
 
 void OutlineDialog::choose(const ExtractRule& rule) {
+    const QString where =
+        rule.search_in == SearchIn::BODY
+            ? QString()
+            : QStringLiteral("，查找范围：") +
+                  search_in_choices()
+                      .at(static_cast<std::size_t>(search_in_position(rule.search_in)))
+                      .combo_text;
     hint_label_->setText(
-        QStringLiteral("已填入规则编辑器：%1（名称：%2）。确认名称后点击“+ 新建规则”。")
-            .arg(rule_summary(rule), rule.name));
+        QStringLiteral("已填入规则编辑器：%1（名称：%2%3）。确认名称后点击“+ 新建规则”。")
+            .arg(rule_summary(rule), rule.name, where));
     emit rule_chosen(rule);
 }
 

@@ -40,6 +40,10 @@ private:
     QWidget* create_table(int index);
     QWidget* create_pictures();
     QWidget* create_controls();
+    // The paragraphs of the headers and footers or of the text boxes: a click makes the rule
+    // that looks `where`.
+    QWidget* create_story(const QString& title, const QList<OutlineParagraph>& paragraphs,
+                          SearchIn where, const char* name);
     void on_paragraph_clicked(int index);
     void on_cell_clicked(int table, int grid_row, int grid_column);
     void choose(const ExtractRule& rule);

@@ -178,4 +178,12 @@ std::optional<ExtractRule> outline_paragraph_rule(const OutlineParagraph& paragr
     return std::nullopt;
 }
 
+std::optional<ExtractRule> outline_story_rule(const OutlineParagraph& paragraph, SearchIn where) {
+    std::optional<ExtractRule> rule = outline_paragraph_rule(paragraph);
+    if (rule) {
+        rule->search_in = where;
+    }
+    return rule;
+}
+
 } // namespace velmora

@@ -27,5 +27,8 @@ ExtractRule outline_control_rule(const OutlineControl& control);
 // label and its separator as the keyword; a heading, or a short line without a label, a
 // PARAGRAPH rule for the paragraphs under it. A long line without a label gives nothing.
 std::optional<ExtractRule> outline_paragraph_rule(const OutlineParagraph& paragraph);
+// The same for a paragraph of the headers and footers or of the text boxes: the rule looks
+// there (its 查找范围 is `where`).
+std::optional<ExtractRule> outline_story_rule(const OutlineParagraph& paragraph, SearchIn where);
 
 } // namespace velmora

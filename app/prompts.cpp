@@ -82,6 +82,23 @@ public:
         }
         box.exec();
     }
+    int information_with_choices(const QString& title, const QString& text,
+                                 const QStringList& buttons) override {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent_);
+        QList<QPushButton*> added;
+        for (int i = 0; i < buttons.size(); ++i) {
+            added << box.addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole
+                                                                       : QMessageBox::ActionRole);
+        }
+        if (!added.isEmpty()) {
+            box.setDefaultButton(added.last());
+            box.setEscapeButton(added.last());
+        }
+        widen_for(box);
+        box.exec();
+        const int chosen = added.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+        return chosen >= 0 ? chosen : buttons.size() - 1;
+    }
     bool question(const QString& title, const QString& text, const QString& accept_text,
                   const QString& reject_text) override {
         // Every question of the window is about losing something: the warning sign, and the

@@ -34,6 +34,10 @@ public:
     // and can be selected and copied.
     virtual void warning_with_details(const QString& title, const QString& text,
                                       const QString& details) = 0;
+    // An information box with a button for each of `buttons`, the last of them the default and
+    // the one that Escape or closing the box chooses; gives the index chosen.
+    virtual int information_with_choices(const QString& title, const QString& text,
+                                         const QStringList& buttons) = 0;
     // A question with two buttons; true when the user chose `accept_text`. The other button is
     // the default and the one that Escape or closing the box chooses.
     virtual bool question(const QString& title, const QString& text, const QString& accept_text,

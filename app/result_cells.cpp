@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QBuffer>
+#include <QImage>
 #include <QStringList>
 #include <QTableWidgetItem>
 
@@ -18,6 +20,8 @@ constexpr int kTooltipRows = 60;
 // A text longer than this may not fit its column; the tooltip then holds the whole of it.
 constexpr int kShortText = 40;
 constexpr int kTooltipChars = 4000;
+// The longer side of a picture's thumbnail in its tooltip, in pixels.
+constexpr int kThumbnailSide = 160;
 
 // The first lines of a text, and "…" on a line of its own where lines were left out.
 QString first_lines(const QString& text) {
@@ -83,6 +87,62 @@ private:
     TableRecord table_;
 };
 
+QString readable_size(qint64 bytes) {
+    if (bytes < 1024) {
+        return QStringLiteral("%1 字节").arg(bytes);
+    }
+    if (bytes < 1024 * 1024) {
+        return QStringLiteral("%1 KB").arg(bytes / 1024.0, 0, 'f', 1);
+    }
+    return QStringLiteral("%1 MB").arg(bytes / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+// Its size, and the picture itself made small, as a PNG in the tooltip's HTML; a picture Qt
+// cannot read (a metafile, damaged bytes) shows its size alone.
+QString picture_tooltip(const ImageRecord& image) {
+    QString html = QStringLiteral("<p>图片 %1</p>").arg(readable_size(image.data.size()));
+    // Read again from its document (the results keep where it is, not its bytes).
+    const QByteArray bytes = image.data.read();
+    QImage picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+        return html;
+    }
+    if (picture.width() > kThumbnailSide || picture.height() > kThumbnailSide) {
+        picture = picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        return html;
+    }
+    return html +
+           QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\">")
+               .arg(QString::fromLatin1(png.toBase64()))
+               .arg(picture.width())
+               .arg(picture.height());
+}
+
+// Decodes and shrinks its picture only when its tooltip is asked for, as a table does.
+class PictureContentItem final : public QTableWidgetItem {
+public:
+    explicit PictureContentItem(ImageRecord image)
+        : QTableWidgetItem(QStringLiteral("[图片]"))
+        , image_(std::move(image)) {}
+
+    QVariant data(int role) const override {
+        if (role == Qt::ToolTipRole) {
+            const QVariant own = QTableWidgetItem::data(role);
+            return own.isValid() ? own : QVariant(picture_tooltip(image_));
+        }
+        return QTableWidgetItem::data(role);
+    }
+    QTableWidgetItem* clone() const override { return new PictureContentItem(*this); }
+
+private:
+    ImageRecord image_; // shares the bytes of the results, and keeps them alive
+};
+
 // A text, a row or nothing: its first lines, with the whole text as the tooltip when it may not
 // show whole.
 QTableWidgetItem* text_item(const QString& text) {
@@ -105,11 +165,8 @@ QTableWidgetItem* make_content_item(const ExtractContent& content) {
                               [](const TableRecord& table) -> QTableWidgetItem* {
                                   return new TableContentItem(table);
                               },
-                              [](const ImageRecord& image) {
-                                  auto* picture = new QTableWidgetItem(QStringLiteral("[图片]"));
-                                  picture->setToolTip(
-                                      QStringLiteral("图片数据: %1 bytes").arg(image.data.size()));
-                                  return picture;
+                              [](const ImageRecord& image) -> QTableWidgetItem* {
+                                  return new PictureContentItem(image);
                               }},
                    content);
     // A row is only as high as one line: several lines show from their first, not their middle.

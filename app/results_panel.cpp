@@ -50,19 +50,30 @@ ResultsPanel::ResultsPanel(Session& session, Prompts& prompts, RunControl& runs,
     layout->addWidget(table_);
 
     auto* buttons = new QHBoxLayout;
-    preview_button_ = new QPushButton(QStringLiteral("预览结果"));
+    preview_button_ = new QPushButton(QStringLiteral("预览结果(&P)"));
     preview_button_->setObjectName(QStringLiteral("preview"));
     connect(preview_button_, &QPushButton::clicked, this, &ResultsPanel::preview_results);
     outline_button_ = new QPushButton(QStringLiteral("查看文档结构"));
     outline_button_->setObjectName(QStringLiteral("outline"));
     outline_button_->setEnabled(false);
     connect(outline_button_, &QPushButton::clicked, this, &ResultsPanel::outline_clicked);
-    extract_button_ = new QPushButton(QStringLiteral("开始提取"));
+    // Rules found from the documents go into the rule list, which only custom mode edits.
+    suggest_button_ = new QPushButton(QStringLiteral("自动识别"));
+    suggest_button_->setObjectName(QStringLiteral("suggest"));
+    suggest_button_->setToolTip(
+        QStringLiteral("从两份或更多同一格式的文档中找出各文档不同的内容，生成提取规则"));
+    suggest_button_->setVisible(session_.mode() == Session::Mode::Custom);
+    connect(suggest_button_, &QPushButton::clicked, this, &ResultsPanel::suggest_clicked);
+    connect(&session_, &Session::mode_changed, this, [this](Session::Mode mode) {
+        suggest_button_->setVisible(mode == Session::Mode::Custom);
+    });
+    extract_button_ = new QPushButton(QStringLiteral("开始提取(&E)"));
     // Its colours, hover and pressed looks are the window style sheet's (by this name).
     extract_button_->setObjectName(QStringLiteral("extract_button"));
     connect(extract_button_, &QPushButton::clicked, this, &ResultsPanel::start_extract);
     buttons->addWidget(preview_button_);
     buttons->addWidget(outline_button_);
+    buttons->addWidget(suggest_button_);
     buttons->addWidget(extract_button_);
     layout->addLayout(buttons);
 
@@ -76,7 +87,8 @@ ResultsPanel::ResultsPanel(Session& session, Prompts& prompts, RunControl& runs,
 
 void ResultsPanel::lock_for_run(bool locked) {
     if (locked) {
-        lock_.lock({preview_button_, outline_button_, extract_button_, export_group_});
+        lock_.lock(
+            {preview_button_, outline_button_, suggest_button_, extract_button_, export_group_});
         return;
     }
     lock_.unlock();

@@ -1,6 +1,7 @@
 #pragma once
 // "提取结果": the results table, "预览结果" (the first document, or the one double-clicked in the
-// file list), "查看文档结构", "开始提取" (every document), and the export group beneath.
+// file list), "查看文档结构", "自动识别" (custom mode), "开始提取" (every document), and the export
+// group beneath.
 
 #include <vector>
 
@@ -48,6 +49,8 @@ signals:
     // "查看文档结构" was clicked; the window answers with show_outline for the document the file
     // list points at.
     void outline_clicked();
+    // "自动识别" was clicked; the rule panel finds the rules and offers them.
+    void suggest_clicked();
     void outline_rule_chosen(const velmora::ExtractRule& rule);
     void says(const QString& text, velmora::Tone tone);
 
@@ -66,6 +69,7 @@ private:
     QTableWidget* table_ = nullptr;
     QPushButton* preview_button_ = nullptr;
     QPushButton* outline_button_ = nullptr;
+    QPushButton* suggest_button_ = nullptr; // in custom mode only
     QPushButton* extract_button_ = nullptr;
     ExportGroup* export_group_ = nullptr;
     QPointer<OutlineDialog> outline_dialog_; // the one open, if any

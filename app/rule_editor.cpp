@@ -49,9 +49,13 @@ RuleEditor::RuleEditor(Session& session, Prompts& prompts, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(create_fields());
-    auto* add = new QPushButton(QStringLiteral("+ 新建规则"));
+    auto* add = new QPushButton(QStringLiteral("+ 新建规则(&N)"));
     add->setObjectName(QStringLiteral("add_rule"));
     connect(add, &QPushButton::clicked, this, &RuleEditor::add_rule);
+    // Enter in a text field adds the rule, as the button beneath the fields would.
+    for (QLineEdit* field : {name_, keyword1_, keyword2_, tables_}) {
+        connect(field, &QLineEdit::returnPressed, this, &RuleEditor::add_rule);
+    }
     outer->addWidget(add);
     // Every field has its parent by now, so showing one cannot turn it into a window.
     show_fields();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "prompts.h"
 #include "rule_editor.h"
 #include "rule_types_ui.h"
 #include "template_row.h"
@@ -46,7 +47,8 @@ QPushButton* button(const QString& text, const char* name) {
 RulePanel::RulePanel(Session& session, Prompts& prompts, RunControl& runs, QWidget* parent)
     : QGroupBox(QStringLiteral("规则管理器"), parent)
     , session_(session)
-    , prompts_(prompts) {
+    , prompts_(prompts)
+    , runs_(runs) {
     auto* layout = new QVBoxLayout(this);
     template_row_ = new TemplateRow(session, prompts, runs);
     layout->addWidget(template_row_);
@@ -133,6 +135,13 @@ void RulePanel::delete_rule() {
 }
 
 void RulePanel::clear_rules() {
+    const int listed = session_.rules().size();
+    if (listed > 0 &&
+        !prompts_.question(QStringLiteral("清空规则"),
+                           QStringLiteral("从列表中移除全部 %1 个规则吗？").arg(listed),
+                           QStringLiteral("清空"), QStringLiteral("取消"))) {
+        return;
+    }
     session_.clear_rules();
 }
 

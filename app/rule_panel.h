@@ -17,6 +17,7 @@ namespace velmora {
 class Prompts;
 class RuleEditor;
 class RunControl;
+struct SuggestOutcome;
 class TemplateRow;
 
 class RulePanel : public QGroupBox {
@@ -45,6 +46,9 @@ public slots:
     // place of the whole list.
     void save_rules();
     void load_rules();
+    // "自动识别": rules found from the loaded documents in the background, then offered in a
+    // dialog; the ticked ones take the list's place (asked first when it holds rules).
+    void suggest_rules();
 
 signals:
     void says(const QString& text, velmora::Tone tone);
@@ -53,9 +57,11 @@ private:
     void show_mode(Session::Mode mode);
     void refresh();
     void move_rule(int by);
+    void offer_suggestions(const SuggestOutcome& outcome);
 
     Session& session_;
     Prompts& prompts_;
+    RunControl& runs_;
     TemplateRow* template_row_ = nullptr;
     RuleEditor* editor_ = nullptr;
     QListWidget* rule_list_ = nullptr;

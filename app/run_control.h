@@ -36,6 +36,11 @@ public:
     // The window is going away: the run is cancelled and its thread waited for; nothing of the
     // run comes afterwards.
     void abandon();
+    // A question about the run stands: see BackgroundRun::hold_finish and the two after it.
+    void hold_finish() { run_.hold_finish(); }
+    void release_finish() { run_.release_finish(); }
+    bool work_ended() const { return run_.work_ended(); }
+    bool finish_if_ended() { return run_.finish_if_ended(); }
     // Until the run going on, if any, has ended and its finish has run (events are handled
     // meanwhile): for tests and measurements.
     void wait();

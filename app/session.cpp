@@ -27,20 +27,27 @@ void Session::remove_documents(QList<int> rows) {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     bool removed = false;
+    bool removed_document = false; // a failed file taken off leaves the results as they are
+    const int count = static_cast<int>(documents_.size());
     for (const int row : rows) {
-        if (row >= 0 && static_cast<std::size_t>(row) < documents_.size()) {
-            documents_.remove(static_cast<std::size_t>(row));
+        if (row >= count && row - count < documents_.errors().size()) {
+            documents_.remove_error(row - count);
             removed = true;
+        } else if (row >= 0 && row < count) {
+            documents_.remove(static_cast<std::size_t>(row));
+            removed = removed_document = true;
         }
     }
     if (removed) {
         emit documents_changed();
+    }
+    if (removed_document) {
         note_inputs_changed();
     }
 }
 
 void Session::clear_documents() {
-    if (documents_.empty()) {
+    if (documents_.empty() && documents_.errors().isEmpty()) {
         return;
     }
     documents_.clear();

@@ -32,7 +32,8 @@ public:
     QStringList document_paths() const;
     // A set loaded from this one with more documents (see session_work.h) takes its place.
     void replace_documents(DocumentSet documents);
-    // Rows out of range are passed over.
+    // Rows as the file list shows them: the documents, then the files that could not be read
+    // (document_set().errors()). Rows out of range are passed over.
     void remove_documents(QList<int> rows);
     void clear_documents();
 

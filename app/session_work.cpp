@@ -10,8 +10,11 @@
 namespace velmora {
 
 AddOutcome add_documents(DocumentSet& documents, const QList<FilePath>& paths,
-                         const RunContext& run) {
+                         const QString& template_path, const RunContext& run) {
     LoadOptions options;
+    if (!template_path.isEmpty()) {
+        options.passed_over << FilePath::from_text(template_path);
+    }
     options.cancel = &run.cancel();
     options.on_progress = [&run](int done, int total) { run.report(done, total); };
     // Converting an old .doc takes seconds; the user sees which file it is working on.
@@ -36,6 +39,15 @@ void evaluate_documents(const std::vector<WordDocument>& documents, const QList<
         tasks::RunOptions{0, &run.cancel()});
 }
 
+SuggestOutcome suggest_from(const std::vector<WordDocument>& documents, const RunContext& run) {
+    SuggestOptions options;
+    options.cancel = &run.cancel();
+    options.on_progress = [&run](int done, int total) {
+        run.report(done, total, QStringLiteral("正在识别规则"));
+    };
+    return suggest_rules(documents, options);
+}
+
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run) {
     LegacyOptions legacy;
     legacy.cancel = &run.cancel();
@@ -43,9 +55,11 @@ Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& 
 }
 
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    int picture_size, const RunContext& run) {
+                                    const QList<UnreadFile>& unread, int picture_size,
+                                    const RunContext& run) {
     ExportOptions options;
     options.cancel = &run.cancel();
+    options.unread = unread;
     options.picture_size = picture_size;
     return export_results(path, results, options);
 }

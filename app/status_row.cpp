@@ -44,7 +44,7 @@ void StatusRow::show_status(const QString& text, Tone tone) {
     status_label_->setStyleSheet(QStringLiteral("color: %1;").arg(colour_of(tone)));
 }
 
-void StatusRow::show_inputs_status(const QString& note, bool results_stale) {
+void StatusRow::show_inputs_status(const QString& note, bool results_stale, Tone tone) {
     QStringList parts;
     if (!note.isEmpty()) {
         parts << note;
@@ -53,8 +53,7 @@ void StatusRow::show_inputs_status(const QString& note, bool results_stale) {
         parts << QStringLiteral("结果已过期，请重新提取");
     }
     if (!parts.isEmpty()) {
-        show_status(parts.join(QStringLiteral("；")),
-                    results_stale ? Tone::Warning : Tone::Success);
+        show_status(parts.join(QStringLiteral("；")), results_stale ? Tone::Warning : tone);
     }
 }
 

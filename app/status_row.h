@@ -33,9 +33,9 @@ public:
 
 public slots:
     void show_status(const QString& text, velmora::Tone tone);
-    // After a change of documents or rules: `note` and, when the results are out of date, that
-    // they are. Without either the line keeps what it said.
-    void show_inputs_status(const QString& note, bool results_stale);
+    // After a change of documents or rules: `note` (in `tone`) and, when the results are out of
+    // date, that they are. Without either the line keeps what it said.
+    void show_inputs_status(const QString& note, bool results_stale, Tone tone = Tone::Success);
 
 signals:
     void cancel_clicked();

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "dropped_paths.h"
@@ -74,7 +76,7 @@ void TemplateRow::choose_template(const QString& path) {
     load_template_rules(before);
 }
 
-void TemplateRow::create_template(int row) {
+void TemplateRow::create_template(int row, const QString& output_folder) {
     if (runs_.refuse_while_running()) {
         return;
     }
@@ -84,7 +86,21 @@ void TemplateRow::create_template(int row) {
     }
     const std::vector<WordDocument>& documents = session_.documents();
     const WordDocument& source = documents[static_cast<std::size_t>(row) < documents.size() ? row : 0];
-    const Result<QString> copied = copy_as_template(source.path());
+    // A copy beside the reports would come back as a report of placeholders the next time
+    // their folder is added: it is proposed elsewhere, and the user chooses.
+    const QString proposed = proposed_template_path(
+        source.path(),
+        {output_folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+         QDir::homePath()},
+        session_.document_paths());
+    const QString suffix = QFileInfo(source.path()).suffix();
+    const QString target = prompts_.save_file_name(
+        QStringLiteral("保存模板副本"), proposed, QStringLiteral("Word文档 (*.docx *.doc)"),
+        suffix.isEmpty() ? QStringLiteral("docx") : suffix);
+    if (target.isEmpty() || !may_write(prompts_, target)) {
+        return;
+    }
+    const Result<QString> copied = copy_as_template(source.path(), target);
     if (!copied) {
         prompts_.warning(QStringLiteral("创建模板失败"), copied.error().text);
         return;
@@ -118,8 +134,9 @@ void TemplateRow::load_template_rules(const QString& before) {
             if (end.failure) {
                 *reading = *end.failure;
             }
-            if (end.cancelled || !use_template_rules(*reading)) {
-                // The field goes on naming the template the rules came from.
+            if (end.cancelled || !use_template_rules(*reading) || !*reading) {
+                // The field goes on naming the template the rules came from; one that could
+                // not be read leaves it too, its message having said why.
                 session_.set_template_path(before);
             }
             if (end.cancelled) {

@@ -34,8 +34,9 @@ public slots:
     // does.
     void choose_template(const QString& path);
     // A copy of the document at `row` of the session (the one the user points at) becomes the
-    // template, to be edited by the user.
-    void create_template(int row);
+    // template, to be edited by the user. The save dialog proposes it in `output_folder`
+    // unless documents are read from there (then the documents folder, else the home folder).
+    void create_template(int row, const QString& output_folder = QString());
 
 signals:
     // "创建模板" was clicked; the window answers with create_template for the document the file

@@ -72,6 +72,15 @@ QString window_style_sheet() {
         QStringLiteral("QLineEdit, QSpinBox, QComboBox { border: %1; padding: 4px; "
                        "border-radius: 3px; }")
             .arg(border),
+        // Where the keyboard is, in every kind of field, list and button: a frame in the
+        // window's colour, as wide as the border plus padding it replaces, so nothing moves.
+        QStringLiteral("QLineEdit:focus, QSpinBox:focus, QComboBox:focus { border: 2px solid %1; "
+                       "padding: 3px; }")
+            .arg(COLOR_PRIMARY),
+        QStringLiteral("QListWidget:focus, QTableWidget:focus, QTreeWidget:focus { "
+                       "border: 2px solid %1; }")
+            .arg(COLOR_PRIMARY),
+        QStringLiteral("QPushButton:focus { border: 2px solid #F5B041; padding: 6px 14px; }"),
         // A styled box no longer draws the platform's arrows: each button and arrow is drawn
         // here, the arrows from the images of style.qrc.
         QStringLiteral("QSpinBox { padding-right: 20px; }"),

@@ -72,7 +72,7 @@ Data make_results(int n) {
         const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
         auto add = [&](const char16_t* rule, RuleType type, ExtractContent content) {
             d.results << ExtractResult{file, QString::fromUtf16(rule), type, std::move(content),
-                                       path};
+                                       path, {}};
         };
         add(u"工程名称", RuleType::KEYWORD_AFTER, QStringLiteral("第%1号教学楼").arg(num));
         add(u"验收日期", RuleType::KEYWORD_AFTER, QStringLiteral("2024年5月%1日").arg(1 + i % 28));

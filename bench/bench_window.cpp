@@ -61,6 +61,10 @@ public:
         std::fprintf(stderr, "warning: %s: %s\n", qPrintable(title), qPrintable(text));
     }
     void information(const QString&, const QString&) override {}
+    int information_with_choices(const QString&, const QString&,
+                                 const QStringList& buttons) override {
+        return static_cast<int>(buttons.size()) - 1;
+    }
     void warning_with_details(const QString& title, const QString& text,
                               const QString& details) override {
         warning(title, text + QLatin1Char('\n') + details);

@@ -10,14 +10,24 @@ QString usage_text() {
         "Takes the same content out of many Word documents, as the Velmora window does.\n"
         "\n"
         "INPUT                    a Word file, or a folder (walked with all its subfolders)\n"
+        "                         INPUTs in the order given; a folder folder by folder, names\n"
+        "                         in natural order (report_2 before report_10); a --template\n"
+        "                         met by the walk is passed over\n"
         "-r, --rules FILE         the rules, as a rules file\n"
         "-t, --template FILE      a template .docx: its placeholders become the rules\n"
         "    --dump-rules FILE    write the rules in force as a rules file; '-' = stdout\n"
         "                         (no INPUT needed: -t T --dump-rules F converts a template)\n"
+        "    --suggest-rules FILE propose rules from the INPUT documents (two or more of one\n"
+        "                         layout: the places that differ between them, beside labels\n"
+        "                         that do not) and write them as a rules file; '-' = stdout.\n"
+        "                         Unless -q, one line per rule with its values on the first\n"
+        "                         three documents goes to stderr. With --json or --xlsx, those\n"
+        "                         are written with the proposed rules\n"
         "    --preview            evaluate on the first document only\n"
         "-j, --jobs N             read documents on N threads (default: one per processor;\n"
         "                         1 = one thread); the outputs are the same for every N\n"
-        "-o, --xlsx FILE          write the result workbook (summary and detail sheets)\n"
+        "-o, --xlsx FILE          write the result workbook (summary and detail sheets, and\n"
+        "                         \"未能读取\" for inputs that could not be read)\n"
         "    --picture-size original|N\n"
         "                         the workbook stores a picture whose long side is over N\n"
         "                         pixels at N (default 1280; JPEG for photographs, PNG for\n"
@@ -38,9 +48,10 @@ QString usage_text() {
         "\n"
         "Exit status: 0 all went well; 1 some input could not be loaded; 2 bad usage (an\n"
         "output naming an input, the rules file, the template or another output among it), a\n"
-        "bad rules file, a template that failed to load, or --xlsx with no results; 3 the\n"
-        "workbook, JSON or rules file could not be written (an earlier file is kept); 4 the\n"
-        "workbook was written but a sheet could not hold every result.\n");
+        "bad rules file, a template that failed to load, --xlsx with no results, or\n"
+        "--suggest-rules with fewer than two documents loaded; 3 the workbook, JSON or rules\n"
+        "file could not be written (an earlier file is kept); 4 the workbook was written but a\n"
+        "sheet could not hold every result.\n");
 }
 
 namespace {
@@ -70,6 +81,7 @@ Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray
         {"-r", "--rules", &o->rules},
         {"-t", "--template", &o->template_path},
         {nullptr, "--dump-rules", &o->dump_rules},
+        {nullptr, "--suggest-rules", &o->suggest_rules},
         {"-o", "--xlsx", &o->xlsx},
         {nullptr, "--json", &o->json},
         {"-j", "--jobs", &jobs},
@@ -179,7 +191,8 @@ Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray
         // One document's structure: nothing to evaluate, nothing else to write.
         const bool alone = o->inputs.isEmpty() && o->rules.isEmpty() &&
                            o->template_path.isEmpty() && o->dump_rules.isEmpty() &&
-                           o->xlsx.isEmpty() && o->json.isEmpty() && !o->preview;
+                           o->suggest_rules.isEmpty() && o->xlsx.isEmpty() && o->json.isEmpty() &&
+                           !o->preview;
         if (!alone) {
             return usage_error(
                 QStringLiteral("--outline FILE takes no INPUT and no other rules or output"));
@@ -190,6 +203,16 @@ Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray
         return usage_error(QStringLiteral("give at most one of --rules and --template"));
     }
     const bool has_rules = !o->rules.isEmpty() || !o->template_path.isEmpty();
+    if (!o->suggest_rules.isEmpty()) {
+        // The rules come from the documents: none may be given, and there must be documents.
+        if (has_rules) {
+            return usage_error(QStringLiteral("--suggest-rules takes no --rules or --template"));
+        }
+        if (o->suggest_rules == QLatin1String("-") && o->json == QLatin1String("-")) {
+            return usage_error(
+                QStringLiteral("--suggest-rules and --json cannot both write to standard output"));
+        }
+    }
     if (!o->dump_rules.isEmpty() && !has_rules) {
         return usage_error(QStringLiteral("--dump-rules needs --rules or --template"));
     }

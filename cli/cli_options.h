@@ -17,6 +17,7 @@ struct CliOptions {
     QString rules;
     QString template_path;
     QString dump_rules;
+    QString suggest_rules; // propose rules from the inputs and write them here
     QString xlsx;
     QString json;
     int jobs = 0;      // 0 = one per processor

@@ -1,6 +1,7 @@
 // velmora-cli: the engine without a window, for scripts, scheduled jobs and large batches.
 
 #include <cstdio>
+#include <new>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,11 +14,16 @@
 #include "outline_report.h"
 #include "run.h"
 #include "signal_stop.h"
+#include "temporaries.h"
 
 namespace {
 
 void print_err(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+void say_stale_removed(const QString& path) {
+    print_err(QStringLiteral("velmora-cli: 已删除之前中断的运行留下的临时文件 %1").arg(path));
 }
 
 // The arguments as the system gave them, where it gives bytes: a file name that is not UTF-8
@@ -104,7 +110,16 @@ int main(int argc, char** argv) {
     // A signal stops the run, which removes its temporaries as it unwinds; then the process
     // ends as the signal would have ended it.
     velmora::cli::stop_on_signals();
-    const int status = run_command(argc, argv);
+    velmora::io::set_stale_notice(&say_stale_removed);
+    int status = velmora::cli::kExitWriteFailed;
+    // Memory that runs out anywhere (a hostile document, a limit on the address space) ends
+    // the run with a message: its temporaries are gone by the time the failure arrives here,
+    // and no output has replaced an earlier file.
+    try {
+        status = run_command(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora-cli: 内存不足，运行已停止（未完成的输出已删除）\n", stderr);
+    }
     velmora::cli::end_as_signalled();
     return status;
 }

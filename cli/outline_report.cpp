@@ -73,12 +73,28 @@ void picture_json(JsonWriter& w, const OutlinePicture& p) {
     w.raw("}");
 }
 
+// A text as the terminal may show it: a document's control characters (ESC, BEL) would
+// command the terminal, so they are written as the JSON writes them, \u001b.
+QString shown(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // One line however many the text holds.
 QString one_line(const QString& text, int max) {
     QString line = text::shortened(text, max);
     line.replace(QLatin1Char('\n'), QStringLiteral("⏎"));
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return line;
+    return shown(line);
 }
 
 QString cell_line(const OutlineCell& c) {
@@ -131,13 +147,19 @@ bool write_outline_json(QIODevice& out, const DocumentOutline& o) {
             .string(c.text)
             .raw("}");
     });
+    const auto story = [&w](const OutlineParagraph& p) {
+        w.raw("{\"index\": ").number(p.index).raw(", \"text\": ").string(p.text).raw("}");
+    };
+    list("headers_footers", o.headers_footers, story);
+    list("text_boxes", o.text_boxes, story);
     w.raw("\n}\n");
     return w.finish();
 }
 
 QString outline_text(const DocumentOutline& o) {
     QStringList lines;
-    lines << QStringLiteral("文件: %1").arg(o.file) << QStringLiteral("路径: %1").arg(o.path);
+    lines << QStringLiteral("文件: %1").arg(shown(o.file))
+          << QStringLiteral("路径: %1").arg(shown(o.path));
 
     lines << QString() << QStringLiteral("段落 (%1)").arg(o.paragraphs.size());
     for (const OutlineParagraph& p : o.paragraphs) {
@@ -174,9 +196,19 @@ QString outline_text(const DocumentOutline& o) {
     lines << QString() << QStringLiteral("内容控件 (%1)").arg(o.controls.size());
     for (const OutlineControl& c : o.controls) {
         lines << QStringLiteral("  %1 (%2): %3")
-                     .arg(c.name, outline_control_kind_key(c.kind),
+                     .arg(shown(c.name), outline_control_kind_key(c.kind),
                           one_line(c.text, kParagraphChars));
     }
+    const auto story = [&lines](const QString& title, const QList<OutlineParagraph>& paragraphs) {
+        lines << QString() << QStringLiteral("%1 (%2)").arg(title).arg(paragraphs.size());
+        for (const OutlineParagraph& p : paragraphs) {
+            lines << QStringLiteral("  %1  %2")
+                         .arg(p.index, 4)
+                         .arg(one_line(p.text, kParagraphChars));
+        }
+    };
+    story(QStringLiteral("页眉页脚"), o.headers_footers);
+    story(QStringLiteral("文本框"), o.text_boxes);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -11,6 +11,13 @@
 namespace velmora::cli {
 namespace {
 
+// Windows' file names ignore case, and a canonical path there keeps the case it was given in.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
 struct Named {
     QString what; // as the message names it
     QString path;
@@ -24,19 +31,25 @@ bool walk_reads(const QString& input, const QString& output) {
         return false;
     }
     const QString root = folder.canonicalFilePath() + QLatin1Char('/');
-    return file.canonicalFilePath().startsWith(root);
+    return file.canonicalFilePath().startsWith(root, kFileNameCase);
 }
 
 } // namespace
 
 Status check_outputs(const CliOptions& options) {
     std::vector<Named> outputs;
-    for (const Named& o : {Named{QStringLiteral("--json"), options.json},
-                           Named{QStringLiteral("--xlsx"), options.xlsx},
-                           Named{QStringLiteral("--dump-rules"), options.dump_rules}}) {
-        // '-' is standard output, not a file of the run.
-        if (!o.path.isEmpty() && o.path != QLatin1String("-")) {
-            outputs.push_back(o);
+    // '-' is standard output for the text outputs, not a file of the run; a workbook named
+    // '-' is the file of that name, which may be the rules file.
+    const struct {
+        Named named;
+        bool dash_is_stdout;
+    } given[] = {{{QStringLiteral("--json"), options.json}, true},
+                 {{QStringLiteral("--xlsx"), options.xlsx}, false},
+                 {{QStringLiteral("--dump-rules"), options.dump_rules}, true},
+                 {{QStringLiteral("--suggest-rules"), options.suggest_rules}, true}};
+    for (const auto& o : given) {
+        if (!o.named.path.isEmpty() && !(o.dash_is_stdout && o.named.path == QLatin1String("-"))) {
+            outputs.push_back(o.named);
         }
     }
     std::vector<Named> others;

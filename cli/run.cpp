@@ -16,6 +16,8 @@
 #include "output_paths.h"
 #include "progress.h"
 #include "rules_file.h"
+#include "suggest_report.h"
+#include "suggest_rules.h"
 #include "template_rules.h"
 
 namespace velmora::cli {
@@ -67,7 +69,7 @@ private:
         }
         // The window refuses to export an empty result list; so does this, before the report
         // or the workbook is written, and without rules before any document is loaded.
-        if (!options_.xlsx.isEmpty() && rules_.isEmpty()) {
+        if (!options_.xlsx.isEmpty() && rules_.isEmpty() && !suggesting()) {
             return refuse_empty_workbook();
         }
         if (!options_.dump_rules.isEmpty()) {
@@ -82,9 +84,18 @@ private:
         if (cancelled()) {
             return kExitCancelled;
         }
-        times_.push_back({"evaluate", evaluate_wall_, evaluate_cpu_});
-        times_[times_.size() - 2].wall_seconds -= evaluate_wall_;
-        times_[times_.size() - 2].cpu_seconds -= evaluate_cpu_;
+        if (suggesting()) {
+            int status = kExitOk;
+            timed("suggest", [&] { status = suggest(); });
+            if (status != kExitOk) {
+                return status;
+            }
+            timed("evaluate", [&] { evaluate_kept(); });
+        } else {
+            times_.push_back({"evaluate", evaluate_wall_, evaluate_cpu_});
+            times_[times_.size() - 2].wall_seconds -= evaluate_wall_;
+            times_[times_.size() - 2].cpu_seconds -= evaluate_cpu_;
+        }
         progress_.finish();
         if (!options_.xlsx.isEmpty() && results_.isEmpty()) {
             return refuse_empty_workbook();
@@ -108,6 +119,52 @@ private:
             return kExitSheetFull;
         }
         return load_errors_.isEmpty() ? kExitOk : kExitLoadErrors;
+    }
+
+    bool suggesting() const { return !options_.suggest_rules.isEmpty(); }
+
+    // The rules proposed from the loaded documents, written as a rules file.
+    int suggest() {
+        SuggestOptions options;
+        options.cancel = cancel_;
+        options.on_progress = [this](int done, int total) {
+            progress_.show(QStringLiteral("正在识别规则 %1/%2").arg(done).arg(total));
+        };
+        const SuggestOutcome outcome = suggest_rules(kept_, options);
+        progress_.finish();
+        if (outcome.cancelled || cancelled()) {
+            return kExitCancelled;
+        }
+        if (outcome.loaded < 2) {
+            fail(suggest_needs_two_text());
+            return kExitUsage;
+        }
+        for (const SuggestedRule& s : outcome.rules) {
+            rules_ << s.rule;
+        }
+        if (!options_.quiet) {
+            for (const QString& line : suggest_report_lines(outcome)) {
+                progress_.message(line);
+            }
+        }
+        const Status written = write_rules_to(options_.suggest_rules);
+        return written ? kExitOk : failed(written.error(), kExitWriteFailed);
+    }
+
+    // The documents a suggestion kept loaded, evaluated with its rules when an output wants
+    // the results; each dropped after.
+    void evaluate_kept() {
+        std::vector<WordDocument> documents = std::move(kept_);
+        if (options_.json.isEmpty() && options_.xlsx.isEmpty()) {
+            return;
+        }
+        for (WordDocument& doc : documents) {
+            if (cancelled()) {
+                return;
+            }
+            results_ << evaluate(doc, rules_);
+            const WordDocument dropped = std::move(doc); // its content goes now, not after all
+        }
     }
 
     // Nothing is written once a cancel came: an output is either whole or not there.
@@ -167,10 +224,11 @@ private:
         return {};
     }
 
-    Status dump_rules() {
-        return options_.dump_rules == QLatin1String("-")
-                   ? write_output(options_.dump_rules, write_rules(rules_), cancel_)
-                   : write_rules_file(options_.dump_rules, rules_, cancel_);
+    Status dump_rules() { return write_rules_to(options_.dump_rules); }
+
+    Status write_rules_to(const QString& path) {
+        return path == QLatin1String("-") ? write_output(path, write_rules(rules_), cancel_)
+                                          : write_rules_file(path, rules_, cancel_);
     }
 
     // Documents are read on the pool and handed here one by one in the inputs' order; each is
@@ -186,16 +244,29 @@ private:
         loading.legacy.on_converting = [this](const QString& file_name) {
             progress_.show(QStringLiteral("正在转换: %1").arg(file_name));
         };
+        // The template lies beside the reports more often than not; its placeholders are no
+        // report.
+        if (!options_.template_path.isEmpty()) {
+            loading.passed_over << FilePath::from_text(options_.template_path);
+        }
         const AddOutcome outcome =
             load_documents(options_.inputs, loading, {}, [this](WordDocument&& doc) { take(doc); });
         load_errors_ = outcome.errors;
+        for (const QString& path : outcome.passed_over) {
+            progress_.message(QStringLiteral("已跳过模板文件: %1").arg(path));
+        }
     }
 
     // Evaluates the rules on a document just loaded (only the first one for a preview); the
     // document goes when this returns; pictures in the results are read again from their
-    // documents when they are written.
+    // documents when they are written. Rules suggested from the documents need them all first:
+    // they are kept until then.
     void take(const WordDocument& doc) {
         document_paths_ << doc.path();
+        if (suggesting()) {
+            kept_.push_back(doc);
+            return;
+        }
         if (rules_.isEmpty() || (options_.preview && evaluated_ > 0)) {
             return;
         }
@@ -223,6 +294,9 @@ private:
         exporting.jobs = options_.jobs;
         exporting.cancel = cancel_;
         exporting.picture_size = options_.picture_size;
+        for (const LoadError& error : load_errors_) {
+            exporting.unread << UnreadFile{error.path, error.reason};
+        }
         const Result<ExportReport> written = export_results(options_.xlsx, results_, exporting);
         if (!written) {
             return written.error();
@@ -241,6 +315,7 @@ private:
     QStringList document_paths_;
     QList<LoadError> load_errors_;
     QList<ExtractResult> results_;
+    std::vector<WordDocument> kept_; // for a suggestion, until it is made
     int evaluated_ = 0;
     bool workbook_full_ = false;
     double evaluate_wall_ = 0;

@@ -17,6 +17,16 @@ if(VELMORA_SANITIZE)
   target_link_options(velmora_sanitizers INTERFACE ${_san})
 endif()
 
+# ThreadSanitizer cannot share a process with AddressSanitizer: a build of its own (test.sh's
+# build/tsan), of the threaded tests' targets only.
+if(VELMORA_SANITIZE_THREAD)
+  if(VELMORA_SANITIZE)
+    message(FATAL_ERROR "VELMORA_SANITIZE_THREAD and VELMORA_SANITIZE exclude each other")
+  endif()
+  target_compile_options(velmora_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(velmora_sanitizers INTERFACE -fsanitize=thread)
+endif()
+
 add_library(velmora_options INTERFACE)
 target_link_libraries(velmora_options INTERFACE velmora_warnings velmora_sanitizers)
 # Every source file is UTF-8; Chinese texts live in string literals. Microsoft's compiler would

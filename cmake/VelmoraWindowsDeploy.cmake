@@ -1,85 +1,94 @@
-# Windows: `cmake --install` lays out a folder that runs as it is, and CPack makes an NSIS
-# installer of it. Everything the programs load lies beside them, where Windows looks first: Qt's
-# libraries and plugins (windeployqt), the libraries vcpkg built (libzip, pugixml, libxlsxwriter,
-# zlib and theirs), the compiler's runtime, Qt's Chinese translation and icon.ico.
-# Written for the windows-msvc preset (MSVC and vcpkg, CMakePresets.json); README's "Windows"
-# section says how far it has been tried.
-if(CMAKE_VERSION VERSION_LESS 3.21)
-  message(FATAL_ERROR "Installing on Windows needs CMake 3.21 or later (runtime dependency sets)")
+# Windows: `cmake --install` lays out the program's folder as it is installed, flat as Windows
+# programs are: velmora.exe and velmora-cli.exe with every DLL they load beside them (Qt's,
+# libzip's, pugixml's, libxlsxwriter's, zlib's and the compiler's runtime, found by reading the
+# programs' imports), Qt's platform, style and image-format plugins in their subfolders, Qt's
+# Chinese translation in translations\ and icon.ico, which the window reads beside it. The
+# target `installer` makes the NSIS installer of that folder (packaging/windows/velmora.nsi).
+# Written for the MinGW-w64 cross build (preset windows-mingw, scripts/windows/build.sh).
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  message(FATAL_ERROR "The Windows build needs CMake 3.19 or later")
 endif()
 
-# Explorer's icon for velmora.exe, from the same icon.ico.
-target_sources(velmora PRIVATE "${PROJECT_SOURCE_DIR}/packaging/windows/velmora.rc")
-set_property(SOURCE "${PROJECT_SOURCE_DIR}/packaging/windows/velmora.rc" APPEND PROPERTY
-             INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/resources")
+set(VELMORA_VENDOR Calderin)
 
-install(TARGETS velmora velmora-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        RUNTIME_DEPENDENCY_SET velmora_libraries)
-set(velmora_library_dirs)
-if(DEFINED VCPKG_INSTALLED_DIR AND DEFINED VCPKG_TARGET_TRIPLET)
-  list(APPEND velmora_library_dirs "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin")
-endif()
+# Icon and version resource, one for each program.
+set(VELMORA_ICON "${PROJECT_SOURCE_DIR}/resources/icon.ico")
+foreach(velmora_rc_program velmora velmora-cli)
+  if(velmora_rc_program STREQUAL velmora)
+    set(velmora_rc_description "Velmora：从同一版式的大批 Word 文档中提取内容并汇总到 Excel")
+  else()
+    set(velmora_rc_description "Velmora 命令行：批量提取 Word 文档内容")
+  endif()
+  set(velmora_rc "${CMAKE_BINARY_DIR}/packaging/${velmora_rc_program}.rc")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in" "${velmora_rc}" @ONLY)
+  target_sources(${velmora_rc_program} PRIVATE "${velmora_rc}")
+endforeach()
+
+# Qt's prefix, from its core library (PREFIX/bin/Qt5Core.dll).
 get_target_property(velmora_qtcore_dll Qt5::Core IMPORTED_LOCATION_RELEASE)
-if(velmora_qtcore_dll)
-  get_filename_component(velmora_qt_bin "${velmora_qtcore_dll}" DIRECTORY)
-  list(APPEND velmora_library_dirs "${velmora_qt_bin}")
-endif()
-install(RUNTIME_DEPENDENCY_SET velmora_libraries
-  DESTINATION ${CMAKE_INSTALL_BINDIR}
-  DIRECTORIES ${velmora_library_dirs}
-  PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
-  POST_EXCLUDE_REGEXES ".*[/\\\\][Ss]ystem32[/\\\\].*")
+get_filename_component(velmora_qt_bin "${velmora_qtcore_dll}" DIRECTORY)
+get_filename_component(velmora_qt_prefix "${velmora_qt_bin}" DIRECTORY)
 
-# The window reads icon.ico beside its program.
-install(FILES "${PROJECT_SOURCE_DIR}/resources/icon.ico" DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velmora velmora-cli RUNTIME DESTINATION .)
+install(FILES "${VELMORA_ICON}" DESTINATION .)
 
-# Qt's own tools, beside qmake: windeployqt, and where Qt keeps its translations.
-get_target_property(velmora_qmake Qt5::qmake IMPORTED_LOCATION)
-get_filename_component(velmora_qt_tools "${velmora_qmake}" DIRECTORY)
-find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${velmora_qt_tools}" REQUIRED)
-execute_process(COMMAND "${velmora_qmake}" -query QT_INSTALL_TRANSLATIONS
-                OUTPUT_VARIABLE velmora_qt_translations OUTPUT_STRIP_TRAILING_WHITESPACE)
-# Qt's dialogs in Chinese: the catalogue the window loads, beside the program.
-find_file(VELMORA_QTBASE_ZH_CN qtbase_zh_CN.qm
-          HINTS "${velmora_qt_translations}" "${velmora_qt_tools}/../translations"
-          PATH_SUFFIXES qt5 REQUIRED NO_DEFAULT_PATH)
-install(FILES "${VELMORA_QTBASE_ZH_CN}" DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The plugins the window loads: the Windows platform, Windows' own look, and the picture formats
+# beyond PNG and BMP that documents hold (the workbook's pictures are read through Qt).
+set(VELMORA_QT_PLUGINS platforms/qwindows styles/qwindowsvistastyle imageformats/qgif
+    imageformats/qico imageformats/qjpeg)
+set(velmora_plugin_files)
+foreach(plugin IN LISTS VELMORA_QT_PLUGINS)
+  get_filename_component(folder "${plugin}" DIRECTORY)
+  set(dll "${velmora_qt_prefix}/plugins/${plugin}.dll")
+  if(NOT EXISTS "${dll}")
+    message(FATAL_ERROR "Qt plugin ${dll} is missing: scripts/windows/build-deps.sh builds it")
+  endif()
+  install(FILES "${dll}" DESTINATION "${folder}")
+  list(APPEND velmora_plugin_files "\${CMAKE_INSTALL_PREFIX}/${plugin}.dll")
+endforeach()
 
-# windeployqt copies the platform, style and image-format plugins the window needs (and the Qt
-# libraries again) beside the programs, with Qt's Chinese translation in translations\.
+# Qt's dialogs in Chinese; the window looks for the catalogue in translations\.
+find_file(VELMORA_QTBASE_ZH_CN qtbase_zh_CN.qm PATHS "${velmora_qt_prefix}/translations"
+          /usr/share/qt5/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+install(FILES "${VELMORA_QTBASE_ZH_CN}" DESTINATION translations)
+
+# Where the DLLs lie: Qt's and the libraries' prefix, MinGW's runtime (libgcc_s_seh-1.dll,
+# libstdc++-6.dll from the compiler, libwinpthread-1.dll and zlib1.dll from its sysroot).
+set(velmora_dll_dirs "${velmora_qt_bin}")
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll zlib1.dll)
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${found}")
+    find_file(found_${dll} ${dll} PATH_SUFFIXES bin lib REQUIRED)
+    set(found "${found_${dll}}")
+  endif()
+  get_filename_component(folder "${found}" DIRECTORY)
+  list(APPEND velmora_dll_dirs "${folder}")
+endforeach()
+list(REMOVE_DUPLICATES velmora_dll_dirs)
+
+# Every DLL the programs and plugins import that is not Windows' own, beside the programs.
 install(CODE "
-  foreach(program velmora velmora-cli)
-    execute_process(
-      COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --release --no-compiler-runtime --translations zh_CN
-              \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}.exe\"
-      COMMAND_ERROR_IS_FATAL ANY)
-  endforeach()")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/VelmoraWindowsDlls.cmake\")
+  velmora_install_dlls(\"\${CMAKE_INSTALL_PREFIX}\" \"${CMAKE_OBJDUMP}\" \"${CMAKE_STRIP}\"
+    \"${velmora_dll_dirs}\"
+    \"\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:velmora>;\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:velmora-cli>;${velmora_plugin_files}\")")
 
-# Microsoft's C++ runtime, beside the programs.
-set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${CMAKE_INSTALL_BINDIR})
-include(InstallRequiredSystemLibraries)
-
-# The installer: a Start-menu and desktop shortcut "Velmora", velmora-cli optionally on PATH,
-# the installer in English or Chinese after the system's language, an uninstaller.
-set(CPACK_GENERATOR NSIS)
-set(CPACK_PACKAGE_NAME Velmora)
-set(CPACK_PACKAGE_VENDOR Calderin)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "从同一版式的大批 Word 文档中提取内容并汇总到 Excel")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY Velmora)
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Velmora)
-set(CPACK_PACKAGE_FILE_NAME "Velmora-${PROJECT_VERSION}-win64")
-set(CPACK_PACKAGE_EXECUTABLES velmora Velmora)
-set(CPACK_CREATE_DESKTOP_LINKS velmora)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_DISPLAY_NAME Velmora)
-set(CPACK_NSIS_PACKAGE_NAME Velmora)
-set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icon.ico")
-set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icon.ico")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\velmora.exe")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN velmora.exe)
-set(CPACK_NSIS_URL_INFO_ABOUT "${VELMORA_WEBSITE_URL}")
-set(CPACK_NSIS_CONTACT "${VELMORA_PACKAGE_MAINTAINER}")
-set(CPACK_NSIS_MODIFY_PATH ON)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-include(CPack)
+# The installer: the installed folder, staged in the build tree, and makensis.
+find_program(VELMORA_MAKENSIS makensis)
+if(VELMORA_MAKENSIS)
+  set(velmora_stage "${CMAKE_BINARY_DIR}/installer/stage")
+  set(velmora_setup "${CMAKE_BINARY_DIR}/Velmora-Setup-${PROJECT_VERSION}.exe")
+  add_custom_target(installer
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${velmora_stage}"
+    COMMAND ${CMAKE_COMMAND} --install "${CMAKE_BINARY_DIR}" --prefix "${velmora_stage}" --strip
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${velmora_stage} -DOUT=${CMAKE_BINARY_DIR}/installer
+            -P "${PROJECT_SOURCE_DIR}/cmake/VelmoraNsisFiles.cmake"
+    COMMAND "${VELMORA_MAKENSIS}" -V2 -INPUTCHARSET UTF8
+            "-DVERSION=${PROJECT_VERSION}" "-DVENDOR=${VELMORA_VENDOR}"
+            "-DWEBSITE=${VELMORA_WEBSITE_URL}" "-DSTAGE=${velmora_stage}"
+            "-DLISTS=${CMAKE_BINARY_DIR}/installer" "-DOUTFILE=${velmora_setup}"
+            "-DICON=${VELMORA_ICON}" "${PROJECT_SOURCE_DIR}/packaging/windows/velmora.nsi"
+    DEPENDS velmora velmora-cli
+    COMMENT "Making ${velmora_setup}" VERBATIM)
+endif()

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include <QFileInfo>
+
 #include "docx_reader.h"
 #include "folder_walk.h"
 #include "legacy_source.h"
@@ -60,23 +62,49 @@ void note_compound_files(const std::vector<LoadEntry>& entries, LegacySource& le
     tasks::run_in_order<std::optional<Error>>(entries.size(), inspect, note, run);
 }
 
+// Whether a file the walk found is one of `passed_over`: by name first, then by the file the
+// path leads to, so that a template reached through another spelling of its folder is known.
+bool is_passed_over(const FilePath& found, const QList<FilePath>& passed_over) {
+    const QString name = file_name_of(found.shown());
+    for (const FilePath& file : passed_over) {
+        if (file_name_of(file.shown()) != name) {
+            continue;
+        }
+        const QString target = QFileInfo(file.shown()).canonicalFilePath();
+        if (found == file ||
+            (!target.isEmpty() && QFileInfo(found.shown()).canonicalFilePath() == target)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 AddOutcome load_documents(const QList<FilePath>& paths, const LoadOptions& options,
                           const std::function<bool(const QByteArray& native_path)>& known,
                           const std::function<void(WordDocument&& document)>& take) {
+    AddOutcome outcome;
     std::vector<LoadEntry> planned;
     for (const FilePath& path : paths) {
         if (file_facts(path).kind == FileFacts::Kind::Folder) {
             QSet<QByteArray> walked;
-            walk_folder(path, planned, walked);
+            std::vector<LoadEntry> found;
+            walk_folder(path, found, walked);
+            for (LoadEntry& entry : found) {
+                if (!options.passed_over.isEmpty() && !entry.error &&
+                    is_passed_over(entry.path, options.passed_over)) {
+                    outcome.passed_over << entry.path.shown();
+                } else {
+                    planned.push_back(std::move(entry));
+                }
+            }
         } else {
             plan_file(path, planned);
         }
     }
     // A path the caller has already is skipped unread. One that comes twice in this call is
     // opened twice and handed on once, as loading its paths one call each would.
-    AddOutcome outcome;
     std::vector<LoadEntry> entries;
     entries.reserve(planned.size());
     for (LoadEntry& entry : planned) {

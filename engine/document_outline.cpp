@@ -156,12 +156,18 @@ DocumentOutline document_outline(const WordDocument& doc) {
     out.path = doc.path();
     out.file = doc.file_name();
     const docx::Document& d = doc.content();
-    int number = 0;
-    for (const docx::Paragraph& p : d.paragraphs) {
-        const std::u16string_view trimmed = text::trim(p.text);
-        out.paragraphs << OutlineParagraph{++number, text::to_qstring(trimmed),
-                                           is_heading(trimmed)};
-    }
+    const auto list = [](const std::vector<docx::Paragraph>& paragraphs) {
+        QList<OutlineParagraph> listed;
+        int number = 0;
+        for (const docx::Paragraph& p : paragraphs) {
+            const std::u16string_view trimmed = text::trim(p.text);
+            listed << OutlineParagraph{++number, text::to_qstring(trimmed), is_heading(trimmed)};
+        }
+        return listed;
+    };
+    out.paragraphs = list(d.paragraphs);
+    out.headers_footers = list(d.headers_footers.paragraphs);
+    out.text_boxes = list(d.text_boxes.paragraphs);
     Ordinals ordinals;
     for (const docx::Relationship* rel : picture_relationships(d)) {
         const int ordinal = static_cast<int>(ordinals.size());

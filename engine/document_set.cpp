@@ -43,6 +43,12 @@ void DocumentSet::remove(std::size_t index) {
     documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void DocumentSet::remove_error(int index) {
+    if (index >= 0 && index < errors_.size()) {
+        errors_.removeAt(index);
+    }
+}
+
 void DocumentSet::clear() {
     documents_.clear();
     native_paths_.clear();

@@ -43,6 +43,7 @@ QList<ExtractResult> evaluate(const WordDocument& doc, const QList<ExtractRule>&
     results.reserve(rules.size());
     for (const ExtractRule& rule : rules) {
         results << make_result(doc.path(), doc.file_name(), rule, extract_by_rule(doc, rule));
+        results.last().native_path = doc.native_path();
     }
     return results;
 }

@@ -2,6 +2,7 @@
 // paragraph or cell a template placeholder stood at. Rows keep the reader's listing, so a
 // merged cell gives its text at every position it covers.
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -28,15 +29,22 @@ QStringList row_content(const docx::Table& table, std::size_t row) {
     return out;
 }
 
-// The last cell of a cut record ends with the marker the workbook uses for its own cuts.
-void mark_cut(QList<QStringList>& rows) {
-    for (int r = rows.size() - 1; r >= 0; --r) {
-        if (!rows[r].isEmpty()) {
-            rows[r].last() += text::cut_marker();
+// Cuts rows that hold `cells` cells, more than `bound`, to bound - 1 cells and the marker in the
+// place of the first cell left out: the marker stands where the cut is, after the last value
+// kept whole, and no row after it.
+void cut_to(QList<QStringList>& rows, int cells, int bound) {
+    int drop = cells - bound + 1;
+    while (!rows.isEmpty()) {
+        QStringList& last = rows.last();
+        const int k = std::min(drop, static_cast<int>(last.size()));
+        last.erase(last.end() - k, last.end());
+        drop -= k;
+        if (drop == 0) {
+            last << text::cut_marker();
             return;
         }
+        rows.removeLast();
     }
-    rows << QStringList{text::cut_marker()};
 }
 
 } // namespace
@@ -87,17 +95,11 @@ QList<QStringList> _extract_table(const WordDocument& doc, int table_index) {
 QList<QStringList> _extract_merged_tables(const WordDocument& doc, const QList<int>& table_indices) {
     QList<QStringList> merged;
     int cells = 0;
-    // Adds a row as far as the bound allows; false once the record is full.
+    // Adds a row; false once the record holds more than the bound, which the caller then cuts.
     const auto add = [&](QStringList row) {
-        if (row.size() <= kMaxMergedCells - cells) {
-            cells += row.size();
-            merged << std::move(row);
-            return true;
-        }
-        row.erase(row.begin() + (kMaxMergedCells - cells), row.end());
+        cells += row.size();
         merged << std::move(row);
-        mark_cut(merged);
-        return false;
+        return cells <= kMaxMergedCells;
     };
     int pad_width = 0; // cells of the first row of the first table that contributes rows
     for (const int n : table_indices) {
@@ -114,11 +116,13 @@ QList<QStringList> _extract_merged_tables(const WordDocument& doc, const QList<i
                 separator << QString();
             }
             if (!add(std::move(separator))) {
+                cut_to(merged, cells, kMaxMergedCells);
                 return merged;
             }
         }
         for (QStringList& row : rows) {
             if (!add(std::move(row))) {
+                cut_to(merged, cells, kMaxMergedCells);
                 return merged;
             }
         }

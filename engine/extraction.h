@@ -35,7 +35,8 @@ QString _extract_cell(const WordDocument& doc, int table_index, int row, std::op
 QStringList _extract_row(const WordDocument& doc, int table_index, int row);
 QList<QStringList> _extract_table(const WordDocument& doc, int table_index);
 // Tables may repeat in the list; the record holds at most kMaxMergedCells cells (separator rows
-// included), and one cut there ends its last cell with text::cut_marker().
+// included). A record cut there holds text::cut_marker() as a cell of its own, in the place of
+// the first cell it leaves out.
 QList<QStringList> _extract_merged_tables(const WordDocument& doc, const QList<int>& table_indices);
 // Some 10,000 rows of a ten-column table: far beyond a form's tables, and a bound on what a
 // list that repeats one table a hundred thousand times costs each document.

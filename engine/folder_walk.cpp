@@ -1,9 +1,13 @@
 #include "folder_walk.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
 #include "load_errors.h"
+#include "natural_order.h"
+#include "file_labels.h"
 #include "native_file.h"
 #include "read_file.h"
 
@@ -117,6 +121,21 @@ Listing list_folder(const FilePath& folder) {
 
 #endif
 
+// What the system lists in whatever order its file system keeps, put in the order a file
+// manager shows, so that a batch reads the same on every machine. Equal names (which one
+// folder cannot hold twice, but bytes that are not UTF-8 may show alike) keep their bytes'
+// order.
+bool entry_less(const FilePath& a, const FilePath& b) {
+    const int by_name = natural_compare(file_name_of(a.shown()), file_name_of(b.shown()));
+    return by_name != 0 ? by_name < 0 : a.native() < b.native();
+}
+
+void sort_listing(Listing& listing) {
+    std::sort(listing.files.begin(), listing.files.end(),
+              [](const LoadEntry& a, const LoadEntry& b) { return entry_less(a.path, b.path); });
+    std::sort(listing.folders.begin(), listing.folders.end(), entry_less);
+}
+
 void walk(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArray>& walked,
           int depth) {
     const FileFacts facts = file_facts(folder);
@@ -127,6 +146,7 @@ void walk(const FilePath& folder, std::vector<LoadEntry>& entries, QSet<QByteArr
         walked.insert(facts.folder_key);
     }
     Listing listing = list_folder(folder);
+    sort_listing(listing);
     if (listing.error) {
         entries.push_back({folder, unreadable_folder(folder, *listing.error)});
     }

@@ -23,8 +23,9 @@ struct LoadEntry {
 // Whether a path ends in .docx or .doc, in any case.
 bool has_word_suffix(const QString& path);
 
-// Appends `folder`'s documents in the order the system lists them, then each subfolder's the
-// same way, depth first. A linked folder is walked like any other, once: a folder met again
+// Appends `folder`'s documents in natural name order (natural_order.h), then each subfolder's
+// the same way, subfolders in that order too, depth first: folder by folder, as a file manager
+// shows them. A linked folder is walked like any other, once: a folder met again
 // (through a second link, or a link to a folder above it) is not walked again, its documents
 // being there already. A folder that cannot be listed, a link that cannot be followed and a
 // folder too deep each give a line naming it. `walked` holds the folders walked so far.

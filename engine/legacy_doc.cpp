@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "word_document.h"
 #include "native_file.h"
+#include "temporaries.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -82,6 +83,21 @@ QString LegacyConverter::find_office() {
         }
     }
 #ifdef Q_OS_WIN
+    // LibreOffice's installer names its program folder in the registry, wherever the user put
+    // it (for all users or for one; 64-bit or 32-bit LibreOffice).
+    for (const char* key : {"HKEY_LOCAL_MACHINE\\SOFTWARE\\LibreOffice\\UNO\\InstallPath",
+                            "HKEY_CURRENT_USER\\SOFTWARE\\LibreOffice\\UNO\\InstallPath"}) {
+        for (const QSettings::Format view :
+             {QSettings::Registry64Format, QSettings::Registry32Format}) {
+            const QSettings registry(QString::fromLatin1(key), view);
+            const QString folder = registry.value(QStringLiteral("Default")).toString();
+            const QString candidate = folder + QStringLiteral("/soffice.exe");
+            if (!folder.isEmpty() && QFileInfo::exists(candidate)) {
+                return QDir::cleanPath(candidate);
+            }
+        }
+    }
+    // Its usual folders, for an installation the registry does not know of.
     for (const char* var : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
         const QString root = qEnvironmentVariable(var);
         const QString candidate = root + QStringLiteral("/LibreOffice/program/soffice.exe");
@@ -99,8 +115,9 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     if (paths.isEmpty()) {
         return results;
     }
-    work_ = std::make_unique<QTemporaryDir>();
-    if (!work_->isValid()) {
+    int error_number = 0;
+    work_ = io::TempFolder::create(&error_number);
+    if (!work_) {
         for (int i = 0; i < paths.size(); ++i) {
             results.append(Error{ErrorKind::Failed,
                                  QStringLiteral("无法创建临时文件夹，旧版 .doc 文件无法转换")});
@@ -109,13 +126,17 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
     }
     // Inputs are copied under plain numbered names: two inputs of one name (a.doc, A.DOC) cannot
     // collide in the output folder, and odd names never reach the office's command line.
-    const QString in_dir = work_->filePath(QStringLiteral("in"));
-    const QString out_dir = work_->filePath(QStringLiteral("out"));
+    const QString in_dir = work_->path() + QStringLiteral("/in");
+    const QString out_dir = work_->path() + QStringLiteral("/out");
+    // The office's own temporaries (lu*.tmp) too, so that they go with the folder when the
+    // office is ended half-way.
+    const QString office_temp = work_->path() + QStringLiteral("/tmp");
     QDir().mkpath(in_dir);
     QDir().mkpath(out_dir);
+    QDir().mkpath(office_temp);
     QStringList arguments = {
         QStringLiteral("-env:UserInstallation=") +
-            QUrl::fromLocalFile(work_->filePath(QStringLiteral("profile"))).toString(),
+            QUrl::fromLocalFile(work_->path() + QStringLiteral("/profile")).toString(),
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
         QStringLiteral("--nologo"),
@@ -141,6 +162,11 @@ QList<LegacyConverter::Converted> LegacyConverter::convert(const QString& office
 
     OfficeProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), office_temp);
+    environment.insert(QStringLiteral("TMP"), office_temp);
+    environment.insert(QStringLiteral("TEMP"), office_temp);
+    process.setProcessEnvironment(environment);
     process.start(office, arguments, QIODevice::ReadOnly);
     // Starting a program cannot be interrupted; it takes at most this long, a cancel included.
     if (!process.waitForStarted(30000)) {

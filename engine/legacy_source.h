@@ -13,7 +13,9 @@
 #include "legacy_doc.h"
 #include "result.h"
 
-class QTemporaryDir;
+namespace velmora::io {
+class TempFolder;
+}
 
 namespace velmora {
 
@@ -36,7 +38,7 @@ public:
 
 private:
     LegacyOptions options_;
-    std::unique_ptr<QTemporaryDir> work_;
+    std::unique_ptr<io::TempFolder> work_;
 };
 
 // The packages to read in place of a batch's compound files. A folder walk reads each compound

@@ -23,6 +23,21 @@ constexpr int kVersion = 1;
 constexpr qint64 kMaxFileSize = 16 << 20;
 
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
+// A value of the file as an error quotes it: control characters as JSON writes them, so that a
+// NUL does not end the message where it is printed, nor an ESC command the terminal.
+QString quoted(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool is_utf8(const QByteArray& bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
     const int n = bytes.size();
@@ -136,7 +151,7 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
         if (key == QLatin1String("type")) {
             const std::optional<RuleType> type = rule_type_from_key(s);
             if (!type) {
-                return QStringLiteral("字段 type 的值 \"%1\" 不是已知的规则类型").arg(s);
+                return QStringLiteral("字段 type 的值 \"%1\" 不是已知的规则类型").arg(quoted(s));
             }
             rule->type = *type;
         } else if (key == QLatin1String("name")) {
@@ -146,7 +161,7 @@ QString read_field(const Field& field, const QJsonValue& v, ExtractRule* rule) {
             if (!where) {
                 return QStringLiteral("字段 search_in 的值 \"%1\" 应为 "
                                       "body、headers_footers、text_boxes 或 all")
-                    .arg(s);
+                    .arg(quoted(s));
             }
             rule->search_in = *where;
         } else if (key == QLatin1String("keyword")) {
@@ -209,12 +224,19 @@ QString read_rule(const QJsonObject& object, ExtractRule* rule) {
             }
         }
         if (!field) {
-            return QStringLiteral("未知字段 %1").arg(it.key());
+            return QStringLiteral("未知字段 %1").arg(quoted(it.key()));
         }
         const QString error = read_field(*field, it.value(), rule);
         if (!error.isEmpty()) {
             return error;
         }
+    }
+    // Only rules that search by keyword look anywhere but the body; a place given to another
+    // rule would be kept and shown without ever being used. "body" is what earlier files say
+    // for every rule.
+    if (!reads_search_in(rule->type) && rule->search_in != SearchIn::BODY) {
+        return QStringLiteral("字段 search_in 不适用于 %1 规则（只在正文中查找）")
+            .arg(rule_type_key(rule->type));
     }
     return {};
 }
@@ -241,14 +263,14 @@ Result<QList<ExtractRule>> read_rules(const QByteArray& raw) {
         return fail(QStringLiteral("应为 JSON 对象 {\"version\": 1, \"rules\": [...]}"));
     }
     if (const std::optional<DuplicateKey> twice = find_duplicate_key(bytes)) {
-        const QString error = QStringLiteral("字段 %1 重复").arg(twice->key);
+        const QString error = QStringLiteral("字段 %1 重复").arg(quoted(twice->key));
         return fail(twice->rule >= 0 ? QStringLiteral("规则 %1: ").arg(twice->rule + 1) + error
                                      : error);
     }
     const QJsonObject root = json.object();
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != QLatin1String("version") && it.key() != QLatin1String("rules")) {
-            return fail(QStringLiteral("未知字段 %1").arg(it.key()));
+            return fail(QStringLiteral("未知字段 %1").arg(quoted(it.key())));
         }
     }
     if (!root.contains(QLatin1String("version"))) {
@@ -339,7 +361,8 @@ void write_rule(io::JsonWriter& w, const ExtractRule& r) {
     optional(r.column);
     w.raw(", \"image_index\": ");
     optional(r.image_index);
-    w.raw(", \"search_in\": ").string(search_in_key(r.search_in));
+    w.raw(", \"search_in\": ")
+        .string(search_in_key(reads_search_in(r.type) ? r.search_in : SearchIn::BODY));
     w.raw("}");
 }
 

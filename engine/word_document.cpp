@@ -16,12 +16,6 @@ WordDocument::WordDocument(FilePath path, std::shared_ptr<const docx::Document> 
     Q_ASSERT(content_);
 }
 
-QString file_name_of(const QString& path) {
-    const int cut =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
 std::string_view view_of(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

@@ -26,12 +26,13 @@ struct BorderSpec {
 
 enum class FontRole : std::uint8_t { None, Header, Default };
 
-// The four alignments of the workbook; None leaves the spreadsheet default.
+// The horizontal alignments and wrapping of the workbook; every styled cell is centred
+// vertically.
 enum class Alignment : std::uint8_t {
     None,
-    Centred,  // center / center, no wrap: headers, pictures and picture markers
-    FileName, // left / center, no wrap: a document's file name in the summary
-    TextWrap, // left / center, wrap: summary contents and spilled tables
+    Centred,  // centred, no wrap: headers, pictures and picture markers
+    FileName, // left, no wrap: a document's file name in the summary
+    TextWrap, // left, wrap: summary contents and spilled tables
     WrapOnly, // wrap alone: detail sheet contents
 };
 

@@ -22,6 +22,7 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
     CellStyle content = plain;
     content.alignment = Alignment::WrapOnly;
 
+    const QHash<QString, QString> labels = file_labels(results);
     // Results that do not fit leave the last row to say how many they are.
     const int last = last_result_row(ws, static_cast<qint64>(results.size()) + 1);
     for (int n = 0; n < results.size(); ++n) {
@@ -34,14 +35,14 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
             break;
         }
         const ExtractResult& r = results.at(n);
-        const QString texts[] = {r.file, r.rule_name, r.rule_label()};
+        const QString texts[] = {file_label(labels, r), r.rule_name, r.rule_label()};
         for (int col = 1; col <= 3; ++col) {
             if (GridCell* c = ws.cell(row, col)) {
                 c->text = texts[col - 1];
                 c->style = plain;
             }
         }
-        link_file_name(ws, row, r.path);
+        link_file_name(ws, row, r.path, r.native_path);
         const auto write_text = [&](const QString& text) {
             if (GridCell* c = ws.cell(row, 4)) {
                 c->text = text;

@@ -31,13 +31,14 @@ xlsx::WorkbookStyles workbook_styles() {
 // cannot be interrupted; a stop waits for it, which is bounded by the workbook laid out before
 // it (seconds for the largest batches a sheet can hold).
 xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<ExtractResult>& results,
-                                     bool include_detail, xlsx::PictureStore& pictures,
+                                     const ExportOptions& options, xlsx::PictureStore& pictures,
                                      const QString& path, const QString& scratch_folder,
                                      const tasks::CancelToken* cancel) {
     xlsx::create_summary_sheet(wb, results, pictures);
-    if (include_detail && !tasks::stop_requested(cancel)) {
+    if (options.include_detail && !tasks::stop_requested(cancel)) {
         xlsx::create_detail_sheet(wb, results, pictures);
     }
+    xlsx::create_unread_sheet(wb, options.unread);
     return xlsx::write_xlsx(wb, workbook_styles(), path, scratch_folder);
 }
 
@@ -106,7 +107,7 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
     }
     pictures.begin_checks(results, options.jobs, cancel);
     auto wb = std::make_unique<xlsx::WorkbookModel>();
-    xlsx::WriteOutcome written = lay_out_and_write(*wb, results, options.include_detail, pictures,
+    xlsx::WriteOutcome written = lay_out_and_write(*wb, results, options, pictures,
                                                    save.temp_path(), scratch->path(), cancel);
     if (stopped()) {
         return cancelled;
@@ -117,8 +118,8 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
             return cancelled;
         }
         wb = std::make_unique<xlsx::WorkbookModel>();
-        written = lay_out_and_write(*wb, results, options.include_detail, pictures,
-                                    save.temp_path(), scratch->path(), cancel);
+        written = lay_out_and_write(*wb, results, options, pictures, save.temp_path(),
+                                    scratch->path(), cancel);
     }
     if (stopped()) {
         return cancelled;

@@ -1,9 +1,29 @@
 #include "file_link.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 namespace velmora::xlsx {
+namespace {
+
+// Windows names a file also through the Win32 namespaces (\\?\C:\…, \\.\C:\…,
+// \\?\UNC\server\share\…); a link must hold the plain path for spreadsheet programs to
+// open it, or "file:////./C:/…" names a server called ".".
+QString plain_path(const QString& path) {
+#ifdef Q_OS_WIN
+    const QString p = QDir::fromNativeSeparators(path);
+    if (p.startsWith(QLatin1String("//?/UNC/"), Qt::CaseInsensitive)) {
+        return QStringLiteral("//") + p.mid(8);
+    }
+    if (p.startsWith(QLatin1String("//?/")) || p.startsWith(QLatin1String("//./"))) {
+        return p.mid(4);
+    }
+#endif
+    return path;
+}
+
+} // namespace
 
 bool can_link(const QString& path) {
     if (path.isEmpty()) {
@@ -25,8 +45,15 @@ bool can_link(const QString& path) {
     return file_url(path).size() <= kMaxUrlLength;
 }
 
-QByteArray file_url(const QString& path) {
-    return QUrl::fromLocalFile(path).toEncoded();
+QByteArray file_url(const QString& path, const QByteArray& native_path) {
+    if (native_path.isEmpty() || QString::fromUtf8(native_path).toUtf8() == native_path) {
+        return QUrl::fromLocalFile(plain_path(path)).toEncoded();
+    }
+    QByteArray absolute = native_path;
+    if (!absolute.startsWith('/')) {
+        absolute = QFile::encodeName(QDir::currentPath()) + '/' + absolute;
+    }
+    return "file://" + absolute.toPercentEncoding("/");
 }
 
 QString link_tip(const QString& path) {

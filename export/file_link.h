@@ -16,8 +16,10 @@ inline constexpr int kMaxUrlLength = 2079;
 // sheet; a URL too long they refuse too. Such names stay plain text.
 bool can_link(const QString& path);
 
-// The file: URL of `path`, every byte outside the unreserved set percent-encoded (UTF-8).
-QByteArray file_url(const QString& path);
+// The file: URL of the absolute `path`, every byte outside the unreserved set percent-encoded
+// (UTF-8). A name that is not UTF-8 is linked by its own bytes, given as `native_path` (as
+// added, which may be relative): its shown text holds U+FFFD in their place.
+QByteArray file_url(const QString& path, const QByteArray& native_path = {});
 // The path as the system writes it, cut to the 255 characters a tip holds.
 QString link_tip(const QString& path);
 

@@ -444,27 +444,36 @@ FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing
                              const QString& scratch_folder, const tasks::CancelToken* cancel) {
     zip_error_t e;
     zip_error_init(&e);
-    zip_source_t* source = rewritable_package(path, cancel, &e);
+    std::exception_ptr thrown; // met in the package's callbacks, rethrown past libzip
+    zip_source_t* source = rewritable_package(path, cancel, &thrown, &e);
     zip_t* za = source ? zip_open_from_source(source, 0, &e) : nullptr;
     if (!za) {
         zip_source_free(source);
         FinishOutcome out{QString::fromUtf8(zip_error_strerror(&e)), zip_error_code_system(&e), {}};
         zip_error_fini(&e);
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
         return out;
     }
     zip_error_fini(&e);
+    // Discarded however this ends, an exception included: that removes the rewrite's temporary.
+    std::unique_ptr<zip_t, void (*)(zip_t*)> archive(za, &zip_discard);
     Finisher finisher(za, drawings, scratch_folder, cancel);
     const FinishOutcome out = finisher.run();
     if (!out.error.isEmpty()) {
-        zip_discard(za);
         return out;
     }
     // Unchanged (no pictures): zip_close leaves the file exactly as written.
     if (zip_close(za) != 0) {
         const FinishOutcome failed = zip_failure(za);
-        zip_discard(za);
+        archive.reset();
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
         return failed;
     }
+    (void)archive.release(); // closed
     return {};
 }
 

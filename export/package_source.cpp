@@ -12,6 +12,12 @@
 #include "native_path.h"
 #include "temporaries.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include "system_name.h"
+#endif
+
 namespace velmora::xlsx {
 namespace {
 
@@ -19,6 +25,7 @@ namespace {
 struct Package {
     QString path;
     const tasks::CancelToken* cancel = nullptr;
+    std::exception_ptr* thrown = nullptr;
     zip_source_t* original = nullptr;
     std::unique_ptr<io::TempFile> rewrite;
     std::unique_ptr<QFile> out;
@@ -53,6 +60,30 @@ zip_int64_t begin_write(Package& p) {
     return 0;
 }
 
+// The rewritten package in the original's place. Windows' rename refuses an existing target
+// and reads names in the ANSI code page; MoveFileExW replaces, by the names' own characters.
+bool replace_original(Package& p, int* error_number) {
+#ifdef Q_OS_WIN
+    const std::wstring from = io::system_name(p.rewrite->path()).toStdWString();
+    const std::wstring to = io::system_name(p.path).toStdWString();
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return true;
+    }
+    const DWORD e = GetLastError();
+    *error_number = e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL        ? ENOSPC
+                    : e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? EACCES
+                                                                               : EIO;
+    return false;
+#else
+    if (std::rename(native_path(p.rewrite->path()).constData(), native_path(p.path).constData()) ==
+        0) {
+        return true;
+    }
+    *error_number = errno;
+    return false;
+#endif
+}
+
 zip_int64_t commit_write(Package& p) {
     errno = 0;
     const bool flushed = p.out->flush();
@@ -61,9 +92,9 @@ zip_int64_t commit_write(Package& p) {
     if (!flushed) {
         return fail(p, ZIP_ER_WRITE, e);
     }
-    if (std::rename(native_path(p.rewrite->path()).constData(), native_path(p.path).constData()) !=
-        0) {
-        return fail(p, ZIP_ER_RENAME, errno);
+    int error_number = 0;
+    if (!replace_original(p, &error_number)) {
+        return fail(p, ZIP_ER_RENAME, error_number);
     }
     p.rewrite->keep();
     p.rewrite.reset();
@@ -89,8 +120,7 @@ zip_int64_t seek_write(Package& p, void* data, zip_uint64_t len) {
     return 0;
 }
 
-zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-    Package& p = *static_cast<Package*>(state);
+zip_int64_t command(Package& p, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
         return zip_source_open(p.original) == 0 ? 0 : failed_original(p);
@@ -157,13 +187,26 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t
     }
 }
 
+zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    Package& p = *static_cast<Package*>(state);
+    try {
+        return command(p, data, len, cmd);
+    } catch (...) {
+        if (!*p.thrown) {
+            *p.thrown = std::current_exception();
+        }
+        return fail(p, ZIP_ER_INTERNAL, 0);
+    }
+}
+
 } // namespace
 
 zip_source_t* rewritable_package(const QString& path, const tasks::CancelToken* cancel,
-                                 zip_error_t* error) {
+                                 std::exception_ptr* thrown, zip_error_t* error) {
     auto p = std::make_unique<Package>();
     p->path = path;
     p->cancel = cancel;
+    p->thrown = thrown;
     zip_error_init(&p->error);
     p->original = zip_source_file_create(native_path(path).constData(), 0, -1, error);
     if (!p->original) {

@@ -80,11 +80,11 @@ void SheetGrid::raise_row_height(int row, double points) {
     h = std::max(h, static_cast<float>(points));
 }
 
-bool SheetGrid::link_to_file(int row, int col, const QString& path) {
+bool SheetGrid::link_to_file(int row, int col, const QString& path, const QByteArray& url) {
     if (!contains(row, col) || links_.size() >= static_cast<std::size_t>(kMaxLinks)) {
         return false;
     }
-    links_[{row, col}] = path;
+    links_[{row, col}] = FileLink{path, url};
     return true;
 }
 

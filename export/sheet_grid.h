@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "cell_style.h"
@@ -19,6 +20,14 @@ namespace velmora::xlsx {
 // The last row and column a spreadsheet program accepts (row 1,048,576 and column XFD).
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+// A cell's link to a document: the path as its tip shows it, and the URL it opens.
+struct FileLink {
+    QString path;
+    QByteArray url;
+
+    bool operator==(const FileLink& o) const { return path == o.path && url == o.url; }
+};
+
 // The most links a sheet holds in spreadsheet programs.
 inline constexpr int kMaxLinks = 65530;
 
@@ -57,9 +66,9 @@ public:
     void set_column_width(int col, double width);
     // Makes row `row` at least `points` high; rows left alone keep the default height.
     void raise_row_height(int row, double points);
-    // The cell at (row, col) links to the file at `path`. False, and no link, past the sheet's
-    // limit of links or outside the sheet.
-    bool link_to_file(int row, int col, const QString& path);
+    // The cell at (row, col) links to the file at `path` by the file: URL `url`. False, and no
+    // link, past the sheet's limit of links or outside the sheet.
+    bool link_to_file(int row, int col, const QString& path, const QByteArray& url);
     // The top-left cell of the scrolling area: (2, 1) keeps row 1 in view.
     void freeze_panes(int top_row, int left_col);
     void add_picture(int row, int col, std::shared_ptr<const PreparedPicture> picture);
@@ -74,7 +83,7 @@ public:
     // Row r (from 1) is row_heights()[r - 1] points high; 0, or no entry, is the default.
     const std::vector<float>& row_heights() const { return heights_; }
     // The linked cells' files, by (row, col).
-    const std::map<std::pair<int, int>, QString>& file_links() const { return links_; }
+    const std::map<std::pair<int, int>, FileLink>& file_links() const { return links_; }
     const std::optional<std::pair<int, int>>& frozen_at() const { return frozen_; }
     const std::vector<PicturePlacement>& pictures() const { return pictures_; }
 
@@ -86,7 +95,7 @@ private:
     std::vector<std::vector<GridCell>> rows_;
     std::map<int, double> widths_;
     std::vector<float> heights_; // one float per row: a sheet may have a million rows
-    std::map<std::pair<int, int>, QString> links_;
+    std::map<std::pair<int, int>, FileLink> links_;
     std::optional<std::pair<int, int>> frozen_;
     std::vector<PicturePlacement> pictures_;
 };

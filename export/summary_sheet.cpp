@@ -52,6 +52,7 @@ public:
                 d = documents.insert(key, file_names.size());
                 file_names << r.file;
                 paths << r.path;
+                native_paths << r.native_path;
                 rows_needed += 1;
             }
             auto k = rules.find(r.rule_name);
@@ -74,6 +75,7 @@ public:
 
     QStringList file_names; // one per document, in order
     QStringList paths;      // likewise; empty for results that carry none
+    QList<QByteArray> native_paths; // likewise
     QStringList rule_names;
     qint64 rows_needed = 1; // the header's, and every document's block
 
@@ -134,6 +136,7 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
     file_style.alignment = Alignment::FileName;
     file_style.border = true;
 
+    const QHash<QString, QString> labels = file_labels(results);
     // Results that do not fit leave the last row to say how many they are.
     const int last = last_result_row(ws, index.rows_needed);
     int unwritten = 0;
@@ -155,9 +158,10 @@ void create_summary_sheet(WorkbookModel& wb, const QList<ExtractResult>& results
             break;
         }
         if (GridCell* c = ws.cell(static_cast<int>(row), 1)) {
-            c->text = index.file_names.at(d);
+            const QString& path = index.paths.at(d);
+            c->text = path.isEmpty() ? index.file_names.at(d) : labels.value(path);
             c->style = file_style;
-            link_file_name(ws, static_cast<int>(row), index.paths.at(d));
+            link_file_name(ws, static_cast<int>(row), index.paths.at(d), index.native_paths.at(d));
         }
         for (int k = 0; k < index.rule_names.size(); ++k) {
             const int col = k + 2;

@@ -1,12 +1,36 @@
 #include "workbook_layout.h"
 
 #include <QFileInfo>
+#include <QSet>
+
+#include "file_labels.h"
 
 #include "excel_exporter.h"
 #include "file_link.h"
 #include "sheet_grid.h"
 
 namespace velmora::xlsx {
+
+QHash<QString, QString> file_labels(const QList<ExtractResult>& results) {
+    QStringList paths;
+    QSet<QString> seen;
+    for (const ExtractResult& r : results) {
+        if (!r.path.isEmpty() && !seen.contains(r.path)) {
+            seen.insert(r.path);
+            paths << r.path;
+        }
+    }
+    const QStringList labels = file_list_labels(paths);
+    QHash<QString, QString> by_path;
+    for (int i = 0; i < paths.size(); ++i) {
+        by_path.insert(paths[i], labels[i]);
+    }
+    return by_path;
+}
+
+QString file_label(const QHash<QString, QString>& labels, const ExtractResult& r) {
+    return r.path.isEmpty() ? r.file : labels.value(r.path, r.file);
+}
 
 void write_header(SheetGrid& ws, const QStringList& titles) {
     CellStyle style;
@@ -36,13 +60,14 @@ void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style) {
     }
 }
 
-void link_file_name(SheetGrid& ws, int row, const QString& path) {
+void link_file_name(SheetGrid& ws, int row, const QString& path, const QByteArray& native_path,
+                    int col) {
     if (path.isEmpty() || ws.file_links().size() >= static_cast<std::size_t>(kMaxLinks)) {
         return;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (can_link(absolute)) {
-        ws.link_to_file(row, 1, absolute);
+        ws.link_to_file(row, col, absolute, file_url(absolute, native_path));
     }
 }
 

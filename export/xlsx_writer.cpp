@@ -48,6 +48,9 @@ private:
         if (!f) {
             return nullptr;
         }
+        // Every styled cell sits in the middle of its row's height: a file name beside a
+        // picture row's 72 points reads with its picture, not under it.
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (style.font != FontRole::None) {
             const FontSpec& font =
                 style.font == FontRole::Header ? styles_.header_font : styles_.default_font;
@@ -73,15 +76,12 @@ private:
             break;
         case Alignment::Centred:
             format_set_align(f, LXW_ALIGN_CENTER);
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
             break;
         case Alignment::FileName:
             format_set_align(f, LXW_ALIGN_LEFT);
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
             break;
         case Alignment::TextWrap:
             format_set_align(f, LXW_ALIGN_LEFT);
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
             format_set_text_wrap(f);
             break;
         case Alignment::WrapOnly:
@@ -135,17 +135,25 @@ WriteOutcome failure(lxw_error e) {
 // A cell's text, or nothing but its format; a file name that links to its document keeps its
 // own format.
 lxw_error write_cell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const GridCell& c,
-                     lxw_format* format, const QString* linked_path) {
+                     lxw_format* format, const FileLink* link) {
     if (c.text.isEmpty()) {
         return format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
     }
     const QByteArray text = cell_xml_text(c.text);
-    if (linked_path) {
-        return worksheet_write_url_opt(ws, row, col, file_url(*linked_path).constData(), format,
-                                       text.constData(),
-                                       link_tip(*linked_path).toUtf8().constData());
+    if (link) {
+        return worksheet_write_url_opt(ws, row, col, link->url.constData(), format,
+                                       text.constData(), link_tip(link->path).toUtf8().constData());
     }
     return worksheet_write_string(ws, row, col, text.constData(), format);
+}
+
+// A sheet of hundreds of rows and a dozen columns printed as it is runs to hundreds of pages,
+// its columns split over several: landscape, as many pages down as it takes but one across,
+// with the titles of row 1 on every page.
+void set_up_printing(lxw_worksheet* ws) {
+    worksheet_set_landscape(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    worksheet_repeat_rows(ws, 0, 0);
 }
 
 // Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
@@ -190,9 +198,9 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
             while (link != links.end() && link->first < at) {
                 ++link; // a link to a cell that holds nothing
             }
-            const QString* linked_path =
+            const FileLink* linked =
                 link != links.end() && link->first == at ? &link->second : nullptr;
-            const lxw_error e = write_cell(ws, row, col, c, formats.get(c.style), linked_path);
+            const lxw_error e = write_cell(ws, row, col, c, formats.get(c.style), linked);
             if (e != LXW_NO_ERROR) {
                 return failure(e);
             }
@@ -209,6 +217,7 @@ WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& forma
         worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen->first - 1),
                                static_cast<lxw_col_t>(frozen->second - 1));
     }
+    set_up_printing(ws);
     return {};
 }
 

@@ -17,8 +17,20 @@ test_pkgs=(libgtest-dev python3 python3-openpyxl python3-pil python3-docx popple
            libreoffice-writer libreoffice-calc clang libclang-rt-dev)
 # The Debian package: Debian's build flags, and dpkg-shlibdeps with `file`, which CPack runs.
 package_pkgs=(dpkg-dev file)
-# What checks the package, and the MinGW cross-compiler that compiles the Windows code paths.
-check_pkgs=(lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix libz-mingw-w64-dev)
+# What checks the package.
+check_pkgs=(lintian desktop-file-utils appstream)
+# The Windows build (scripts/windows/): MinGW-w64 and MinGW's zlib, Debian's source packages of
+# Qt and the libraries (dpkg-source, patch; Qt's configure is Perl, its tools are built with the
+# native compiler), Qt's Chinese catalogue, NSIS for the installer.
+windows_pkgs=(g++ make perl patch dpkg-dev cmake ninja-build pkg-config
+              g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+              qttranslations5-l10n nsis)
+# Testing it under Wine on a virtual screen, driven with xdotool (Chinese paths pasted through
+# xclip: typed, Wine drops characters) and photographed with ImageMagick, with a CJK font to
+# install into the Wine prefix and the zh_CN locale (locales) it runs in; LibreOffice Writer
+# makes the old .doc file it reads.
+windows_test_pkgs=(wine wine64 xvfb openbox xdotool xclip imagemagick fonts-noto-cjk locales
+                   libreoffice-writer)
 
 case "${1:-build}" in
   build) want=("${build_pkgs[@]}") ;;
@@ -26,7 +38,9 @@ case "${1:-build}" in
   package) want=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
   test)  want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}" "${package_pkgs[@]}"
                "${check_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|package|test" >&2; exit 2 ;;
+  windows) want=("${windows_pkgs[@]}") ;;
+  windows-test) want=("${build_pkgs[@]}" "${windows_pkgs[@]}" "${windows_test_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|package|test|windows|windows-test" >&2; exit 2 ;;
 esac
 
 missing=()

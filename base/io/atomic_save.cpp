@@ -12,6 +12,7 @@
 #include "cancel_token.h"
 #include "checkpoint.h"
 #include "output_target.h"
+#include "system_name.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,6 +30,15 @@ QString folder_missing(const QString& folder) {
 }
 QString not_a_folder(const QString& path) {
     return QStringLiteral("%1 不是文件夹").arg(QDir::toNativeSeparators(path));
+}
+bool names_a_folder(const QString& path) {
+    return path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1String("/.")) ||
+           path.endsWith(QLatin1String("/..")) || path == QLatin1String(".") ||
+           path == QLatin1String("..")
+#ifdef Q_OS_WIN
+           || path.endsWith(QLatin1Char('\\'))
+#endif
+        ;
 }
 QString no_permission(const QString& folder) {
     return QStringLiteral("没有在文件夹 %1 中写入的权限").arg(QDir::toNativeSeparators(folder));
@@ -139,7 +149,7 @@ QString cause_of_errno(int error_number, const QString& folder) {
     case EFBIG:
         return QStringLiteral("文件超过系统允许的大小");
     case ELOOP:
-        return QStringLiteral("符号链接层数过多");
+        return QStringLiteral("符号链接层数过多或形成循环");
     default:
         return {};
     }
@@ -179,6 +189,10 @@ Status AtomicSave::begin(Writer writer) {
     folder_ = QFileInfo(final_).absolutePath();
     if (resolved.error_number != 0) {
         return system_failure(resolved.error_number);
+    }
+    // "results/" names a folder, as cp reads it: never a file called "results".
+    if (names_a_folder(target_) && resolved.kind != OutputTarget::Kind::Folder) {
+        return failure(ErrorKind::WrongKind, not_a_folder(target_));
     }
     switch (resolved.kind) {
     case OutputTarget::Kind::Folder:
@@ -326,8 +340,8 @@ Status AtomicSave::commit_by_rename() {
         QFile::setPermissions(temp_, QFile::permissions(final_));
     }
 #ifdef Q_OS_WIN
-    const std::wstring from = QDir::toNativeSeparators(temp_).toStdWString();
-    const std::wstring to = QDir::toNativeSeparators(final_).toStdWString();
+    const std::wstring from = system_name(temp_).toStdWString();
+    const std::wstring to = system_name(final_).toStdWString();
     if (!MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD e = GetLastError();

@@ -24,10 +24,12 @@ FileIdentity FileIdentity::of(const QString& path) {
         return id;
     }
 #else
+    // Windows' file names ignore case (C:\Reports\a.xlsx is c:\reports\A.XLSX), and its
+    // canonical path keeps the case it was given in.
     const QFileInfo info(path);
     if (info.exists()) {
         id.exists_ = true;
-        id.where_ = info.canonicalFilePath().toLower();
+        id.where_ = info.canonicalFilePath().toCaseFolded();
         return id;
     }
 #endif
@@ -37,6 +39,9 @@ FileIdentity FileIdentity::of(const QString& path) {
     const QString folder = QFileInfo(where.absolutePath()).canonicalFilePath();
     id.where_ =
         (folder.isEmpty() ? where.absolutePath() : folder) + QLatin1Char('/') + where.fileName();
+#ifdef Q_OS_WIN
+    id.where_ = id.where_.toCaseFolded();
+#endif
     return id;
 }
 

@@ -51,7 +51,12 @@ OutputTarget resolve_output(const QString& path) {
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0) {
             out.path = current;
-            return out; // Missing: the folder checks say what is wrong on the way
+            // A loop of links on the way is named as one; for anything else the folder checks
+            // say what is wrong on the way.
+            if (errno == ELOOP) {
+                out.error_number = ELOOP;
+            }
+            return out; // Missing
         }
         if (!S_ISLNK(st.st_mode)) {
             out.kind = kind_of(st.st_mode);

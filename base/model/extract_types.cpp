@@ -151,7 +151,7 @@ bool is_empty_content(const ExtractContent& c) {
 
 ExtractResult make_result(const QString& file_path, const QString& file_name,
                           const ExtractRule& rule, ExtractContent content) {
-    return ExtractResult{file_name, rule.name, rule.type, std::move(content), file_path};
+    return ExtractResult{file_name, rule.name, rule.type, std::move(content), file_path, {}};
 }
 
 namespace {

@@ -27,14 +27,13 @@ struct BodyWalk {
     Document* out;
     BodyNotes* notes;
     std::vector<std::string>* section_references;
-    std::uint64_t positions_left;
-    bool exceeded = false;
+    TableBudget budget;
 
     void blocks(pugi::xml_node container, int depth) {
         if (depth > kMaxWrapperDepth) {
             return;
         }
-        for (pugi::xml_node child = container.first_child(); child && !exceeded;
+        for (pugi::xml_node child = container.first_child(); child && !budget.exceeded;
              child = child.next_sibling()) {
             const char* name = child.name();
             if (std::strcmp(name, "w:p") == 0) {
@@ -46,7 +45,8 @@ struct BodyWalk {
                     note_references(sect_pr, section_references);
                 }
             } else if (std::strcmp(name, "w:tbl") == 0) {
-                out->tables.push_back(read_table(child, &positions_left, &exceeded, notes));
+                out->tables.push_back(read_table(child, &budget, notes));
+                out->tables.back().paragraphs_before = out->paragraphs.size();
             } else if (std::strcmp(name, "w:sdt") == 0) {
                 notes->form_fields = true;
                 blocks(child.child("w:sdtContent"), depth + 1);
@@ -70,9 +70,10 @@ bool read_body(const pugi::xml_document& doc, const Limits& limits, Document* ou
     std::vector<pugi::xml_node> text_boxes;
     BodyNotes notes;
     notes.text_boxes = &text_boxes;
-    BodyWalk walk{out, &notes, header_footer_ids, limits.max_table_positions};
+    BodyWalk walk{out, &notes, header_footer_ids,
+                  TableBudget{limits.max_table_positions, limits.max_repeated_text}};
     walk.blocks(body, 0);
-    if (walk.exceeded) {
+    if (walk.budget.exceeded) {
         return refuse(error, OpenStatus::TooComplex,
                       "文档中的表格结构过于复杂（单元格位置超过 " +
                           std::to_string(limits.max_table_positions) + " 个），不予读取");

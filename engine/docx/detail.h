@@ -172,10 +172,18 @@ void append_paragraph_text(pugi::xml_node paragraph, std::u16string& text,
 // The text of one child of a run (w:t, w:tab, w:br, ...); false for a child that gives none.
 bool append_run_item(pugi::xml_node item, std::u16string& text);
 
-// Reads one table, listing at most *positions_left positions and counting them off; a table
-// that needs more stops early with *positions_left at 0 and the overrun in *exceeded.
-Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceeded,
-                 BodyNotes* notes = nullptr);
+// What the tables of one part may still list: positions, and text repeated at more than one
+// position (Limits::max_table_positions, Limits::max_repeated_text).
+struct TableBudget {
+    std::uint64_t positions_left = 0;
+    std::uint64_t repeated_text_left = 0;
+    bool exceeded = false; // the positions ran out: the part is refused
+};
+
+// Reads one table, listing at most budget->positions_left positions and counting them off; a
+// table that needs more stops early with the positions at 0 and budget->exceeded set. A cell
+// repeated past budget->repeated_text_left is listed as a cell holding kRepeatCutMarker.
+Table read_table(pugi::xml_node tbl, TableBudget* budget, BodyNotes* notes = nullptr);
 
 // Whether anything below `node` is a content control or a legacy form field.
 bool contains_form_fields(pugi::xml_node node);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "detail.h"
@@ -74,8 +75,7 @@ Cell read_cell(pugi::xml_node tc, BodyNotes* notes) {
 
 } // namespace
 
-Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceeded,
-                 BodyNotes* notes) {
+Table read_table(pugi::xml_node tbl, TableBudget* budget, BodyNotes* notes) {
     Table table;
     for (pugi::xml_node col : tbl.child("w:tblGrid").children("w:gridCol")) {
         (void)col;
@@ -83,37 +83,53 @@ Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceed
     }
     // Grid column -> the cell that starts the vertical merge running through it.
     std::unordered_map<long, std::uint32_t> merge_owner;
+    // The cell that stands for repeats past the budget, made when the first one is cut.
+    std::optional<std::uint32_t> cut_cell;
+    // `id` listed `times` more at positions that repeat it: the id each of them lists.
+    const auto repeat = [&](std::uint32_t id, std::uint64_t times) {
+        const std::uint64_t cost = times * table.cells[id].text.size();
+        if (cost <= budget->repeated_text_left) {
+            budget->repeated_text_left -= cost;
+            return id;
+        }
+        budget->repeated_text_left = 0;
+        if (!cut_cell) {
+            cut_cell = static_cast<std::uint32_t>(table.cells.size());
+            table.cells.push_back(Cell{kRepeatCutMarker, {}});
+        }
+        return *cut_cell;
+    };
 
     for_each_wrapped(tbl, "w:tr", notes, [&](pugi::xml_node tr) {
-        if (*exceeded) {
+        if (budget->exceeded) {
             return;
         }
         std::vector<std::uint32_t> listed;
         const pugi::xml_node trPr = tr.child("w:trPr");
         long column = std::clamp(int_attribute(trPr.child("w:gridBefore"), 0), 0L, kMaxSpan);
         for_each_wrapped(tr, "w:tc", notes, [&](pugi::xml_node tc) {
-            if (column >= kMaxColumns || *exceeded) {
+            if (column >= kMaxColumns || budget->exceeded) {
                 return;
             }
             const pugi::xml_node tcPr = tc.child("w:tcPr");
             const long span = std::clamp(int_attribute(tcPr.child("w:gridSpan"), 1), 1L, kMaxSpan);
-            if (static_cast<std::uint64_t>(span) > *positions_left) {
-                *positions_left = 0;
-                *exceeded = true;
+            if (static_cast<std::uint64_t>(span) > budget->positions_left) {
+                budget->positions_left = 0;
+                budget->exceeded = true;
                 return;
             }
-            *positions_left -= static_cast<std::uint64_t>(span);
+            budget->positions_left -= static_cast<std::uint64_t>(span);
             const pugi::xml_node vmerge = tcPr.child("w:vMerge");
             const bool restart =
                 vmerge && std::strcmp(vmerge.attribute("w:val").value(), "restart") == 0;
             const bool continues = vmerge && !restart;
 
-            std::uint32_t id;
             const auto owner = merge_owner.find(column);
             if (continues && owner != merge_owner.end()) {
-                id = owner->second;
+                const std::uint32_t id = repeat(owner->second, static_cast<std::uint64_t>(span));
+                listed.insert(listed.end(), static_cast<std::size_t>(span), id);
             } else {
-                id = static_cast<std::uint32_t>(table.cells.size());
+                const auto id = static_cast<std::uint32_t>(table.cells.size());
                 table.cells.push_back(read_cell(tc, notes));
                 for (long c = column; c < column + span; ++c) {
                     if (restart || continues) {
@@ -122,8 +138,10 @@ Table read_table(pugi::xml_node tbl, std::uint64_t* positions_left, bool* exceed
                         merge_owner.erase(c);
                     }
                 }
+                listed.push_back(id);
+                const std::uint32_t again = repeat(id, static_cast<std::uint64_t>(span - 1));
+                listed.insert(listed.end(), static_cast<std::size_t>(span - 1), again);
             }
-            listed.insert(listed.end(), static_cast<std::size_t>(span), id);
             column += span;
         });
         table.rows.push_back(std::move(listed));

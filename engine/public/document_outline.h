@@ -14,7 +14,7 @@ namespace velmora {
 class WordDocument;
 
 struct OutlineParagraph {
-    int index = 0;        // from 1, in body order
+    int index = 0;        // from 1, in body order (in a header, footer or text box list: in it)
     QString text;         // trimmed
     bool heading = false; // by the heading test that ends a PARAGRAPH rule's collection
 };
@@ -84,6 +84,10 @@ struct DocumentOutline {
     QList<OutlineTable> tables;
     QList<OutlinePicture> pictures;
     QList<OutlineControl> controls;
+    // The paragraphs a rule's 查找范围 reads outside the body, in the reader's order: the
+    // headers and footers the sections reference, and the text boxes.
+    QList<OutlineParagraph> headers_footers;
+    QList<OutlineParagraph> text_boxes;
 };
 
 // The outline of a loaded document.

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "word_document.h"
 #include "file_path.h"
@@ -43,12 +44,18 @@ struct LoadOptions {
     std::function<void(int done, int total)> on_progress;
     // Each error as it is met, in the order of the outcome's errors.
     std::function<void(const LoadError& error)> on_error;
+    // Files a folder walk passes over, unread: the template in use, which lies beside the
+    // reports more often than not and would otherwise come back as a report of placeholders.
+    // A path given on its own is still loaded.
+    QList<FilePath> passed_over;
 };
 
 struct AddOutcome {
     int added = 0;
     // Paths passed over because a document of exactly that path was there already.
     int skipped = 0;
+    // Files a walk met that LoadOptions::passed_over names, as the walk found them.
+    QStringList passed_over;
     QList<LoadError> errors;
     bool cancelled = false; // stopped by LoadOptions::cancel
 };
@@ -85,6 +92,8 @@ public:
     const QList<LoadError>& errors() const { return errors_; }
 
     void remove(std::size_t index);
+    // Drops errors()[index]: the user has seen that file and taken it off the list.
+    void remove_error(int index);
     // No documents and no errors.
     void clear();
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "file_labels.h" // file_name_of
 #include "file_path.h"
 
 namespace velmora {
@@ -35,8 +36,5 @@ private:
     QString file_name_;
     std::shared_ptr<const docx::Document> content_;
 };
-
-// The last component of a path, after the last '/' or '\'.
-QString file_name_of(const QString& path);
 
 } // namespace velmora

@@ -1,7 +1,9 @@
 #pragma once
 // Writes extraction results to an .xlsx workbook: the summary sheet "提取结果汇总" with one block
 // of rows per document and one column per rule, and the detail sheet "提取明细" with one row per
-// result. Pictures lie over their cells at 120 × 90 pixels.
+// result, then, when some files could not be read, the sheet "未能读取" naming them. Pictures lie
+// over their cells at 120 × 90 pixels. Every sheet prints landscape, one page wide, its first
+// row repeated on each page and frozen on screen.
 
 #include <QList>
 #include <QString>
@@ -23,6 +25,12 @@ inline constexpr int kOriginalPictureSize = 0; // every picture byte for byte
 // Below this a picture in its cell would be larger than what it holds.
 inline constexpr int kMinPictureSize = 120;
 
+// A file of the run that gave no document, for the sheet "未能读取".
+struct UnreadFile {
+    QString path;   // as given or as the walk found it
+    QString reason; // e.g. "没有读取权限"
+};
+
 struct ExportOptions {
     // The detail sheet as well as the summary.
     bool include_detail = true;
@@ -33,6 +41,8 @@ struct ExportOptions {
     const tasks::CancelToken* cancel = nullptr;
     // kOriginalPictureSize, or a long side of at least kMinPictureSize pixels.
     int picture_size = kDefaultPictureSize;
+    // The run's files that could not be read, in its order: the third sheet when any.
+    QList<UnreadFile> unread;
 };
 
 // A workbook written.

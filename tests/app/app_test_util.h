@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
 
@@ -87,7 +88,10 @@ template <typename T = QWidget> T* child(const QObject& root, const char* name) 
 // The button that shows this text, as a person finds it.
 inline QPushButton* button(const QObject& root, const QString& text) {
     for (QPushButton* b : root.findChildren<QPushButton*>()) {
-        if (b->text() == text) {
+        // Read as shown: a mnemonic's "(&X)" or "&" is no part of what a person reads.
+        QString shown = b->text();
+        shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
+        if (b->text() == text || shown == text) {
             return b;
         }
     }
@@ -135,8 +139,14 @@ inline QStringList document_paths(MainWindow& w) {
 // Row i of the file list shows the file name of document i (with its folder where the name
 // stands more than once), nothing else is listed, and the count under the list says so.
 inline bool file_list_paired(MainWindow& w) {
+    // The documents, then the files that could not be read, marked.
     const QStringList rows = w.file_panel().rows();
-    const QStringList paths = document_paths(w);
+    QStringList paths = document_paths(w);
+    const int loaded = paths.size();
+    const QList<LoadError>& errors = w.session().document_set().errors();
+    for (const LoadError& e : errors) {
+        paths << e.path;
+    }
     if (rows.size() != paths.size()) {
         return false;
     }
@@ -145,9 +155,14 @@ inline bool file_list_paired(MainWindow& w) {
         if (rows[i] != name && !rows[i].startsWith(name + QStringLiteral("（"))) {
             return false;
         }
+        if ((i >= loaded) != rows[i].endsWith(QStringLiteral("（未能读取）"))) {
+            return false;
+        }
     }
     return child<QLabel>(w, "file_count")->text() ==
-           QStringLiteral("共 %1 个文件").arg(rows.size());
+           (errors.isEmpty()
+                ? QStringLiteral("共 %1 个文件").arg(loaded)
+                : QStringLiteral("已加载 %1 个，%2 个失败").arg(loaded).arg(errors.size()));
 }
 
 // The colour a button is painted in, a few pixels in from its left edge half-way down: clear of

@@ -1,6 +1,7 @@
 #pragma once
 // Chosen answers for the window's dialogs, and a record of every message it showed.
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -33,6 +34,11 @@ struct PromptLog {
     // Answers to questions, taken from the front: true chooses the accepting button. An empty
     // queue answers as a box closed with Escape.
     QList<bool> answers;
+    // Buttons chosen in information boxes with choices, from the front; an empty queue
+    // chooses the last button (the box closed).
+    QList<int> choices;
+    // Called as each question stands, before it is answered: what happens meanwhile.
+    std::function<void()> on_question;
     // What the desktop answers when asked to open a file or an address.
     bool open_url_answer = true;
 
@@ -86,10 +92,19 @@ public:
         log_->warnings.append({title, text, details});
         log_->sequence.append(QStringLiteral("warning:") + title);
     }
+    int information_with_choices(const QString& title, const QString& text,
+                                 const QStringList& buttons) override {
+        log_->informations.append({title, text, buttons.join(QLatin1Char('|'))});
+        log_->sequence.append(QStringLiteral("information:") + title);
+        return log_->choices.isEmpty() ? buttons.size() - 1 : log_->choices.takeFirst();
+    }
     bool question(const QString& title, const QString& text, const QString& accept_text,
                   const QString& reject_text) override {
         log_->questions.append({title, text, accept_text, reject_text});
         log_->sequence.append(QStringLiteral("question:") + title);
+        if (log_->on_question) {
+            log_->on_question();
+        }
         return !log_->answers.isEmpty() && log_->answers.takeFirst();
     }
     bool open_url(const QUrl& url) override {

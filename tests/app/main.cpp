@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         {"Outline", velmora::testing::make_outline_tests},
         {"SearchRange", velmora::testing::make_search_range_tests},
         {"BackgroundRuns", velmora::testing::make_background_tests},
+        {"AutoSuggest", velmora::testing::make_suggest_tests},
     };
 
     const char* only = nullptr;

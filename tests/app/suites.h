@@ -20,5 +20,6 @@ std::unique_ptr<QObject> make_end_to_end_tests();
 std::unique_ptr<QObject> make_outline_tests();
 std::unique_ptr<QObject> make_search_range_tests();
 std::unique_ptr<QObject> make_background_tests();
+std::unique_ptr<QObject> make_suggest_tests();
 
 } // namespace velmora::testing

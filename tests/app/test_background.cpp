@@ -394,6 +394,50 @@ private slots:
         QVERIFY(idle.log->questions.isEmpty());
     }
 
+    // An export that finishes while "正在处理" stands: agreed, the window says the file was saved
+    // and closes (closing closes); nothing is said in a box beneath the question. Declined, the
+    // end is said once the question is gone and the window stays.
+    void closingWhileAnExportFinishesSaysSavedThenCloses_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("取消并关闭") << true;
+        QTest::newRow("继续处理") << false;
+    }
+    void closingWhileAnExportFinishesSaysSavedThenCloses() {
+        QFETCH(bool, close);
+        Harness h(true);
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        loaded(h);
+        w.results_panel().start_extract();
+        w.runs().wait();
+        exports(w).set_folder_text(dir->path());
+        const QString target = dir->filePath(QStringLiteral("提取结果.xlsx"));
+
+        auto released = hold_run(h);
+        button(w, QStringLiteral("导出Excel"))->click();
+        QVERIFY(w.runs().busy());
+        QStringList seen_while_asked;
+        h.log->on_question = [&] {
+            // The export runs to its end while the user reads the question; the window goes
+            // on handling events meanwhile, as a modal box does.
+            *released = true;
+            QVERIFY(QTest::qWaitFor([&] { return w.runs().work_ended(); }, 20000));
+            QTest::qWait(50);
+            seen_while_asked = h.log->sequence;
+        };
+        h.log->answers = {close};
+        QCOMPARE(w.close(), close);
+        QCOMPARE(seen_while_asked, QStringList{QStringLiteral("question:正在处理")});
+        QCOMPARE(bytes_of(target).left(2), QByteArray("PK"));
+        QCOMPARE(h.log->sequence, (QStringList{QStringLiteral("question:正在处理"),
+                                               QStringLiteral("information:导出成功")}));
+        QVERIFY(h.log->informations[0].text.contains(target));
+        QCOMPARE(w.isVisible(), !close);
+        QVERIFY(!w.runs().busy());
+        QCOMPARE(status_text(w), QStringLiteral("导出成功"));
+    }
+
     // Whatever escapes a run's work ends the run with its finish, told what it was, on a worker
     // thread as on the calling one; a run that throws nothing has no failure.
     void escapedExceptionsReachTheFinish_data() {
@@ -518,7 +562,7 @@ private slots:
             QVERIFY(file_list_paired(w));
         } else if (run == QLatin1String("template")) {
             QCOMPARE(w.session().rules(), two_rules());
-            QCOMPARE(w.session().template_path(), template_path);
+            QVERIFY(w.session().template_path().isEmpty()); // as before the failed reading
         } else if (run == QLatin1String("extraction")) {
             // The results of the documents done before memory ran out, said plainly.
             QCOMPARE(w.session().results().size(), 2 * 2);

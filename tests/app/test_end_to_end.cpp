@@ -32,7 +32,7 @@ class EndToEnd : public QObject {
     QStringList paths; // their paths, which the workbook's file names link to
 
     // Three form documents a, b and c (numbers 0, 1 and 2) in one folder, added with
-    // "添加文件夹", which lists them in the file system's order.
+    // "添加文件夹", which lists them in name order, whatever order the file system keeps.
     void add_documents(Harness& h) {
         const QString folder = dir->filePath(QStringLiteral("表单"));
         for (int i = 0; i < 3; ++i) {
@@ -47,6 +47,8 @@ class EndToEnd : public QObject {
             order << doc.file_name();
             paths << QFileInfo(doc.path()).absoluteFilePath();
         }
+        QCOMPARE(order, (QStringList{QStringLiteral("a.docx"), QStringLiteral("b.docx"),
+                                     QStringLiteral("c.docx")}));
     }
     // The number of the document at position p of the set.
     int number_at(int p) const { return order.at(p).at(0).unicode() - 'a'; }
@@ -162,8 +164,11 @@ private slots:
         };
         QCOMPARE(content_column(child<QTableWidget>(w, "result_table")),
                  document_rows(number_at(0)));
-        QCOMPARE(child<QTableWidget>(w, "result_table")->item(5, 3)->toolTip(),
-                 QStringLiteral("图片数据: %1 bytes").arg(cell_picture_bytes(number_at(0)).size()));
+        // The cell's own picture (a small one, its size in 字节), with its thumbnail.
+        const QString picture_tip = child<QTableWidget>(w, "result_table")->item(5, 3)->toolTip();
+        QVERIFY2(picture_tip.startsWith(QStringLiteral("<p>图片 %1 字节</p><img ")
+                                            .arg(cell_picture_bytes(number_at(0)).size())),
+                 qPrintable(picture_tip.left(80)));
 
         button(w, QStringLiteral("开始提取"))->click();
         QCOMPARE(child<QTableWidget>(w, "result_table")->rowCount(), 21);

@@ -189,9 +189,10 @@ private slots:
         QTest::newRow("blank folder")
             << true << QStringLiteral(" \u3000 ") << QStringLiteral("请选择有效的输出目录");
         // The folder is named, and what is wrong with it.
-        QTest::newRow("missing folder")
-            << true << QStringLiteral("{tmp}/没有这个目录")
-            << QStringLiteral("输出目录不存在：\n{tmp}/没有这个目录\n\n请选择有效的输出目录");
+        // A relative one is not offered to be created: it would land in the working folder.
+        QTest::newRow("missing relative folder")
+            << true << QStringLiteral("没有这个目录")
+            << QStringLiteral("输出目录不存在：\n没有这个目录\n\n请选择有效的输出目录");
         QTest::newRow("folder text names a file")
             << true << QStringLiteral("{tmp}/docs/a.docx")
             << QStringLiteral("输出目录不是文件夹：\n{tmp}/docs/a.docx\n\n请选择有效的输出目录");
@@ -218,6 +219,36 @@ private slots:
         QCOMPARE(h.log->warnings[0].text, text.replace(QStringLiteral("{tmp}"), dir->path()));
         QCOMPARE(status_text(w), QStringLiteral("earlier"));
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.xlsx")}), QStringList());
+    }
+
+    // A missing folder is created on request, with the folders above it; declined, nothing is
+    // made; one that cannot be made says so.
+    void missingFolderIsCreatedOnRequest() {
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        const QString folder = dir->filePath(QStringLiteral("新/结果"));
+        exports(w).set_folder_text(folder);
+        button(w, QStringLiteral("导出Excel"))->click();
+        QCOMPARE(h.log->sequence, QStringList{QStringLiteral("question:输出目录不存在")});
+        QCOMPARE(h.log->questions[0].text,
+                 QStringLiteral("输出目录不存在：\n%1\n\n要创建此文件夹吗？")
+                     .arg(QDir::toNativeSeparators(folder)));
+        QCOMPARE(h.log->questions[0].accept_text, QStringLiteral("创建此文件夹"));
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("新"))));
+
+        h.log->answers = {true};
+        button(w, QStringLiteral("导出Excel"))->click();
+        QVERIFY(h.log->warnings.isEmpty());
+        QCOMPARE(head(folder + QStringLiteral("/提取结果.xlsx")), QByteArray("PK"));
+
+        // Beneath a file: no folder can be made there.
+        h.log->answers = {true};
+        exports(w).set_folder_text(dir->filePath(QStringLiteral("docs/a.docx/结果")));
+        button(w, QStringLiteral("导出Excel"))->click();
+        QCOMPARE(h.log->questions.size(), 3);
+        QCOMPARE(h.log->warnings.size(), 1);
+        QVERIFY(h.log->warnings[0].text.startsWith(QStringLiteral("无法创建输出目录")));
     }
 
     // A folder where the workbook would go is nothing to replace: the writer says why it fails.
@@ -278,6 +309,32 @@ private slots:
         QVERIFY(h.log->informations.isEmpty());
         QCOMPARE(status_text(w), full);
         QCOMPARE(status_style(w), QStringLiteral("color: #F39C12;"));
+    }
+
+    // "导出成功" offers the workbook and its folder to the desktop; closing the box opens
+    // nothing, and a desktop that cannot open it is named.
+    void exportOffersToOpenTheFileOrItsFolder() {
+        Harness h;
+        MainWindow& w = *h.window;
+        previewed(h);
+        exports(w).set_folder_text(dir->path());
+        const QString written = dir->filePath(QStringLiteral("提取结果.xlsx"));
+        h.log->choices = {0, 1};
+        h.log->answers = {true, true, true};
+        for (int i = 0; i < 3; ++i) {
+            button(w, QStringLiteral("导出Excel"))->click();
+        }
+        QCOMPARE(h.log->informations.size(), 3);
+        QCOMPARE(h.log->informations[0].details, QStringLiteral("打开文件|打开所在文件夹|关闭"));
+        QCOMPARE(h.log->urls,
+                 (QList<QUrl>{QUrl::fromLocalFile(written), QUrl::fromLocalFile(dir->path())}));
+        h.log->open_url_answer = false;
+        h.log->choices = {0};
+        h.log->answers = {true};
+        button(w, QStringLiteral("导出Excel"))->click();
+        QCOMPARE(h.log->warnings.size(), 1);
+        QCOMPARE(h.log->warnings[0].title, QStringLiteral("无法打开"));
+        QVERIFY(h.log->warnings[0].text.contains(written));
     }
 
     void writesWhereTheFieldsSay_data() {

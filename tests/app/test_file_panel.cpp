@@ -95,14 +95,15 @@ private slots:
         button(w, QStringLiteral("添加文件"))->click();
         QCOMPARE(h.log->dialogs, QStringList{QStringLiteral(
                                      "选择Word文档||Word文档 (*.docx *.doc);;所有文件 (*)")});
-        QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx"), QStringLiteral("乙.docx")}));
-        QCOMPARE(document_paths(w), (QStringList{first, second}));
+        // Files chosen together come in natural order of their paths (乙 U+4E59 before 甲).
+        QCOMPARE(rows(w), (QStringList{QStringLiteral("乙.docx"), QStringLiteral("报告.docx")}));
+        QCOMPARE(document_paths(w), (QStringList{second, first}));
         QVERIFY(file_list_paired(w));
         QCOMPARE(status_text(w), QStringLiteral("就绪"));
 
         w.file_panel().add_files();
-        QCOMPARE(document_paths(w), (QStringList{first, second, same_name}));
-        QCOMPARE(rows(w), (QStringList{QStringLiteral("报告.docx（甲）"), QStringLiteral("乙.docx"),
+        QCOMPARE(document_paths(w), (QStringList{second, first, same_name}));
+        QCOMPARE(rows(w), (QStringList{QStringLiteral("乙.docx"), QStringLiteral("报告.docx（甲）"),
                                        QStringLiteral("报告.docx（丙）")}));
         QCOMPARE(child<QListWidget>(w, "file_list")->item(2)->toolTip(), same_name);
         QVERIFY(file_list_paired(w));
@@ -110,7 +111,7 @@ private slots:
         QVERIFY(h.log->warnings.isEmpty());
 
         // Once one of them is gone, the other needs no folder.
-        w.file_panel().select_rows({0});
+        w.file_panel().select_rows({1});
         w.file_panel().remove_selected();
         QCOMPARE(rows(w), (QStringList{QStringLiteral("乙.docx"), QStringLiteral("报告.docx")}));
     }
@@ -173,8 +174,12 @@ private slots:
         const QString missing = dir->filePath(QStringLiteral("无.docx"));
         h.log->file_lists = {{bad, good, missing}};
         w.file_panel().add_files();
-        QCOMPARE(rows(w), QStringList{QStringLiteral("好.docx")});
+        // The failed files stay in the list, marked, after the box is gone.
+        QCOMPARE(rows(w),
+                 (QStringList{QStringLiteral("好.docx"), QStringLiteral("坏.docx（未能读取）"),
+                              QStringLiteral("无.docx（未能读取）")}));
         QVERIFY(file_list_paired(w));
+        QCOMPARE(status_text(w), QStringLiteral("已加载 1 个，2 个失败"));
         QCOMPARE(h.log->warnings.size(), 1);
         QCOMPARE(h.log->warnings[0].title, QStringLiteral("部分文件加载失败"));
         QCOMPARE(h.log->warnings[0].text, QStringLiteral("成功加载 1 个文件\n2 个文件加载失败"));
@@ -223,7 +228,7 @@ private slots:
         h.log->directories = QStringList{dir->filePath(tree), dir->filePath(tree)};
         button(w, QStringLiteral("添加文件夹"))->click();
 
-        QCOMPARE(rows(w).size(), 4);
+        QCOMPARE(rows(w).size(), 5);
         QCOMPARE(rows(w)[0], QStringLiteral("单个.docx"));
         QCOMPARE(rows(w).filter(QStringLiteral("报告.docx（")).size(), 2);
         QVERIFY(file_list_paired(w));
@@ -234,10 +239,11 @@ private slots:
 
         // Again: the loaded ones are skipped and counted, the broken one fails again.
         w.file_panel().add_folder();
-        QCOMPARE(rows(w).size(), 4);
+        QCOMPARE(rows(w).size(), 5);
         QCOMPARE(h.log->warnings.last().text,
                  QStringLiteral("成功加载 0 个文件\n1 个文件加载失败"));
-        QCOMPARE(status_text(w), QStringLiteral("已跳过 3 个已在列表中的文件"));
+        QCOMPARE(status_text(w),
+                 QStringLiteral("已加载 4 个，1 个失败；已跳过 3 个已在列表中的文件"));
         QVERIFY(file_list_paired(w));
     }
 
@@ -328,6 +334,69 @@ private slots:
         QCOMPARE(status_style(w), QStringLiteral("color: #27AE60;"));
     }
 
+    // A file that could not be read stays in the list, marked, its reason as tooltip, and the
+    // status line counts it, until the user removes it; removing it leaves the results as they
+    // were.
+    void failedFilesStayUntilRemoved() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString good = docx(QStringLiteral("好.docx"));
+        const QString bad = broken(QStringLiteral("坏.docx"));
+        h.log->file_lists = {{good, bad}};
+        w.file_panel().add_files();
+        QCOMPARE(status_text(w), QStringLiteral("已加载 1 个，1 个失败"));
+        QCOMPARE(status_style(w), QStringLiteral("color: #F39C12;"));
+        auto* list = child<QListWidget>(w, "file_list");
+        QCOMPARE(list->count(), 2);
+        const QString tip = list->item(1)->toolTip();
+        QVERIFY2(tip.startsWith(QDir::toNativeSeparators(bad) + QLatin1Char('\n')) &&
+                     tip.size() > bad.size() + 3,
+                 qPrintable(tip));
+        QVERIFY(list->item(1)->foreground().color() != list->item(0)->foreground().color());
+        // A double-click or the pointed row never takes a failed file for a document.
+        w.file_panel().select_rows({1});
+        QCOMPARE(w.file_panel().pointed_row(), 0);
+
+        w.session().set_results({ExtractResult{}});
+        button(w, QStringLiteral("删除选中"))->click();
+        QCOMPARE(rows(w), QStringList{QStringLiteral("好.docx")});
+        QVERIFY(w.session().document_set().errors().isEmpty());
+        QVERIFY(file_list_paired(w));
+        QVERIFY(!w.session().results_stale());
+
+        // Clearing takes the failed files too.
+        h.log->file_lists = {{bad}};
+        w.file_panel().add_files();
+        QCOMPARE(rows(w).size(), 2);
+        h.log->answers = {true};
+        button(w, QStringLiteral("清空列表"))->click();
+        QVERIFY(rows(w).isEmpty());
+        QVERIFY(w.session().document_set().errors().isEmpty());
+    }
+
+    // Files chosen together read as their folder does, in natural order, whatever order the
+    // dialog gave them in; a folder reads the same, folder by folder.
+    void listReadsInNaturalOrder() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QStringList chosen = {docx(QStringLiteral("选/report_10.docx")),
+                                    docx(QStringLiteral("选/report_2.docx")),
+                                    docx(QStringLiteral("选/Report_3.docx"))};
+        h.log->file_lists = {chosen};
+        w.file_panel().add_files();
+        QCOMPARE(rows(w),
+                 (QStringList{QStringLiteral("report_2.docx"), QStringLiteral("Report_3.docx"),
+                              QStringLiteral("report_10.docx")}));
+        docx(QStringLiteral("夹/批次B/00318.docx"));
+        docx(QStringLiteral("夹/批次A/00319.docx"));
+        docx(QStringLiteral("夹/批次A/00301.docx"));
+        h.log->directories = QStringList{dir->filePath(QStringLiteral("夹"))};
+        w.file_panel().add_folder();
+        QCOMPARE(rows(w).mid(3),
+                 (QStringList{QStringLiteral("00301.docx"), QStringLiteral("00319.docx"),
+                              QStringLiteral("00318.docx")}));
+    }
+
     void clearEmptiesListAndSet() {
         Harness h;
         MainWindow& w = *h.window;
@@ -337,6 +406,13 @@ private slots:
         h.log->file_lists = {{docx(QStringLiteral("a.docx")), docx(QStringLiteral("b.docx"))}};
         w.file_panel().add_files();
         QCOMPARE(count->text(), QStringLiteral("共 2 个文件"));
+        // Asked first: declined, nothing goes.
+        button(w, QStringLiteral("清空列表"))->click();
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].text,
+                 QStringLiteral("从列表中移除全部 2 个文件吗？\n（文件本身不会被删除）"));
+        QCOMPARE(rows(w).size(), 2);
+        h.log->answers = {true};
         button(w, QStringLiteral("清空列表"))->click();
         QVERIFY(!w.session().has_documents());
         QVERIFY(w.file_panel().rows().isEmpty());

@@ -141,6 +141,7 @@ private slots:
         w.file_panel().remove_selected();
         QVERIFY(!button(w, QStringLiteral("查看文档结构"))->isEnabled());
         load(h);
+        h.log->answers = {true}; // clear them
         w.file_panel().clear_files();
         QVERIFY(!button(w, QStringLiteral("查看文档结构"))->isEnabled());
     }
@@ -325,6 +326,55 @@ private slots:
         click_item(paragraphs(d), 3);
         QCOMPARE(editor(w).entry().name, QStringLiteral("原样"));
         QVERIFY(hint(d).contains(QStringLiteral("无法生成规则")));
+    }
+
+    // Headers, footers and text boxes stand as their own lists; a click makes the keyword rule
+    // with its 查找范围 set to the place, and the rule then finds the value there.
+    void headersFootersAndTextBoxesMakeRulesThatLookThere() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const QString path =
+            testkit::DocxBuilder()
+                .header_footer("header", "rIdH", testkit::paragraph_xml("报告编号：R-1"))
+                .paragraph("工程名称：一号楼")
+                .xml("<w:p>" + testkit::text_box_run(testkit::paragraph_xml("施工单位：框内单位")) +
+                     "</w:p>")
+                .last_section(testkit::header_reference("default", "rIdH"))
+                .write(dir->filePath(QStringLiteral("页眉.docx")));
+        h.log->file_lists = {{path}};
+        w.file_panel().add_files();
+        OutlineDialog* d = open_outline(w);
+        QVERIFY(d);
+        const struct {
+            const char* list;
+            const char* keyword;
+            SearchIn where;
+            const char* where_text;
+            const char* value;
+        } places[] = {
+            {"headers_footers", "报告编号：", SearchIn::HEADERS_FOOTERS, "页眉页脚", "R-1"},
+            {"text_boxes", "施工单位：", SearchIn::TEXT_BOXES, "文本框", "框内单位"}};
+        for (const auto& p : places) {
+            auto* list = child<QListWidget>(*d, p.list);
+            QVERIFY(list->isVisibleTo(d));
+            QCOMPARE(list->count(), 1);
+            click_item(list, 0);
+            const RuleEntry e = editor(w).entry();
+            QVERIFY(e.type == RuleType::KEYWORD_AFTER);
+            QCOMPARE(e.keyword1, QString::fromUtf8(p.keyword));
+            QVERIFY(e.search_in == p.where);
+            QVERIFY2(
+                hint(d).contains(QStringLiteral("查找范围：") + QString::fromUtf8(p.where_text)),
+                qPrintable(hint(d)));
+            editor(w).add_rule();
+            QCOMPARE(extract_by_rule(w.session().documents().at(0), w.session().rules().last()),
+                     ExtractContent(QString::fromUtf8(p.value)));
+        }
+        // The body's list holds the body alone.
+        for (int i = 0; i < paragraphs(d)->count(); ++i) {
+            QVERIFY(!paragraphs(d)->item(i)->text().contains(QStringLiteral("报告编号")) &&
+                    !paragraphs(d)->item(i)->text().contains(QStringLiteral("施工单位")));
+        }
     }
 
     void clickInTemplateModeSwitchesToTheEditor() {

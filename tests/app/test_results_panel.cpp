@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QThread>
 #include <QTest>
 
@@ -169,8 +171,8 @@ private slots:
                  QColor(QStringLiteral("#27AE60")));
         QVERIFY(button(w, QStringLiteral("开始提取"))->isEnabled());
 
-        // Table, then the buttons side by side ("查看文档结构" next to "预览结果"), then the
-        // export group, in one group box.
+        // Table, then the buttons side by side ("查看文档结构" next to "预览结果", "自动识别" next
+        // to it), then the export group, in one group box.
         auto* panel = qobject_cast<QGroupBox*>(t->parentWidget());
         QCOMPARE(panel, &w.results_panel());
         QCOMPARE(panel->title(), QStringLiteral("提取结果"));
@@ -182,7 +184,8 @@ private slots:
         QVERIFY(qobject_cast<QHBoxLayout*>(buttons));
         QCOMPARE(buttons->itemAt(0)->widget(), button(w, QStringLiteral("预览结果")));
         QCOMPARE(buttons->itemAt(1)->widget(), button(w, QStringLiteral("查看文档结构")));
-        QCOMPARE(buttons->itemAt(2)->widget(), button(w, QStringLiteral("开始提取")));
+        QCOMPARE(buttons->itemAt(2)->widget(), button(w, QStringLiteral("自动识别")));
+        QCOMPARE(buttons->itemAt(3)->widget(), button(w, QStringLiteral("开始提取")));
         auto* export_group = qobject_cast<QGroupBox*>(layout->itemAt(2)->widget());
         QCOMPARE(export_group, &exports(w));
         QCOMPARE(export_group->title(), QStringLiteral("导出设置"));
@@ -211,6 +214,7 @@ private slots:
         if (with_documents) {
             w.session().clear_rules();
         } else {
+            h.log->answers = {true}; // clear them
             button(w, QStringLiteral("清空列表"))->click();
         }
         w.status_row().show_status(QStringLiteral("earlier"), Tone::Success);
@@ -347,6 +351,7 @@ private slots:
         QTest::keyClicks(t, QStringLiteral("x"));
         QVERIFY(!t->findChild<QLineEdit*>());
         QCOMPARE(t->item(0, 3)->text(), QStringLiteral("一号楼0"));
+        h.log->answers = {true}; // clear them
         button(w, QStringLiteral("清空列表"))->click();
         w.session().clear_rules();
         QCOMPARE(t->rowCount(), 6);
@@ -390,6 +395,7 @@ private slots:
             w.file_panel().select_rows({1});
             w.file_panel().remove_selected();
         } else if (change == QLatin1String("clear the files")) {
+            h.log->answers = {true}; // clear them
             w.file_panel().clear_files();
         } else if (change == QLatin1String("add a rule")) {
             edit_entry(w, [](RuleEntry& e) { e.name = QStringLiteral("新规则"); });
@@ -398,6 +404,7 @@ private slots:
             w.rule_panel().set_current_row(0);
             w.rule_panel().delete_rule();
         } else if (change == QLatin1String("clear the rules")) {
+            h.log->answers = {true}; // clear them
             w.rule_panel().clear_rules();
         } else if (change == QLatin1String("move a rule")) {
             w.rule_panel().set_current_row(0);
@@ -518,8 +525,9 @@ private slots:
                               QStringLiteral("[图片]"),
                               QStringLiteral("项目 | 内容\n施工单位 | 甲<公司>\n二部"), QString(),
                               QStringLiteral("第一行\n第二行")}));
-        QCOMPARE(t->item(5, 3)->toolTip(), QStringLiteral("图片数据: 2048 bytes"));
-        QCOMPARE(t->item(6, 3)->toolTip(), QStringLiteral("图片数据: 0 bytes"));
+        // Bytes that are no picture Qt reads: their size alone.
+        QCOMPARE(t->item(5, 3)->toolTip(), QStringLiteral("<p>图片 2.0 KB</p>"));
+        QCOMPARE(t->item(6, 3)->toolTip(), QStringLiteral("<p>图片 0 字节</p>"));
         QVERIFY(t->item(0, 3)->toolTip().isEmpty());
         QVERIFY(t->item(8, 3)->toolTip().isEmpty());
         // The whole table as a grid, its texts escaped.
@@ -533,6 +541,51 @@ private slots:
         QCOMPARE(t->item(1, 0)->text(), QStringLiteral("a.docx"));
         QCOMPARE(t->item(1, 1)->text(), QStringLiteral("规则"));
         QCOMPARE(t->item(1, 2)->text(), QStringLiteral("关键词后"));
+    }
+
+    // The size reads in 字节, KB or MB; the picture shows small, never larger than it is, in
+    // HTML that the tooltip's rich text draws.
+    void pictureTooltipShowsSizeAndThumbnail() {
+        Harness h;
+        MainWindow& w = *h.window;
+        const auto png = [](int width, int height) {
+            const std::string bytes = testkit::png_bytes(width, height);
+            return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+        };
+        const QByteArray wide = png(400, 200), small = png(3, 2);
+        w.session().set_results({
+            result_with(ImageRecord{QStringLiteral("r1"), wide, QStringLiteral("image/png")}),
+            result_with(ImageRecord{QStringLiteral("r2"), small, QStringLiteral("image/png")}),
+            result_with(ImageRecord{QStringLiteral("r3"), QByteArray(61408, 'x'), QString()}),
+            result_with(ImageRecord{QStringLiteral("r4"), QByteArray(1023, 'x'), QString()}),
+            result_with(ImageRecord{QStringLiteral("r5"), QByteArray(5 * 1024 * 1024 + 104858, 'x'),
+                                    QString()}),
+        });
+        const QTableWidget* t = child<QTableWidget>(w, "result_table");
+        QCOMPARE(t->item(2, 3)->toolTip(), QStringLiteral("<p>图片 60.0 KB</p>"));
+        QCOMPARE(t->item(3, 3)->toolTip(), QStringLiteral("<p>图片 1023 字节</p>"));
+        QCOMPARE(t->item(4, 3)->toolTip(), QStringLiteral("<p>图片 5.1 MB</p>"));
+
+        const QRegularExpression img(QStringLiteral(
+            "<img src=\"(data:image/png;base64,[^\"]+)\" width=\"(\\d+)\" height=\"(\\d+)\">"));
+        const struct {
+            int row;
+            int width, height;
+        } thumbnails[] = {{0, 160, 80}, {1, 3, 2}};
+        for (const auto& c : thumbnails) {
+            const QString tip = t->item(c.row, 3)->toolTip();
+            const QRegularExpressionMatch m = img.match(tip);
+            QVERIFY2(m.hasMatch(), qPrintable(tip.left(200)));
+            QCOMPARE(m.captured(2).toInt(), c.width);
+            QCOMPARE(m.captured(3).toInt(), c.height);
+            QTextDocument document;
+            document.setHtml(tip);
+            const QImage shown =
+                document.resource(QTextDocument::ImageResource, QUrl(m.captured(1)))
+                    .value<QImage>();
+            QCOMPARE(shown.size(), QSize(c.width, c.height));
+        }
+        QVERIFY(t->item(0, 3)->toolTip().startsWith(QStringLiteral("<p>图片 ")));
     }
 
     void longTablesStayBounded() {

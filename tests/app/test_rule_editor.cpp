@@ -174,7 +174,7 @@ private slots:
             QCOMPARE(b.box->maximum(), b.max);
             QCOMPARE(b.box->value(), b.value);
         }
-        QCOMPARE(f.add->text(), QStringLiteral("+ 新建规则"));
+        QCOMPARE(f.add->text(), QStringLiteral("+ 新建规则(&N)"));
         QCOMPARE(child<QListWidget>(w, "rule_list")->selectionMode(),
                  QAbstractItemView::SingleSelection);
         QCOMPARE(child<QListWidget>(w, "rule_list")->minimumHeight(), 120);
@@ -553,11 +553,18 @@ private slots:
         button(w, QStringLiteral("删除"))->click();
         QCOMPARE(names(), (QStringList{a, b}));
 
+        // Clearing asks first: declined, the rules stay; an empty list asks nothing.
+        button(w, QStringLiteral("清空"))->click();
+        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions[0].text, QStringLiteral("从列表中移除全部 2 个规则吗？"));
+        QCOMPARE(names(), (QStringList{a, b}));
+        h.log->answers = {true};
         button(w, QStringLiteral("清空"))->click();
         QVERIFY(w.session().rules().isEmpty());
         QCOMPARE(rows(w).size(), 0);
         button(w, QStringLiteral("清空"))->click();
         QVERIFY(w.session().rules().isEmpty());
+        QCOMPARE(h.log->questions.size(), 2);
         QVERIFY(h.log->warnings.isEmpty());
     }
 };

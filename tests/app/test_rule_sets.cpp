@@ -332,11 +332,12 @@ private slots:
         QVERIFY(h.log->questions[0].text.startsWith(QStringLiteral("规则列表中已有 2 个规则。")));
         QVERIFY(h.log->informations.isEmpty());
 
+        h.log->answers = {true}; // clear them
         w.rule_panel().clear_rules();
         h.log->files = QStringList{path};
         w.rule_panel().load_rules();
         QCOMPARE(w.session().rules(), every_kind_of_rule());
-        QCOMPARE(h.log->questions.size(), 1);
+        QCOMPARE(h.log->questions.size(), 2); // only the clearing asked
         QCOMPARE(h.log->informations.size(), 1);
     }
 

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -135,24 +136,26 @@ private slots:
         QCOMPARE(mode_group->title(), QStringLiteral("提取方式"));
         QVERIFY(mode_group->isAncestorOf(child(w, "help_button")));
 
-        auto* panels = qobject_cast<QHBoxLayout*>(content->itemAt(1)->layout());
+        // The panels side by side in a splitter, whose handles give the results room.
+        auto* panels = qobject_cast<QSplitter*>(content->itemAt(1)->widget());
         QVERIFY(panels);
         QCOMPARE(content->stretch(1), 1);
-        QCOMPARE(panels->spacing(), 10);
+        QCOMPARE(panels->orientation(), Qt::Horizontal);
+        QVERIFY(!panels->childrenCollapsible());
         const QStringList titles = {QStringLiteral("待处理文件"), QStringLiteral("规则管理器"),
                                     QStringLiteral("提取结果")};
         const int stretches[] = {1, 2, 2};
         QCOMPARE(panels->count(), 3);
         for (int i = 0; i < 3; ++i) {
-            auto* box = qobject_cast<QGroupBox*>(panels->itemAt(i)->widget());
+            auto* box = qobject_cast<QGroupBox*>(panels->widget(i));
             QVERIFY(box);
             QCOMPARE(box->title(), titles[i]);
-            QCOMPARE(panels->stretch(i), stretches[i]);
+            QCOMPARE(box->sizePolicy().horizontalStretch(), stretches[i]);
         }
 
-        QCOMPARE(panels->itemAt(0)->widget(), &w.file_panel());
-        QCOMPARE(panels->itemAt(1)->widget(), &w.rule_panel());
-        QCOMPARE(panels->itemAt(2)->widget(), &w.results_panel());
+        QCOMPARE(panels->widget(0), &w.file_panel());
+        QCOMPARE(panels->widget(1), &w.rule_panel());
+        QCOMPARE(panels->widget(2), &w.results_panel());
 
         // The status row stands under the scroll area, outside it.
         auto* frame = qobject_cast<QVBoxLayout*>(w.centralWidget()->layout());
@@ -171,6 +174,48 @@ private slots:
 
     // However low the window, the progress bar, "取消" and the status line are inside it, not
     // scrolled away with the panels; the panels fit a 1366 x 768 screen unscrolled.
+    // Tab follows the layout: the file panel, the rules, the results, the export, each top to
+    // bottom; Enter in a rule's text field adds the rule, in an export field exports; the main
+    // buttons have mnemonics.
+    void keyboardFollowsTheLayout() {
+        Harness h;
+        MainWindow& w = *h.window;
+        QList<QWidget*> chain;
+        for (QWidget* at = child(w, "file_list"); !chain.contains(at);
+             at = at->nextInFocusChain()) {
+            chain << at;
+        }
+        const QList<QWidget*> expected = {child(w, "file_list"),
+                                          button(w, QStringLiteral("添加文件")),
+                                          button(w, QStringLiteral("清空列表")),
+                                          child(w, "rule_type"),
+                                          child(w, "keyword1"),
+                                          child(w, "add_rule"),
+                                          child(w, "result_table"),
+                                          button(w, QStringLiteral("预览结果")),
+                                          button(w, QStringLiteral("开始提取")),
+                                          child(w, "output_path"),
+                                          child(w, "output_name"),
+                                          child(w, "export_button")};
+        for (int i = 1; i < expected.size(); ++i) {
+            QVERIFY2(chain.indexOf(expected[i - 1]) < chain.indexOf(expected[i]),
+                     qPrintable(expected[i]->objectName() + QLatin1Char(' ') + QString::number(i)));
+        }
+        for (const char* text : {"添加文件", "添加文件夹", "预览结果", "开始提取", "导出Excel"}) {
+            QVERIFY2(button(w, QString::fromUtf8(text))->text().contains(QLatin1Char('&')), text);
+        }
+
+        edit_entry(w, [](RuleEntry& e) {
+            e.name = QStringLiteral("工程");
+            e.keyword1 = QStringLiteral("工程名称：");
+        });
+        QTest::keyClick(child(w, "keyword1"), Qt::Key_Return);
+        QCOMPARE(w.session().rules().size(), 1);
+        QTest::keyClick(child(w, "output_name"), Qt::Key_Enter);
+        QCOMPARE(h.log->warnings.size(), 1); // an export was asked for, of nothing yet
+        QCOMPARE(h.log->warnings[0].text, QStringLiteral("请先提取数据"));
+    }
+
     void statusRowStaysInView() {
         Harness h;
         MainWindow& w = *h.window;
@@ -259,9 +304,9 @@ private slots:
             }
             QVERIFY(sheet.contains(QStringLiteral("font-family: \"微软雅黑\"; font-size: 12px; "
                                                   "background-color: #F6F6F6;")));
-            // The window's own rules, those of the drop-downs' lists and the export button's,
-            // built from the colours.
-            QCOMPARE(sheet.count(QLatin1String("#2E86AB")), 6);
+            // The window's own rules, those of the drop-downs' lists, the export button's and
+            // the focus frames, built from the colours.
+            QCOMPARE(sheet.count(QLatin1String("#2E86AB")), 8);
             QCOMPARE(sheet.count(QLatin1String("1px solid #E0E0E0")), 12);
         }
         qInstallMessageHandler(previous);

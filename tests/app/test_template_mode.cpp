@@ -1,6 +1,8 @@
 // Template mode: choosing a template turns its placeholders into the rule list; preparing one
 // opens the first document on the desktop.
 
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -140,7 +142,9 @@ private slots:
         f.close();
         h.log->files = QStringList{bad};
         template_row(w).select_template();
-        QCOMPARE(w.session().template_path(), bad);
+        // Not left in the field as if in use, with nothing there before it.
+        QVERIFY(w.session().template_path().isEmpty());
+        QVERIFY(child<QLineEdit>(w, "template_path")->text().isEmpty());
         QCOMPARE(w.session().rules().size(), 1);
         QCOMPARE(w.rule_panel().rows().size(), 1);
         QCOMPARE(h.log->warnings.size(), 1);
@@ -148,6 +152,19 @@ private slots:
         // The reader's own text, naming the file.
         QVERIFY2(h.log->warnings[0].text.contains(bad), qPrintable(h.log->warnings[0].text));
         QVERIFY(h.log->informations.isEmpty());
+
+        // After a template in use, the field goes back to naming it.
+        const QString good = write_form_template(dir->filePath(QStringLiteral("好/模板.docx")));
+        h.log->answers = {true}; // its rules replace the hand-made one
+        template_row(w).choose_template(good);
+        w.runs().wait();
+        const auto rules = w.session().rules();
+        template_row(w).choose_template(bad);
+        w.runs().wait();
+        QCOMPARE(w.session().template_path(), good);
+        QCOMPARE(child<QLineEdit>(w, "template_path")->text(), good);
+        QCOMPARE(w.session().rules(), rules);
+        QCOMPARE(h.log->warnings.size(), 2);
     }
 
     void missingTemplateIsIgnoredSilently() {
@@ -202,9 +219,17 @@ private slots:
         const QString source = documents[std::max(selected, 0)];
         const QByteArray original = read_all(source);
         const QDateTime modified = QFileInfo(source).lastModified();
+        const QString out = dir->filePath(QStringLiteral("输出"));
+        QVERIFY(QDir().mkpath(out));
+        w.results_panel().export_group().set_folder_text(out);
 
+        // Asked where, in the output folder, never beside the reports.
+        const QString copy = out + QLatin1Char('/') + QFileInfo(source).completeBaseName() +
+                             QStringLiteral("_模板.docx");
+        h.log->files = QStringList{copy};
         button(w, QStringLiteral("创建模板"))->click();
-        const QString copy = source.left(source.size() - 5) + QStringLiteral("_模板.docx");
+        QCOMPARE(h.log->dialogs.last(), QStringLiteral("保存模板副本|") + copy +
+                                            QStringLiteral("|Word文档 (*.docx *.doc)|docx"));
         QCOMPARE(w.session().template_path(), copy);
         QCOMPARE(child<QLineEdit>(w, "template_path")->text(), copy);
         QCOMPARE(read_all(copy), original);
@@ -225,7 +250,7 @@ private slots:
         QVERIFY(h.log->warnings.isEmpty());
     }
 
-    void copiesTakeFreeNamesAndCanBeEdited_data() {
+    void proposedCopiesTakeFreeNames_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QString>("copy");
@@ -240,25 +265,87 @@ private slots:
             << "v1.2 %1 报告.DOCX" << QStringList{} << "v1.2 %1 报告_模板.DOCX";
         QTest::newRow("an old .doc stays a .doc") << "旧.doc" << QStringList{} << "旧_模板.doc";
     }
-    void copiesTakeFreeNamesAndCanBeEdited() {
+    void proposedCopiesTakeFreeNames() {
         QFETCH(QString, document);
         QFETCH(QStringList, existing);
         QFETCH(QString, copy);
-        const QString source = write_form(dir->filePath(document), 0);
+        const QString out = dir->filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
         for (const QString& name : existing) {
-            QFile taken(dir->filePath(name));
+            QFile taken(out + QLatin1Char('/') + name);
             QVERIFY(taken.open(QIODevice::WriteOnly));
-            taken.write("taken");
         }
+        const QString source = dir->filePath(document);
+        QCOMPARE(proposed_template_path(source, {out}, {source}), out + QLatin1Char('/') + copy);
+    }
+
+    // Never in a folder documents are read from, at any depth: the next folder offered, and the
+    // last one when every one holds documents.
+    void proposedCopiesStayOutOfFoldersBeingRead() {
+        const QString reports = dir->filePath(QStringLiteral("reports"));
+        const QString other = dir->filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(reports + QStringLiteral("/sub")) && QDir().mkpath(other));
+        const QString doc = reports + QStringLiteral("/sub/a.docx");
+        const QString copy = QStringLiteral("/a_模板.docx");
+        QCOMPARE(proposed_template_path(doc, {reports, other}, {doc}), other + copy);
+        QCOMPARE(proposed_template_path(
+                     doc, {QString(), dir->filePath(QStringLiteral("gone")), other}, {doc}),
+                 other + copy);
+        QCOMPARE(proposed_template_path(doc, {reports}, {doc}), reports + copy);
+        // A folder whose name only begins like the reports' is another folder.
+        QCOMPARE(proposed_template_path(doc, {reports + QStringLiteral("/sub")},
+                                        {reports + QStringLiteral("x/b.docx")}),
+                 reports + QStringLiteral("/sub") + copy);
+    }
+
+    // The copy replaces a file the user agreed to replace, is writable where the original is
+    // not, and is never written over the document itself; a folder it may not write to is
+    // named with the reason.
+    void copiesAreWritableAndNeverReplaceTheOriginal() {
+        const QString source = write_form(dir->filePath(QStringLiteral("报告.docx")), 0);
         QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-        const Result<QString> copied = copy_as_template(source);
+        const QString target = dir->filePath(QStringLiteral("已有.docx"));
+        QFile taken(target);
+        QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("taken") == 5);
+        taken.close();
+        const Result<QString> copied = copy_as_template(source, target);
         QVERIFY(copied);
-        QCOMPARE(copied.value(), dir->filePath(copy));
-        QCOMPARE(read_all(dir->filePath(copy)), read_all(source));
-        QVERIFY(QFile::permissions(dir->filePath(copy)).testFlag(QFileDevice::WriteOwner));
-        for (const QString& name : existing) {
-            QCOMPARE(read_all(dir->filePath(name)), QByteArray("taken"));
+        QCOMPARE(copied.value(), target);
+        QCOMPARE(read_all(target), read_all(source));
+        QVERIFY(QFile::permissions(target).testFlag(QFileDevice::WriteOwner));
+
+        const Result<QString> over_itself = copy_as_template(source, source);
+        QVERIFY(!over_itself);
+        QCOMPARE(read_all(source).left(2), QByteArray("PK"));
+        if (::geteuid() != 0) { // root writes anywhere
+            const QString locked = dir->filePath(QStringLiteral("只读"));
+            QVERIFY(QDir().mkpath(locked));
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const Result<QString> refused =
+                copy_as_template(source, locked + QStringLiteral("/x.docx"));
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+            QVERIFY(!refused);
+            QVERIFY2(refused.error().text.contains(QStringLiteral("没有写入权限")),
+                     qPrintable(refused.error().text));
         }
+    }
+
+    // A template copy saved among the reports anyway is never read as a report: a folder walk
+    // passes over the template in use and says so.
+    void aFolderWalkPassesOverTheTemplateInUse() {
+        Harness h;
+        MainWindow& w = *h.window;
+        write_form(dir->filePath(QStringLiteral("r/报告1.docx")), 1);
+        write_form(dir->filePath(QStringLiteral("r/报告2.docx")), 2);
+        const QString tpl = write_form_template(dir->filePath(QStringLiteral("r/报告1_模板.docx")));
+        w.session().set_template_path(tpl);
+        h.log->directories = QStringList{dir->filePath(QStringLiteral("r"))};
+        w.file_panel().add_folder();
+        QCOMPARE(w.file_panel().rows(),
+                 (QStringList{QStringLiteral("报告1.docx"), QStringLiteral("报告2.docx")}));
+        QVERIFY2(status_text(w).contains(QStringLiteral("已跳过模板文件 报告1_模板.docx")),
+                 qPrintable(status_text(w)));
     }
 
     void createTemplateSaysWhyNoCopyWasMade() {
@@ -268,14 +355,21 @@ private slots:
         h.log->file_lists = {{gone}};
         w.file_panel().add_files();
         QVERIFY(QFile::remove(gone));
+        const QString out = dir->filePath(QStringLiteral("输出"));
+        QVERIFY(QDir().mkpath(out));
+        h.log->files = QStringList{out + QStringLiteral("/已移走_模板.docx")};
         button(w, QStringLiteral("创建模板"))->click();
         QCOMPARE(h.log->sequence, QStringList{QStringLiteral("warning:创建模板失败")});
         QVERIFY2(h.log->warnings[0].text.contains(QStringLiteral("已移走.docx")) &&
-                     h.log->warnings[0].text.contains(dir->path()),
+                     h.log->warnings[0].text.contains(out),
                  qPrintable(h.log->warnings[0].text));
         QVERIFY(w.session().template_path().isEmpty());
         QVERIFY(h.log->urls.isEmpty());
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+        // A cancelled dialog copies nothing and says nothing.
+        h.log->files.clear();
+        button(w, QStringLiteral("创建模板"))->click();
+        QCOMPARE(h.log->sequence.size(), 1);
     }
 };
 

@@ -2,10 +2,12 @@
 // environment variable VELMORA_TEST_HOLD_AT names the point, the run says
 // "VELMORA_TEST_HOLD point" on stderr and holds there until a signal stops it, so that a test
 // finds every temporary of the step in place and sees the run unwind from there. It stands in
-// for io/checkpoint.cpp, which the programs link.
+// for io/checkpoint.cpp, which the programs link. When VELMORA_TEST_FAIL_AT names the point,
+// memory runs out there instead: the allocation failure the run must survive.
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 #include <QByteArray>
@@ -15,6 +17,10 @@
 #include "signal_stop.h"
 
 void velmora::io::checkpoint(const char* point) {
+    static const QByteArray failing = qgetenv("VELMORA_TEST_FAIL_AT");
+    if (!failing.isEmpty() && failing == point) {
+        throw std::bad_alloc();
+    }
     static const QByteArray wanted = qgetenv("VELMORA_TEST_HOLD_AT");
     if (wanted.isEmpty() || wanted != point) {
         return;

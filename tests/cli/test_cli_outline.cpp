@@ -43,15 +43,21 @@ protected:
             tc("甲公司") +
             cell_xml("<w:p>" + velmora::testkit::picture_run("rId1") + "</w:p>", "<w:vMerge/>") +
             "</w:tr></w:tbl>";
-        file = DocxBuilder()
-                   .paragraph("工程名称：\"一号楼\"\n二期")
-                   .paragraph("验收结论：")
-                   .xml(table)
-                   .xml("<w:sdt><w:sdtPr><w:tag w:val=\"单位\"/><w:dropDownList/></w:sdtPr>"
-                        "<w:sdtContent><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:sdtContent></w:sdt>")
-                   .image("rId1", velmora::testkit::png_bytes(), "media/a.png")
-                   .image("rId2", velmora::testkit::png_bytes(3, 3), "media/b.png")
-                   .write(dir.path() + QStringLiteral("/报告.docx"));
+        file =
+            DocxBuilder()
+                .paragraph("工程名称：\"一号楼\"\n二期")
+                .xml("<w:p><w:r><w:t>验收结论：</w:t></w:r>" +
+                     velmora::testkit::text_box_run(
+                         velmora::testkit::paragraph_xml("施工单位：框内单位")) +
+                     "</w:p>")
+                .xml(table)
+                .xml("<w:sdt><w:sdtPr><w:tag w:val=\"单位\"/><w:dropDownList/></w:sdtPr>"
+                     "<w:sdtContent><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:sdtContent></w:sdt>")
+                .image("rId1", velmora::testkit::png_bytes(), "media/a.png")
+                .image("rId2", velmora::testkit::png_bytes(3, 3), "media/b.png")
+                .header_footer("header", "rIdH", velmora::testkit::paragraph_xml("报告编号：R-1"))
+                .last_section(velmora::testkit::header_reference("default", "rIdH"))
+                .write(dir.path() + QStringLiteral("/报告.docx"));
     }
 
     QTemporaryDir dir;
@@ -62,7 +68,8 @@ TEST_F(CliOutline, JsonShapeNumberedAsTheRulesCount) {
     const Outcome o = run_cli({QStringLiteral("--outline"), file});
     ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
     const QJsonObject root = o.json();
-    EXPECT_EQ(keys(root), "controls,file,paragraphs,path,pictures,tables");
+    EXPECT_EQ(keys(root),
+              "controls,file,headers_footers,paragraphs,path,pictures,tables,text_boxes");
     EXPECT_EQ(root[QStringLiteral("path")].toString(), file);
     EXPECT_EQ(root[QStringLiteral("file")].toString(), QStringLiteral("报告.docx"));
 
@@ -106,6 +113,11 @@ TEST_F(CliOutline, JsonShapeNumberedAsTheRulesCount) {
 
     EXPECT_EQ(compact(root[QStringLiteral("controls")]),
               R"([{"kind":"dropdown","name":"单位","text":"甲"}])");
+    // Outside the body: what a rule's search_in reads there, numbered within each list.
+    EXPECT_EQ(compact(root[QStringLiteral("headers_footers")]),
+              R"([{"index":1,"text":"报告编号：R-1"}])");
+    EXPECT_EQ(compact(root[QStringLiteral("text_boxes")]),
+              R"([{"index":1,"text":"施工单位：框内单位"}])");
 }
 
 TEST_F(CliOutline, PictureCellInTheJson) {
@@ -141,7 +153,29 @@ TEST_F(CliOutline, TextViewForATerminal) {
          {"文件: 报告.docx", "段落 (3)", "     1  工程名称：\"一号楼\"⏎二期",
           "     2  验收结论：  〔标题〕", "表格 1: 2 行, 3 列", "  行   1 | [1-2] 项目 | [3] 照片",
           "  行   2 | [1] 施工单位 | [2] 甲公司 | [3↑] 照片", "图片 (2)", "内容控件 (1)",
-          "  单位 (dropdown): 甲"}) {
+          "  单位 (dropdown): 甲", "页眉页脚 (1)", "     1  报告编号：R-1", "文本框 (1)",
+          "     1  施工单位：框内单位"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << o.out.toStdString();
+    }
+}
+
+// Control characters of a document reach the terminal escaped, as the JSON escapes them.
+TEST_F(CliOutline, TextViewEscapesControlCharacters) {
+    const QString hostile =
+        DocxBuilder()
+            .xml("<w:p><w:r><w:t>&#x1b;[2J红&#x7;</w:t></w:r></w:p>")
+            .xml("<w:sdt><w:sdtPr><w:tag w:val=\"&#x1b;]0;x&#x7;\"/></w:sdtPr><w:sdtContent>"
+                 "<w:p><w:r><w:t>&#x9b;甲</w:t></w:r></w:p></w:sdtContent></w:sdt>")
+            .write(dir.path() + QStringLiteral("/控制\x1b.docx"));
+    const Outcome o = run_cli({QStringLiteral("--outline"), hostile, QStringLiteral("--text")});
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    for (const char bad : {'\x1b', '\x07'}) {
+        EXPECT_FALSE(o.out.contains(bad)) << o.out.toStdString();
+    }
+    EXPECT_FALSE(o.out.contains("\xc2\x9b")) << "nor C1 controls";
+    const QString text = QString::fromUtf8(o.out);
+    for (const char* line : {"文件: 控制\\u001b.docx", "\\u001b[2J红\\u0007",
+                             "  \\u001b]0;x\\u0007 (text): \\u009b甲"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << o.out.toStdString();
     }
 }

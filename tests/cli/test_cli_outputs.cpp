@@ -240,6 +240,31 @@ TEST_F(CliOutputs, OutputsNamingTheRunsOwnFilesAreRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(twice.exit_code, 0) << twice.err.toStdString();
 }
 
+// '-' is standard output only for the outputs that write text there: a workbook named '-' is
+// the file of that name, and so is a rules file named '-'.
+TEST_F(CliOutputs, ADashIsStandardOutputOnlyForTheTextOutputs) {
+    const QString dash_rules = write(QStringLiteral("-"), kRules);
+    const auto run_here = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(VELMORA_CLI), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    const auto [refused, why] =
+        run_here({QStringLiteral("-q"), QStringLiteral("--rules"), QStringLiteral("-"),
+                  QStringLiteral("-o"), QStringLiteral("-"), document});
+    EXPECT_EQ(refused, 2) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("是同一个文件"))) << why.toStdString();
+    EXPECT_EQ(read_all(dash_rules), QByteArray(kRules));
+    const auto [printed, said] =
+        run_here({QStringLiteral("-q"), QStringLiteral("--rules"), QStringLiteral("-"),
+                  QStringLiteral("--json"), QStringLiteral("-"), QStringLiteral("--dump-rules"),
+                  path(QStringLiteral("dumped.json")), document});
+    EXPECT_EQ(printed, 0) << said.toStdString();
+    EXPECT_EQ(read_all(dash_rules), QByteArray(kRules));
+}
+
 // A run of the test build of the command, which holds where `hold` says (held_checkpoint.cpp),
 // whose stderr this test reads, and whose end it sees as the system reports it.
 class Child {
@@ -317,7 +342,9 @@ private:
     QByteArray text_;
 };
 
-TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
+// A run stopped where every temporary of a step exists, by each signal that ends a batch or by
+// memory running out, leaves the earlier files as they were and no temporary behind.
+TEST_F(CliOutputs, AStopHalfWayLeavesNoTemporaryFile) {
     QDir(dir.path()).mkpath(QStringLiteral("out"));
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     const QString workbook = write(QStringLiteral("out/book.xlsx"), "earlier workbook");
@@ -334,6 +361,13 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
         {"commit", QStringLiteral("--xlsx"), workbook},
         {"commit", QStringLiteral("--json"), report},
     };
+    const auto expect_nothing_left = [&] {
+        EXPECT_EQ(entries(QStringLiteral("out")),
+                  (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("report.json")}));
+        EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
+        EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
+        EXPECT_EQ(read_all(report), QByteArray("earlier report"));
+    };
     for (const auto& point : points) {
         for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
             SCOPED_TRACE(std::string(point.hold) + " " + point.option.toStdString() + " " +
@@ -344,28 +378,75 @@ TEST_F(CliOutputs, ASignalHalfWayLeavesNoTemporaryFile) {
             EXPECT_EQ(entries(QStringLiteral("out")).size(), point.hold[0] == 'p' ? 4 : 3)
                 << "the temporaries exist while the run holds";
             EXPECT_EQ(child.kill_and_wait(signal_number), signal_number);
-            EXPECT_EQ(entries(QStringLiteral("out")),
-                      (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("report.json")}));
-            EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
-            EXPECT_EQ(read_all(workbook), QByteArray("earlier workbook"));
-            EXPECT_EQ(read_all(report), QByteArray("earlier report"));
+            expect_nothing_left();
         }
+        // Memory that runs out there ends the run with a message and status 3, never an abort.
+        SCOPED_TRACE(std::string(point.hold) + " " + point.option.toStdString() + " no memory");
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("VELMORA_TEST_FAIL_AT"), QString::fromLatin1(point.hold));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(VELMORA_CLI_HELD), args_for(point.option, point.target));
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(cli.exitCode(), 3) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("内存不足"))) << err.toStdString();
+        expect_nothing_left();
     }
 }
 
+// A run killed outright leaves its temporaries; the next run to the same output removes those
+// whose process is gone, and says so, and leaves a live process's and other outputs' alone.
+TEST_F(CliOutputs, TheNextRunRemovesWhatAKilledRunLeft) {
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    const QString workbook = path(QStringLiteral("out/book.xlsx"));
+    const QByteArray tmpdir = QFile::encodeName(path(QStringLiteral("tmp")));
+    {
+        Child child(args_for(QStringLiteral("--xlsx"), workbook), tmpdir, "package-rewrite");
+        ASSERT_TRUE(child.wait_for("VELMORA_TEST_HOLD package-rewrite")) << child.text().toStdString();
+        EXPECT_EQ(child.kill_and_wait(SIGKILL), SIGKILL);
+    }
+    const QStringList left = entries(QStringLiteral("out")) + entries(QStringLiteral("tmp"));
+    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
+    // A run of this process still writing, and another output's leftover.
+    const QString live = QStringLiteral(".book.xlsx.%1-abc.tmp").arg(::getpid());
+    write(QStringLiteral("out/") + live, "live");
+    const QString dead_pid = left.first().section(QLatin1Char('.'), -2, -2).section(QLatin1Char('-'), 0, 0);
+    const QString other = QStringLiteral(".other.xlsx.%1-abc.tmp").arg(dead_pid);
+    write(QStringLiteral("out/") + other, "other");
+
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    again.setProcessEnvironment(env);
+    again.start(QStringLiteral(VELMORA_CLI), args_for(QStringLiteral("--xlsx"), workbook));
+    ASSERT_TRUE(again.waitForFinished(60000));
+    const QString err = QString::fromUtf8(again.readAllStandardError());
+    EXPECT_EQ(again.exitCode(), 0) << err.toStdString();
+    // The workbook's temporary, the package's rewrite beside it, and the folder in TMPDIR.
+    EXPECT_EQ(err.count(QStringLiteral("已删除之前中断的运行留下的临时文件")), 3) << err.toStdString();
+    EXPECT_EQ(entries(QStringLiteral("out")), (QStringList{live, other, QStringLiteral("book.xlsx")}));
+    EXPECT_EQ(entries(QStringLiteral("tmp")), QStringList());
+}
+
 // A signal while LibreOffice converts an old .doc ends the office with all its processes, and
-// the run removes the office's folder before it ends as the signal would end it.
+// the run removes the office's folder, the office's own temporaries with it, before it ends as
+// the signal would end it.
 TEST_F(CliOutputs, ASignalDuringAConversionEndsTheOfficeAndItsFolder) {
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     QDir(dir.path()).mkpath(QStringLiteral("office"));
     const QString pid_file = path(QStringLiteral("office.pid"));
     const velmora::testkit::PathOverride office(velmora::testkit::write_office_stand_in(
         path(QStringLiteral("office")),
-        QStringLiteral("sleep 300 &\necho $! > '%1'\nwait\n").arg(pid_file)));
+        QStringLiteral("touch \"${TMPDIR:-/tmp}/lu1234.tmp\"\nsleep 300 &\necho $! > '%1'\nwait\n")
+            .arg(pid_file)));
     write(QStringLiteral("reports/旧.doc"),
           QByteArray::fromStdString(velmora::testkit::compound_file({"WordDocument", "1Table"})));
     const QByteArray tmpdir = QFile::encodeName(path(QStringLiteral("tmp")));
-    for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal_number));
         QFile::remove(pid_file);
         Child child({QStringLiteral("-q"), QStringLiteral("--rules"), rules,

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "cli_test_util.h"
 #include "docx_builder.h"
 #include "excel_exporter.h"
+#include "hostile_packages.h"
 #include "rules_file.h"
 #include "document_set.h"
 #include "evaluate.h"
@@ -229,6 +232,106 @@ TEST_F(CliWorkbook, PictureSizeStoresLargePhotosSmallerOrAsTheyAre) {
         EXPECT_EQ(o.exit_code, 2);
         EXPECT_TRUE(o.err.contains(QStringLiteral("--picture-size"))) << o.err.toStdString();
     }
+}
+
+// A folder reads in the order a file manager shows it, the template lying among the reports is
+// passed over with a word, and the workbook names the report that could not be read on a third
+// sheet, linked by its path.
+TEST_F(CliWorkbook, NaturalOrderTemplatePassedOverAndTheUnreadSheet) {
+    const auto write = [&](const char* rel, const std::string& text) {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        return DocxBuilder().paragraph(text).write(path(rel));
+    };
+    for (const char* rel : {"批次B/report_2.docx", "reports/report_10.docx",
+                            "reports/report_2.docx", "批次A/report_1.docx"}) {
+        write(rel, "工程名称：一号楼");
+    }
+    const QString tpl = write("reports/模板.docx", "工程名称：[工程名称]");
+    QFile bad(path("reports/report_3.docx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a zip");
+    bad.close();
+
+    const QString book = path("out.xlsx");
+    const Outcome o = run_cli({QStringLiteral("--template"), tpl, QStringLiteral("--json"),
+                               QStringLiteral("-"), QStringLiteral("--xlsx"), book, dir.path()});
+    EXPECT_EQ(o.exit_code, 1) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("已跳过模板文件: ") + tpl)) << o.err.toStdString();
+    QStringList order;
+    for (const QJsonValue& d : o.json()[QStringLiteral("documents")].toArray()) {
+        order << d[QStringLiteral("path")].toString().mid(dir.path().size() + 1);
+    }
+    // The folder's own document (the fixture's), then each subfolder in turn.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("a.docx"), QStringLiteral("reports/report_2.docx"),
+                                  QStringLiteral("reports/report_10.docx"),
+                                  QStringLiteral("批次A/report_1.docx"),
+                                  QStringLiteral("批次B/report_2.docx")}));
+
+    const std::map<std::string, std::string> parts = workbook_parts(book);
+    ASSERT_TRUE(parts.count("xl/worksheets/sheet3.xml"));
+    EXPECT_NE(parts.at("xl/workbook.xml").find("name=\"未能读取\""), std::string::npos);
+    const std::string& unread = parts.at("xl/worksheets/sheet3.xml");
+    EXPECT_NE(unread.find(path("reports/report_3.docx").toStdString()), std::string::npos);
+    EXPECT_EQ(unread.find("report_2"), std::string::npos) << "only the file that failed";
+    EXPECT_NE(parts.at("xl/worksheets/_rels/sheet3.xml.rels").find("report_3.docx"),
+              std::string::npos)
+        << "its path links to it";
+    // The summary's rows come in the same order as the documents; two reports of one name
+    // show their folders, as the window's list does.
+    const std::string& summary = parts.at("xl/worksheets/sheet1.xml");
+    std::size_t at = 0;
+    for (const char* name : {"report_2.docx（reports）", "report_10.docx", "report_1.docx",
+                             "report_2.docx（批次B）"}) {
+        const std::size_t found = summary.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name;
+        at = found;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A few kilobytes that would repeat one 200,000-character cell in each of 5,000 rows: a
+// gigabyte of text for every view that lists the rows, were the repeats not bounded.
+TEST_F(CliWorkbook, AMergedCellOverThousandsOfRowsIsCutNotMultiplied) {
+    const QString bomb = path("bomb.docx");
+    {
+        QFile out(bomb);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(velmora::testkit::hostile_package("merged_bomb").bytes));
+    }
+    EXPECT_LT(QFileInfo(bomb).size(), 64 * 1024) << "the XML compresses to a few kilobytes";
+    QFile f(path("table.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version": 1, "rules": [{"name": "表", "type": "TABLE", "table_index": 1},
+        {"name": "格", "type": "CELL", "table_index": 1, "row": 5000, "column": 1}]})");
+    f.close();
+
+    const qint64 bound = 64ll << 20; // the repeat budget's 8 Mi characters, with room
+    const Outcome json = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), f.fileName(),
+                                  QStringLiteral("--json"), QStringLiteral("-"), bomb});
+    ASSERT_EQ(json.exit_code, 0) << json.err.toStdString();
+    EXPECT_LT(json.out.size(), bound);
+    const QJsonArray results = json.json()[QStringLiteral("results")].toArray();
+    ASSERT_EQ(results.size(), 2);
+    const QJsonObject table = results.at(0)[QStringLiteral("content")].toObject();
+    const QJsonArray data = table[QStringLiteral("data")].toArray();
+    ASSERT_EQ(data.size(), 5000) << "every row is still there";
+    EXPECT_EQ(data.at(0).toArray().at(0).toString().size(), 200000);
+    EXPECT_EQ(data.at(4999).toArray().at(0).toString(), QStringLiteral("…[已截断]"));
+    EXPECT_EQ(results.at(1)[QStringLiteral("content")][QStringLiteral("text")].toString(),
+              QStringLiteral("…[已截断]"));
+
+    const Outcome outline = run_cli({QStringLiteral("--outline"), bomb});
+    ASSERT_EQ(outline.exit_code, 0) << outline.err.toStdString();
+    EXPECT_LT(outline.out.size(), bound);
+    EXPECT_TRUE(outline.out.contains("…[已截断]"));
+
+    const Outcome book = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), f.fileName(),
+                                  QStringLiteral("--xlsx"), path("bomb.xlsx"), bomb});
+    ASSERT_EQ(book.exit_code, 0) << book.err.toStdString();
+    EXPECT_LT(QFileInfo(path("bomb.xlsx")).size(), bound);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The sample documents of the README fit the sample rules file and their template: every rule
-// finds something in every sample, so that a newcomer's first run shows what each rule does.
+// The sample documents of the README fit the sample rules file, their template and the rules
+// they suggest: every rule finds something in every sample, so that a newcomer's first run shows
+// what each rule does.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,6 +42,8 @@ TEST(Examples, EveryRuleFindsSomethingInEverySample) {
     const QStringList sources[] = {
         {QStringLiteral("--rules"), QStringLiteral(VELMORA_EXAMPLE_RULES)},
         {QStringLiteral("--template"), dir.path() + QStringLiteral("/template.docx")},
+        // The rules the samples themselves suggest.
+        {QStringLiteral("--suggest-rules"), dir.path() + QStringLiteral("/suggested.json")},
     };
     for (const QStringList& source : sources) {
         SCOPED_TRACE(source.join(QLatin1Char(' ')).toStdString());

@@ -139,6 +139,19 @@ const std::map<std::string, Check>& checks() {
          }},
         {"dense_elements", refused_as_too_complex},
         {"wide_table", refused_as_too_complex},
+        {"merged_bomb",
+         [](const OpenResult& r) {
+             ASSERT_TRUE(r) << r.error;
+             ASSERT_EQ(r.document->tables.size(), 1u);
+             const Table& t = r.document->tables[0];
+             ASSERT_EQ(t.rows.size(), 5000u);
+             std::uint64_t listed = 0;
+             for (std::size_t row = 0; row < t.rows.size(); ++row) {
+                 listed += t.cell(row, 0).text.size();
+             }
+             EXPECT_LE(listed, Limits{}.max_repeated_text + 200000) << "repeats stop at the budget";
+             EXPECT_EQ(t.cell(4999, 0).text, std::u16string(kRepeatCutMarker));
+         }},
     };
     return kChecks;
 }

@@ -150,16 +150,22 @@ TEST(CellText, ParagraphsJoinedWithLineFeedNestedTablesLeftOut) {
     EXPECT_EQ(utf8(doc->tables[0].cell(0, 0).text), "第一行\n第二行\n");
 }
 
-TEST(BodyTables, InDocumentOrderThroughContentControls) {
+TEST(BodyTables, InDocumentOrderThroughContentControlsAmongTheParagraphs) {
     auto doc = open_ok(
         DocxBuilder()
             .xml(tbl(1, "<w:tr>" + tc("t1") + "</w:tr>"))
-            .xml("<w:sdt><w:sdtContent>" + tbl(1, "<w:tr>" + tc("t2") + "</w:tr>") +
-                 "</w:sdtContent></w:sdt>")
+            .paragraph("p1")
+            .xml("<w:sdt><w:sdtContent>" + paragraph_xml("p2") +
+                 tbl(1, "<w:tr>" + tc("t2") + "</w:tr>") + "</w:sdtContent></w:sdt>")
+            .paragraph("p3")
             .xml("<w:customXml>" + tbl(1, "<w:tr>" + tc("t3") + "</w:tr>") + "</w:customXml>"));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->tables.size(), 3u);
     EXPECT_EQ(utf8(doc->tables[2].cell(0, 0).text), "t3");
+    // A paragraph inside a cell is not a body paragraph and moves no table.
+    EXPECT_EQ(doc->tables[0].paragraphs_before, 0u);
+    EXPECT_EQ(doc->tables[1].paragraphs_before, 2u);
+    EXPECT_EQ(doc->tables[2].paragraphs_before, 3u);
 }
 
 struct DrawingCase {
@@ -202,3 +208,31 @@ TEST(CellDrawings, EveryDrawingBelowTheRunsWithItsFirstBlip) {
 }
 
 } // namespace
+
+// Repeats of a merged or spanning cell count their text against the budget; past it every
+// repeat lists one marker cell, across tables, while a repeat of an empty cell costs nothing.
+TEST(TableGrid, RepeatedTextPastTheBudgetListsTheMarker) {
+    const std::string merged =
+        tbl(2, "<w:tr>" + tc("abcd", "<w:vMerge w:val=\"restart\"/>") + tc("1") + "</w:tr>" +
+                   "<w:tr>" + tc("", "<w:vMerge/>") + tc("2") + "</w:tr>" + "<w:tr>" +
+                   tc("", "<w:vMerge/>") + tc("3") + "</w:tr>");
+    const std::string spanned =
+        tbl(3, "<w:tr>" + tc("xy", "<w:gridSpan w:val=\"3\"/>") + "</w:tr><w:tr>" +
+                   tc("", "<w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/>") + tc("e") +
+                   "</w:tr><w:tr>" + tc("", "<w:gridSpan w:val=\"2\"/><w:vMerge/>") + tc("f") +
+                   "</w:tr>");
+    Limits limits;
+    limits.max_repeated_text = 5; // one repeat of "abcd", not two
+    const OpenResult r = open_docx(DocxBuilder().xml(merged + spanned).build(), limits);
+    ASSERT_TRUE(r) << r.error;
+    const std::string cut = utf8(kRepeatCutMarker);
+    EXPECT_EQ(cut, QStringLiteral("…[已截断]").toStdString());
+    EXPECT_EQ(listed_texts(r.document->tables[0]),
+              (Rows{{"abcd", "1"}, {"abcd", "2"}, {cut, "3"}}));
+    EXPECT_EQ(listed_texts(r.document->tables[1]),
+              (Rows{{"xy", cut, cut}, {"", "", "e"}, {"", "", "f"}}));
+    // The default budget lets the same tables through whole.
+    const OpenResult whole = open_docx(DocxBuilder().xml(merged + spanned).build());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(listed_texts(whole.document->tables[0])[2], (std::vector<std::string>{"abcd", "3"}));
+}

@@ -11,6 +11,7 @@
 #include "docx_builder.h"
 #include "docx_reader.h"
 #include "engine_test_util.h"
+#include "natural_order.h"
 #include "relationship_types.h"
 
 using namespace velmora;
@@ -276,22 +277,74 @@ TEST_F(Documents, EachPathOnceUntilRemoved) {
     EXPECT_EQ(add_path(set, dir.path()).added, 2);
 }
 
-TEST_F(Documents, FolderWalkFilesBeforeSubfoldersDepthFirst) {
-    docx(QStringLiteral("sub1/deep/d.docx"));
-    docx(QStringLiteral("sub1/s1.docx"));
-    docx(QStringLiteral("sub2/s2.docx"));
-    docx(QStringLiteral("top.docx"));
+// Folder by folder as a file manager shows them, whatever order the file system keeps:
+// each folder's own documents in natural order, then its subfolders, in that order too.
+TEST_F(Documents, FolderWalkInNaturalOrderFolderByFolder) {
+    // Made out of order, so that creation order cannot pass for name order.
+    for (const char* rel : {"批次B/report_10.docx", "批次A/子/d.docx", "report_10.docx",
+                            "批次A/report_2.docx", "Report_9.docx", "批次B/report_2.docx",
+                            "report_2.docx", "批次A/report_10.docx", "a10b.docx", "a9c.docx"}) {
+        docx(QString::fromUtf8(rel));
+    }
     DocumentSet set;
     add_path(set, dir.path());
-    const QStringList got = names(set);
-    ASSERT_EQ(got.size(), 4);
-    EXPECT_EQ(got[0], QStringLiteral("top.docx"));
-    // sub1's own file comes right before its subfolder's; sub2 is walked before or after sub1.
-    EXPECT_EQ(got.indexOf(QStringLiteral("s1.docx")) + 1, got.indexOf(QStringLiteral("d.docx")));
+    QStringList got;
     for (const WordDocument& d : set.documents()) {
         EXPECT_TRUE(d.path().startsWith(dir.path() + QLatin1Char('/'))) << d.path().toStdString();
         EXPECT_FALSE(d.path().contains(QStringLiteral("//")));
+        got << d.path().mid(dir.path().size() + 1);
     }
+    EXPECT_EQ(got,
+              (QStringList{QStringLiteral("a9c.docx"), QStringLiteral("a10b.docx"),
+                           QStringLiteral("report_2.docx"), QStringLiteral("Report_9.docx"),
+                           QStringLiteral("report_10.docx"), QStringLiteral("批次A/report_2.docx"),
+                           QStringLiteral("批次A/report_10.docx"),
+                           QStringLiteral("批次A/子/d.docx"), QStringLiteral("批次B/report_2.docx"),
+                           QStringLiteral("批次B/report_10.docx")}));
+}
+
+TEST(NaturalOrder, ComparesAsAFileManagerShows) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"report_2", "report_10"},        // numbers by value
+        {"report_00301", "report_00318"}, // zero-padded numbers too
+        {"x_9", "x_0010"},                // leading zeros do not make a number larger
+        {"a", "B"},                       // case-insensitively
+        {"B", "b"},                       // equal but for case: still one order
+        {"x_01", "x_1"},                  // equal but for zeros: still one order
+        {"批次A", "批次B"},               // Chinese by code point
+        {"报告", "报告1"},                // a prefix first
+        {"9", "a"},                       // digits before letters, as by code point
+        {"n99999999999999999999", "n100000000000000000000"}, // beyond any integer
+        {"\xef\xbd\x81", "\xf0\x9d\x90\x80"}, // U+FF41 before U+1D400, not as UTF-16 orders them
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.before);
+        const QString b = QString::fromUtf8(c.after);
+        EXPECT_LT(natural_compare(a, b), 0) << c.before << " < " << c.after;
+        EXPECT_GT(natural_compare(b, a), 0) << c.after << " > " << c.before;
+        EXPECT_EQ(natural_compare(a, a), 0) << c.before;
+    }
+}
+
+// The template in use, lying among the reports, is no report: a walk passes it over and says
+// so; named on its own it still loads.
+TEST_F(Documents, AWalkPassesOverTheTemplateInUse) {
+    docx(QStringLiteral("r1.docx"));
+    const QString tpl = docx(QStringLiteral("sub/r1_模板.docx"));
+    docx(QStringLiteral("sub/r2.docx"));
+    LoadOptions options;
+    // Reached through another spelling of its folder: still the same file.
+    options.passed_over << FilePath::from_text(dir.path() +
+                                               QStringLiteral("/sub/../sub/r1_模板.docx"));
+    DocumentSet set;
+    const AddOutcome o = add_path(set, dir.path(), options);
+    EXPECT_EQ(names(set), (QStringList{QStringLiteral("r1.docx"), QStringLiteral("r2.docx")}));
+    EXPECT_EQ(o.passed_over, QStringList{tpl});
+    EXPECT_EQ(o.added, 2);
+    EXPECT_EQ(add_path(set, tpl, options).added, 1);
 }
 
 TEST_F(Documents, EmptyFolders) {

@@ -219,6 +219,36 @@ TEST(Outline, ControlsTheRuleReachesWithTheirKinds) {
     expect_outline_agrees(doc);
 }
 
+// Headers, footers and text boxes are listed apart from the body, each numbered from 1, as the
+// rules' 查找范围 reads them; a keyword rule that looks there finds what they show.
+TEST(Outline, HeadersFootersAndTextBoxesApartFromTheBody) {
+    const WordDocument doc =
+        load(DocxBuilder()
+                 .header_footer("header", "rIdH", para("报告编号：R-1"))
+                 .header_footer("footer", "rIdF", para("页脚：第1页"))
+                 .paragraph("工程名称：一号楼")
+                 .xml("<w:p>" + testkit::text_box_run(para("施工单位：框内单位")) + "</w:p>")
+                 .last_section(testkit::header_reference("default", "rIdH") +
+                               testkit::footer_reference("default", "rIdF")));
+    const DocumentOutline o = document_outline(doc);
+    const auto texts = [](const QList<OutlineParagraph>& ps) {
+        QStringList out;
+        for (const OutlineParagraph& p : ps) {
+            out << QStringLiteral("%1 %2").arg(p.index).arg(p.text);
+        }
+        return out;
+    };
+    EXPECT_EQ(texts(o.headers_footers),
+              (QStringList{QStringLiteral("1 报告编号：R-1"), QStringLiteral("2 页脚：第1页")}));
+    EXPECT_EQ(texts(o.text_boxes), QStringList{QStringLiteral("1 施工单位：框内单位")});
+    EXPECT_FALSE(texts(o.paragraphs).join(QString()).contains(QStringLiteral("报告编号")));
+    ExtractRule r;
+    r.type = RuleType::KEYWORD_AFTER;
+    r.keyword = QStringLiteral("报告编号：");
+    r.search_in = SearchIn::HEADERS_FOOTERS;
+    EXPECT_EQ(extract_by_rule(doc, r), ExtractContent(QStringLiteral("R-1")));
+}
+
 TEST(Outline, EmptyDocument) {
     const DocumentOutline o = document_outline(empty_document());
     EXPECT_EQ(o.path, QStringLiteral("/tmp/fixture.docx"));

@@ -52,8 +52,6 @@ QList<ExtractRule> one_rule_of_every_type() {
     add(RuleType::KEYWORD_AFTER, "页眉").search_in = SearchIn::HEADERS_FOOTERS;
     add(RuleType::PARAGRAPH, "文本框").search_in = SearchIn::TEXT_BOXES;
     add(RuleType::CONTENT_CONTROL, "全部").search_in = SearchIn::ALL;
-    add(RuleType::CELL, "无效的范围").search_in =
-        SearchIn::ALL; // kept, though a cell reads the body
     // Found by fuzzing: Qt's JSON reader drops U+FEFF at the start of a string as if it were a
     // byte-order mark, and a keyword copied from a document may begin with one.
     add(RuleType::KEYWORD_AFTER, "\xEF\xBB\xBF名称").keyword = QStringLiteral("\uFEFF");
@@ -125,6 +123,13 @@ TEST(RulesFile, ErrorsNameThePositionAndTheField) {
         {"place_by_label", with_rules(R"({"search_in": "全部"})"),
          "规则 1: 字段 search_in 的值 \"全部\" 应为 body、headers_footers、text_boxes 或 all"},
         {"null_place", with_rules(R"({"search_in": null})"), "规则 1: 字段 search_in 应为字符串"},
+        {"place_for_a_cell", with_rules(R"({}, {"type": "CELL", "search_in": "all"})"),
+         "规则 2: 字段 search_in 不适用于 CELL 规则（只在正文中查找）"},
+        {"place_before_the_type", with_rules(R"({"search_in": "text_boxes", "type": "IMAGE"})"),
+         "规则 1: 字段 search_in 不适用于 IMAGE 规则（只在正文中查找）"},
+        {"nul_in_a_value", with_rules(R"({"type": "CELL\u0000X"})"),
+         "规则 1: 字段 type 的值 \"CELL\\u0000X\" 不是已知的规则类型"},
+        {"escape_in_a_key", with_rules(R"({"a\u001b[2J": 1})"), "规则 1: 未知字段 a\\u001b[2J"},
         {"type_by_label", with_rules(R"({"type": "关键词后"})"),
          "规则 1: 字段 type 的值 \"关键词后\" 不是已知的规则类型"},
         {"null_string", with_rules(R"({"name": null})"), "规则 1: 字段 name 应为字符串"},
@@ -168,6 +173,19 @@ TEST(RulesFile, ErrorsNameThePositionAndTheField) {
         EXPECT_TRUE(r.error().text.startsWith(QStringLiteral("不是有效的 JSON（位置 ")))
             << r.error().text.toStdString();
     }
+}
+
+// A place given to a rule that reads the body only is not written, so a file the program
+// wrote reads back; "body", which earlier files wrote for every rule, still reads.
+TEST(RulesFile, APlaceOnlyKeywordRulesReadIsNotWritten) {
+    ExtractRule cell;
+    cell.type = RuleType::CELL;
+    cell.search_in = SearchIn::ALL;
+    const QByteArray bytes = write_rules({cell});
+    EXPECT_TRUE(bytes.contains("\"search_in\": \"body\"")) << bytes.toStdString();
+    const Result<QList<ExtractRule>> back = read_rules(bytes);
+    ASSERT_TRUE(back) << back.error().text.toStdString();
+    EXPECT_EQ(back->at(0).search_in, SearchIn::BODY);
 }
 
 TEST(RulesFile, AKeyGivenTwiceIsAnErrorNamingTheRuleAndTheKey) {

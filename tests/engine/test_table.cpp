@@ -116,27 +116,51 @@ TEST(ExtractMergedTables, Cases) {
 }
 
 TEST(ExtractMergedTables, RepeatedTablesStopAtTheBoundWithTheCutMarked) {
-    // Three cells a row, two rows: each copy after the first takes nine cells with its
-    // separator.
-    const WordDocument doc = load(DocxBuilder().table({{"a", "b", "c"}, {"d", "e", "f"}}));
     const int bound = extraction::kMaxMergedCells;
-    const int copies = bound / 9 + 2;
-    const QList<QStringList> merged =
-        extraction::_extract_merged_tables(doc, QVector<int>(copies, 1).toList());
-    int cells = 0;
-    for (const QStringList& row : merged) {
-        cells += row.size();
+    const std::string cut = text::cut_marker().toStdString();
+    using Row = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> table;
+        int copies;
+        int cells;     // in the record
+        Row last;      // its last row
+        Row before;    // the row before that
+    };
+    const Case cases[] = {
+        // Each copy after the first takes its separator and rows. 11,111 copies of a 3 × 2
+        // table take 6 + 9 × 11,110 = 99,996 cells, the next separator 3 more: the row after
+        // it is cut where it starts.
+        {"cut_at_a_row_start", {{"a", "b", "c"}, {"d", "e", "f"}}, bound / 9 + 2, bound,
+         {cut}, {"---表格1---", "", ""}},
+        {"fits_whole", {{"a", "b", "c"}, {"d", "e", "f"}}, bound / 9, bound - 4,
+         {"d", "e", "f"}, {"a", "b", "c"}},
+        // 6,667 copies of a 5 × 2 table fill the bound exactly: no cut, no marker.
+        {"fills_the_bound", {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}}, 6667,
+         bound, {"6", "7", "8", "9", "10"}, {"1", "2", "3", "4", "5"}},
+        // One copy more: its separator does not fit, so the last kept value gives way to the
+        // marker, and no empty row follows.
+        {"cut_after_a_full_record", {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}},
+         6668, bound, {"6", "7", "8", "9", cut}, {"1", "2", "3", "4", "5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WordDocument doc = load(DocxBuilder().table(c.table));
+        const QList<QStringList> merged =
+            extraction::_extract_merged_tables(doc, QVector<int>(c.copies, 1).toList());
+        int cells = 0;
+        int markers = 0;
+        for (const QStringList& row : merged) {
+            cells += row.size();
+            markers += row.count(text::cut_marker());
+            EXPECT_FALSE(row.isEmpty());
+        }
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(markers, c.last.back() == cut ? 1 : 0);
+        ASSERT_GE(merged.size(), 2);
+        EXPECT_EQ(to_row(merged.last()), c.last);
+        EXPECT_EQ(to_row(merged.at(merged.size() - 2)), c.before);
     }
-    EXPECT_EQ(cells, bound);
-    // 11,111 copies take 6 + 9 × 11,110 = 99,996 cells; the next separator fits, and the row
-    // after it keeps one cell, which ends with the marker.
-    EXPECT_EQ(to_row(merged.last()), (std::vector<std::string>{"a…[已截断]"}));
-    EXPECT_EQ(to_row(merged.at(merged.size() - 2)),
-              (std::vector<std::string>{"---表格1---", "", ""}));
-
-    const QList<QStringList> fits =
-        extraction::_extract_merged_tables(doc, QVector<int>(bound / 9, 1).toList());
-    EXPECT_FALSE(fits.last().last().endsWith(text::cut_marker())) << "no cut, no marker";
 }
 
 TEST(ExtractMergedTables, PadWidthFromFirstContributingRow) {

@@ -25,6 +25,7 @@ from checks import check, report
 
 SUMMARY = "提取结果汇总"
 DETAIL = "提取明细"
+UNREAD = "未能读取"
 CUT = "…[已截断]"
 
 NS = {
@@ -41,8 +42,8 @@ YAHEI = "微软雅黑"
 HEADER = (YAHEI, 11, True, "FFFFFFFF", "FF2E86AB", True, "center", "center", False)
 FILE_NAME = (YAHEI, 10, False, None, None, True, "left", "center", False)
 TEXT_WRAP = (YAHEI, 10, False, None, None, True, "left", "center", True)
-DETAIL_PLAIN = (YAHEI, 10, False, None, None, True, None, None, False)
-WRAP_ONLY = (YAHEI, 10, False, None, None, True, None, None, True)
+DETAIL_PLAIN = (YAHEI, 10, False, None, None, True, None, "center", False)
+WRAP_ONLY = (YAHEI, 10, False, None, None, True, None, "center", True)
 PICTURE_SUMMARY = ("Calibri", 11, False, None, None, False, "center", "center", False)
 MARKER_SUMMARY = (YAHEI, 10, False, None, None, False, "center", "center", False)
 PICTURE_DETAIL = (YAHEI, 10, False, None, None, True, "center", "center", False)
@@ -312,12 +313,13 @@ def check_mixed(path, _pictures):
     expected.update({
         # /x/报告.docx: its first 名称 wins over the later rule of the same name; the one-row
         # table moves 尾表 one row down, whose table then runs past the last header column.
-        "A2": ("报告.docx", FILE_NAME), "B2": ("一号楼", TEXT_WRAP),
+        "A2": ("报告.docx（x）", FILE_NAME), "B2": ("一号楼", TEXT_WRAP),
         "C2": ("['工程名称', '一号楼']", TEXT_WRAP), "D2": ("单行", TEXT_WRAP),
         "E3": ("w1", TEXT_WRAP), "F3": ("w2", TEXT_WRAP), "G3": ("w3", TEXT_WRAP),
         "E4": ("w4", TEXT_WRAP),
-        # /y/报告.docx: a block of its own although the file name is the same.
-        "A6": ("报告.docx", FILE_NAME), "B6": ("二号楼", TEXT_WRAP), "C6": (None, TEXT_WRAP),
+        # /y/报告.docx: a block of its own although the file name is the same, both names
+        # followed by their folders, as the window's file list shows them.
+        "A6": ("报告.docx（y）", FILE_NAME), "B6": ("二号楼", TEXT_WRAP), "C6": (None, TEXT_WRAP),
         "E6": (None, TEXT_WRAP),
         # /z/other.docx: no results for 表 and 尾表.
         "A7": ("other.docx", FILE_NAME), "B7": ("第一行\n第二行", TEXT_WRAP),
@@ -329,15 +331,15 @@ def check_mixed(path, _pictures):
 
     expected = header(["文件名", "规则名称", "规则类型", "提取内容"])
     expected.update(detail_rows([
-        ("报告.docx", "名称", "关键词后", "一号楼", WRAP_ONLY),
-        ("报告.docx", "名称", "关键词后", "二号楼", WRAP_ONLY),
-        ("报告.docx", "行", "整行", "['工程名称', '一号楼']", WRAP_ONLY),
-        ("报告.docx", "行", "整行", None, WRAP_ONLY),
-        ("报告.docx", "名称", "关键词后", "重名规则", WRAP_ONLY),
-        ("报告.docx", "表", "整表", "单行", WRAP_ONLY),
-        ("报告.docx", "尾表", "整表", "w1 | w2 | w3\nw4", WRAP_ONLY),
-        ("报告.docx", "表", "整表", None, WRAP_ONLY),
-        ("报告.docx", "尾表", "整表", None, WRAP_ONLY),
+        ("报告.docx（x）", "名称", "关键词后", "一号楼", WRAP_ONLY),
+        ("报告.docx（y）", "名称", "关键词后", "二号楼", WRAP_ONLY),
+        ("报告.docx（x）", "行", "整行", "['工程名称', '一号楼']", WRAP_ONLY),
+        ("报告.docx（y）", "行", "整行", None, WRAP_ONLY),
+        ("报告.docx（x）", "名称", "关键词后", "重名规则", WRAP_ONLY),
+        ("报告.docx（x）", "表", "整表", "单行", WRAP_ONLY),
+        ("报告.docx（x）", "尾表", "整表", "w1 | w2 | w3\nw4", WRAP_ONLY),
+        ("报告.docx（y）", "表", "整表", None, WRAP_ONLY),
+        ("报告.docx（y）", "尾表", "整表", None, WRAP_ONLY),
         ("other.docx", "名称", "关键词后", "第一行\n第二行", WRAP_ONLY),
         ("other.docx", "行", "整行", "['', '']", WRAP_ONLY),
     ]))
@@ -512,6 +514,35 @@ def check_empty(path, _pictures):
         check(ws.freeze_panes is None, f"{ws.title} has no frozen pane")
 
 
+def check_unread(path, _pictures):
+    wb = openpyxl.load_workbook(path)
+    check(wb.sheetnames == [SUMMARY, DETAIL, UNREAD], f"sheets {wb.sheetnames}")
+    gone, damaged = "/r/批次A/report_10.docx", "/r/批次 B/坏.docx"
+    expected = header(["文件名", "路径", "原因"])
+    expected.update({
+        "A2": ("report_10.docx", FILE_NAME), "B2": (gone, FILE_NAME),
+        "C2": ("文件不存在", TEXT_WRAP),
+        "A3": ("坏.docx", FILE_NAME), "B3": (damaged, FILE_NAME),
+        "C3": ("文件已损坏或不是Word文档", TEXT_WRAP),
+    })
+    check_sheet(wb[UNREAD], expected, {"A": 30, "B": 60, "C": 40},
+                links={"B2": gone, "B3": damaged})
+
+
+def check_print_setup(path):
+    """Every sheet with content prints landscape, one page wide, row 1 on each page."""
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        setup = ws.page_setup
+        check(setup.orientation == "landscape", f"{ws.title}: {setup.orientation}")
+        check(ws.sheet_properties.pageSetUpPr is not None
+              and ws.sheet_properties.pageSetUpPr.fitToPage, f"{ws.title}: not fitted to the page")
+        check((setup.fitToWidth, setup.fitToHeight) in ((1, 0), (None, 0)),
+              f"{ws.title}: fit {setup.fitToWidth} x {setup.fitToHeight}")
+        titles = (ws.print_title_rows or "").replace("$", "")
+        check(titles == "1:1", f"{ws.title}: print titles {ws.print_title_rows!r}")
+
+
 CHECKS = {
     "spill": check_spill,
     "summary_only": check_summary_only,
@@ -521,6 +552,7 @@ CHECKS = {
     "limits": check_limits,
     "rows": check_rows,
     "empty": check_empty,
+    "unread": check_unread,
 }
 
 
@@ -531,6 +563,7 @@ def main():
         workbook = os.path.join(folder, scenario + ".xlsx")
         CHECKS[scenario](workbook, os.path.join(folder, scenario + ".pictures"))
         check_pictures_inside_cells(workbook)
+        check_print_setup(workbook)
     return report()
 
 

@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     }
     velmora::ExportOptions options;
     options.include_detail = s.include_detail;
+    for (const auto& [path, reason] : s.unread) {
+        options.unread << velmora::UnreadFile{path, reason};
+    }
     const auto out = velmora::export_results(
         folder + QLatin1Char('/') + name + QStringLiteral(".xlsx"), s.results, options);
     if (!out) {

@@ -4,8 +4,9 @@ headless, prints it to PDF, and pdftoppm (poppler-utils) turns each page into a 
 
     render_workbook.py WORKBOOK OUTDIR [DPI] [--fit]
 
---fit prints each sheet on pages one sheet wide, in landscape, on a copy of the workbook, so
-that a whole sheet can be looked at; without it pages are at 100 %, so that at 96 DPI a pixel
+--fit prints each sheet on pages one sheet wide, in landscape (as the exporter's workbooks ask
+for themselves; older ones get it on a copy), so that a whole sheet can be looked at; without
+it pages are at 100 % (on a copy whose page fitting is turned off), so that at 96 DPI a pixel
 of the page is a pixel of the sheet. Prints the PNG files in page order.
 """
 
@@ -43,16 +44,34 @@ def fit_to_width(source, target):
             zout.writestr(item, data)
 
 
+def at_full_size(source, target):
+    """A copy of the workbook whose sheets print at 100 % on portrait pages, whatever page setup
+    they ask for: the workbook's own fit to one page wide would scale the pixels a check
+    measures, and its pages would fall otherwise."""
+    with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            if re.fullmatch(r"xl/worksheets/sheet\d+\.xml", item.filename):
+                data = data.replace(b'fitToPage="1"', b'fitToPage="0"').replace(
+                    b'orientation="landscape"', b'orientation="portrait"')
+            zout.writestr(item, data)
+
+
 def render(workbook, outdir, dpi=96, fit=False):
     """The pages of the workbook as PNG files in outdir, in page order."""
     os.makedirs(outdir, exist_ok=True)
     stem = os.path.splitext(os.path.basename(workbook))[0]
     with tempfile.TemporaryDirectory() as folder:
         source = os.path.join(folder, stem + ".xlsx")
-        if fit:
+        with zipfile.ZipFile(workbook) as z:
+            fitted = any(b'fitToPage="1"' in z.read(n) for n in z.namelist()
+                         if re.fullmatch(r"xl/worksheets/sheet\d+\.xml", n))
+        if fit and not fitted:
             fit_to_width(workbook, source)
+        elif fit:
+            shutil.copy(workbook, source)  # it prints one page wide by itself
         else:
-            shutil.copy(workbook, source)
+            at_full_size(workbook, source)
         soffice(folder, ["--convert-to", "pdf", "--outdir", folder, source])
         subprocess.run(["pdftoppm", "-r", str(dpi), "-png", os.path.join(folder, stem + ".pdf"),
                         os.path.join(outdir, stem)], check=True, timeout=120)

@@ -339,6 +339,15 @@ bool build_scenario(const std::string& name, Scenario* out) {
     } else if (name == "summary_only") {
         *out = spill();
         out->include_detail = false;
+    } else if (name == "unread") {
+        // One report read, two not: one gone, one damaged, in a folder with a space.
+        const RuleType text = RuleType::KEYWORD_AFTER;
+        out->results << result(QStringLiteral("/r/批次A/report_2.docx"), QStringLiteral("工程名称"),
+                               text, QStringLiteral("一号楼"));
+        out->unread << std::make_pair(QStringLiteral("/r/批次A/report_10.docx"),
+                                      QStringLiteral("文件不存在"))
+                    << std::make_pair(QStringLiteral("/r/批次 B/坏.docx"),
+                                      QStringLiteral("文件已损坏或不是Word文档"));
     } else {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include <QByteArray>
 #include <QImage>
@@ -19,10 +20,12 @@ struct Scenario {
     bool include_detail = true;
     // Input pictures by name, written beside the workbook for the checks to compare bytes.
     std::map<std::string, QByteArray> pictures;
+    // Files of the run that could not be read (path, reason): the sheet "未能读取".
+    QList<std::pair<QString, QString>> unread;
 };
 
-// Names: spill, mixed, pictures, metafiles, limits, rows, empty, summary_only. Unknown names give
-// nothing.
+// Names: spill, mixed, pictures, metafiles, limits, rows, empty, summary_only, unread. Unknown
+// names give nothing.
 bool build_scenario(const std::string& name, Scenario* out);
 
 ExtractResult result(const QString& path, const QString& rule, RuleType type,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 
 #include "pictures/pictures.h"
 #include "scenarios.h"
@@ -31,11 +33,32 @@ TEST(FileLinks, BothSheetsLinkColumnAToTheAbsolutePath) {
     xlsx::create_summary_sheet(wb, results, pictures);
     xlsx::create_detail_sheet(wb, results, pictures);
     const QString b = QDir::currentPath() + QStringLiteral("/rel/b.docx");
-    const std::map<std::pair<int, int>, QString> expected = {{{2, 1}, QStringLiteral("/x/a.docx")},
-                                                             {{3, 1}, b}};
+    const std::map<std::pair<int, int>, xlsx::FileLink> expected = {
+        {{2, 1}, {QStringLiteral("/x/a.docx"), "file:///x/a.docx"}},
+        {{3, 1}, {b, QUrl::fromLocalFile(b).toEncoded()}}};
     EXPECT_EQ(wb.sheets()[0]->file_links(), expected);
     EXPECT_EQ(wb.sheets()[1]->file_links(), expected);
     EXPECT_EQ(wb.sheets()[0]->find(3, 1)->text, QStringLiteral("b.docx")) << "the name is shown";
+}
+
+// A name that is not UTF-8 shows U+FFFD, but its link opens the file by its own bytes.
+TEST(FileLinks, ANameThatIsNotUtf8IsLinkedByItsBytes) {
+    const QByteArray gbk = "/d/\xB1\xA8\xB8\xE6 a.docx"; // "报告" in GBK
+    ExtractResult r = result(QFile::decodeName(gbk), QStringLiteral("r"),
+                             RuleType::KEYWORD_AFTER, QStringLiteral("v"));
+    r.native_path = gbk;
+    xlsx::WorkbookModel wb;
+    xlsx::PictureStore pictures;
+    xlsx::create_summary_sheet(wb, {r}, pictures);
+    xlsx::create_detail_sheet(wb, {r}, pictures);
+    for (const auto& sheet : wb.sheets()) {
+        ASSERT_EQ(sheet->file_links().size(), 1u);
+        EXPECT_EQ(sheet->file_links().begin()->second.url,
+                  QByteArray("file:///d/%B1%A8%B8%E6%20a.docx"));
+    }
+    // A UTF-8 name's bytes give the URL its text gives.
+    EXPECT_EQ(xlsx::file_url(QStringLiteral("/d/报告.docx"), "/d/\xE6\x8A\xA5\xE5\x91\x8A.docx"),
+              QUrl::fromLocalFile(QStringLiteral("/d/报告.docx")).toEncoded());
 }
 
 TEST(FileLinks, NamesNoUrlCanCarryArePlainText) {

@@ -136,7 +136,11 @@ TEST_P(AtomicSaveTarget, LinksAreFollowedToTheirTargetsOwnFolder) {
     const QString a = path(QStringLiteral("a"));
     ASSERT_EQ(::symlink("b", QFile::encodeName(a).constData()), 0);
     ASSERT_EQ(::symlink("a", QFile::encodeName(path(QStringLiteral("b"))).constData()), 0);
-    EXPECT_EQ(save(a, "x", GetParam()), QStringLiteral("无法写入 %1: 符号链接层数过多").arg(a));
+    const QString loop = QStringLiteral("无法写入 %1: 符号链接层数过多或形成循环");
+    EXPECT_EQ(save(a, "x", GetParam()), loop.arg(a));
+    // So is a loop on the way to the file.
+    const QString through = path(QStringLiteral("a/out.json"));
+    EXPECT_EQ(save(through, "x", GetParam()), loop.arg(through));
     EXPECT_EQ(entries().size(), 6);
 }
 
@@ -205,6 +209,16 @@ TEST_P(AtomicSaveTarget, FoldersAndMissingFoldersAreRefused) {
     EXPECT_EQ(save(nowhere, "x", GetParam()), QStringLiteral("无法写入 %1: 文件夹不存在：%2")
                                                   .arg(nowhere, path(QStringLiteral("missing"))));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("book.json")});
+    // A name that ends as a folder's does is no file name, as cp reads it.
+    write_file(path(QStringLiteral("plain")), "kept");
+    for (const char* name : {"results/", "results/.", "plain/"}) {
+        SCOPED_TRACE(name);
+        const QString target = path(QString::fromUtf8(name));
+        EXPECT_EQ(save(target, "x", GetParam()),
+                  QStringLiteral("无法写入 %1: %1 不是文件夹").arg(target));
+    }
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("book.json"), QStringLiteral("plain")}));
+    EXPECT_EQ(read_all(path(QStringLiteral("plain"))), QByteArray("kept"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWriters, AtomicSaveTarget,

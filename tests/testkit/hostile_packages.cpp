@@ -227,16 +227,28 @@ HostilePackage wide_table() {
             raw_zip(package_around(word_document(body)))};
 }
 
+HostilePackage merged_bomb() {
+    // One cell of 200,000 characters merged down 5,000 rows: every row lists it again, a
+    // gigabyte of text for whatever lists the rows, in a few kilobytes of file.
+    const std::string start = "<w:tr><w:tc><w:tcPr><w:vMerge w:val=\"restart\"/></w:tcPr><w:p><w:r><w:t>" +
+                              std::string(200000, 'x') + "</w:t></w:r></w:p></w:tc></w:tr>";
+    const std::string merged = "<w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr>";
+    const std::string body = "<w:tbl><w:tblGrid><w:gridCol/></w:tblGrid>" + start +
+                             repeated(merged, 4999) + "</w:tbl>";
+    return {"merged_bomb", "a 200,000-character cell merged down 5,000 rows",
+            raw_zip(package_around(word_document(body)))};
+}
+
 using Builder = HostilePackage (*)();
 const Builder kBuilders[] = {zip_bomb,        zip_bomb_lying, billion_laughs,    deep_wrappers,
                              deep_namespaces, deep_drawings,  huge_paragraph,    many_relationships,
                              outside_targets, dotdot_names,   duplicate_entries, html_image,
-                             dense_elements,  wide_table};
+                             dense_elements,  wide_table,     merged_bomb};
 const char* const kNames[] = {"zip_bomb",       "zip_bomb_lying",     "billion_laughs",
                               "deep_wrappers",  "deep_namespaces",    "deep_drawings",
                               "huge_paragraph", "many_relationships", "outside_targets",
                               "dotdot_names",   "duplicate_entries",  "html_image",
-                              "dense_elements", "wide_table"};
+                              "dense_elements", "wide_table",         "merged_bomb"};
 static_assert(std::size(kBuilders) == std::size(kNames));
 
 } // namespace

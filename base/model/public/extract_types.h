@@ -120,6 +120,9 @@ struct ExtractResult {
     RuleType rule_type = RuleType::KEYWORD_AFTER;
     ExtractContent content;
     QString path; // the document's path as added; tells apart documents of the same name
+    // The path's bytes where the system names files by bytes (a name that is not UTF-8 shows
+    // U+FFFD in `path`); empty when unknown.
+    QByteArray native_path;
 
     // What the results, the sheets and the report show of the rule's type, e.g. "关键词后".
     QString rule_label() const { return rule_type_label(rule_type); }

@@ -29,10 +29,13 @@ struct Cell {
 // A table. Rows list cells by index into `cells`, aligned to the grid as a person counts
 // columns: a cell spanning n grid columns is listed n times, a vertical-merge continuation is
 // listed as the cell that starts the merge, and gridBefore/gridAfter columns list nothing.
+// Past Limits::max_repeated_text a repeat lists a cell holding kRepeatCutMarker instead.
 struct Table {
     std::vector<Cell> cells;
     std::vector<std::vector<std::uint32_t>> rows;
     int column_count = 0; // number of w:gridCol in w:tblGrid
+    // Where the table stands among the body paragraphs: how many of them come before it.
+    std::size_t paragraphs_before = 0;
 
     const Cell& cell(std::size_t row, std::size_t position) const {
         return cells[rows[row][position]];
@@ -153,7 +156,17 @@ struct Limits {
     std::uint64_t max_xml_tree = 128ull << 20;
     // Table positions in the whole document (a row lists a spanning cell once per grid column).
     std::uint64_t max_table_positions = 8ull << 20;
+    // Text (UTF-16 code units) that cells listed at more than one position repeat, over all
+    // tables: a vertical merge repeats its cell's text in every row it covers, a span in every
+    // column. A few kilobytes of XML can merge a long cell over thousands of rows and so ask
+    // for gigabytes of text from everything that lists the rows; real merges repeat a label or
+    // a sentence, far below this. Past it a repeated position lists kRepeatCutMarker instead.
+    std::uint64_t max_repeated_text = 8ull << 20;
 };
+
+// What a position lists in place of a repeated cell once max_repeated_text is spent: the
+// marker every cut of the program ends with.
+inline constexpr char16_t kRepeatCutMarker[] = u"…[已截断]";
 
 // Why a package was refused. Callers branch on this, never on the text: an old .doc, for
 // one, is worth converting, a damaged or encrypted file is not.
