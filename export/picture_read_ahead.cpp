@@ -34,7 +34,12 @@ void PictureReadAhead::run() {
         if (tasks::stop_requested(cancel_)) {
             break;
         }
-        QByteArray bytes = read(item);
+        QByteArray bytes;
+        try {
+            bytes = read(item);
+        } catch (...) {
+            break; // the writer reads it itself, and meets the failure where it can report it
+        }
         const std::lock_guard<std::mutex> hold(lock_);
         held_ += bytes.size();
         ready_.push_back(std::move(bytes));
