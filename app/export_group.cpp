@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dropped_paths.h"
+#include "excel_exporter.h"
 #include "prompts.h"
 #include "questions.h"
 #include "run_control.h"
@@ -81,6 +83,21 @@ ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, Q
     name_row->addWidget(name_field_);
     layout->addLayout(name_row);
 
+    // A phone's photograph is shown at 120 × 90 pixels in its cell: stored whole, a few hundred
+    // of them make a workbook no mail server takes and no spreadsheet program opens quickly.
+    picture_size_box_ = new QComboBox;
+    picture_size_box_->setObjectName(QStringLiteral("picture_size"));
+    picture_size_box_->addItem(QStringLiteral("原图"), kOriginalPictureSize);
+    picture_size_box_->addItem(QStringLiteral("1280 像素"), kDefaultPictureSize);
+    picture_size_box_->addItem(QStringLiteral("640 像素"), 640);
+    picture_size_box_->setCurrentIndex(picture_size_box_->findData(kDefaultPictureSize));
+    picture_size_box_->setToolTip(
+        QStringLiteral("长边超过所选尺寸的图片缩小后存入工作簿（照片存为 JPEG，透明图和线条图存为 "
+                       "PNG），不超过的图片原样存入；单元格中的显示大小不变"));
+    // Beside the name, so that the group is no taller: the window fits a 1366 × 768 screen.
+    name_row->addWidget(new QLabel(QStringLiteral("图片尺寸:")));
+    name_row->addWidget(picture_size_box_);
+
     auto* export_button = new QPushButton(QStringLiteral("导出Excel(&X)"));
     // Its colours, hover and pressed looks are the window style sheet's (by this name).
     export_button->setObjectName(QStringLiteral("export_button"));
@@ -108,6 +125,17 @@ QString ExportGroup::name_text() const {
 
 void ExportGroup::set_name_text(const QString& text) {
     name_field_->setText(text);
+}
+
+int ExportGroup::picture_size() const {
+    return picture_size_box_->currentData().toInt();
+}
+
+void ExportGroup::set_picture_size(int picture_size) {
+    const int at = picture_size_box_->findData(picture_size);
+    if (at >= 0) {
+        picture_size_box_->setCurrentIndex(at);
+    }
 }
 
 QString ExportGroup::field_takes(const QObject* field, const QMimeData& dragged) const {
@@ -165,6 +193,7 @@ void ExportGroup::export_excel() {
     // The workbook is laid out and written on the run's thread from a copy of the results.
     auto outcome = std::make_shared<Result<ExportReport>>(ExportReport{});
     const QList<ExtractResult> exported = session_.results();
+    const int picture_size = this->picture_size();
     // The files still listed as unreadable: the workbook says which reports it lacks.
     QList<UnreadFile> unread;
     for (const LoadError& error : session_.document_set().errors()) {
@@ -172,8 +201,8 @@ void ExportGroup::export_excel() {
     }
     runs_.start(
         QStringLiteral("正在导出…"), RunControl::Bar::Busy,
-        [outcome, exported, unread, output_file](const RunContext& run) {
-            *outcome = write_workbook(output_file, exported, unread, run);
+        [outcome, exported, unread, output_file, picture_size](const RunContext& run) {
+            *outcome = write_workbook(output_file, exported, unread, picture_size, run);
         },
         [this, outcome, output_file](const RunEnd& end) {
             if (end.failure) {

@@ -1,6 +1,7 @@
 #pragma once
-// "导出设置" at the bottom of the results panel: the output folder and file name, and "导出Excel",
-// which writes the session's results to a workbook there.
+// "导出设置" at the bottom of the results panel: the output folder and file name, the size the
+// workbook stores pictures at ("图片尺寸"), and "导出Excel", which writes the session's results to
+// a workbook there.
 
 #include <QGroupBox>
 #include <QString>
@@ -9,6 +10,7 @@
 #include "result.h"
 #include "ui_style.h"
 
+class QComboBox;
 class QLineEdit;
 
 namespace velmora {
@@ -29,6 +31,10 @@ public:
     void set_folder_text(const QString& text);
     QString name_text() const;
     void set_name_text(const QString& text);
+    // The long side the workbook's pictures are stored at (ExportOptions::picture_size), as
+    // chosen in "图片尺寸"; set_picture_size chooses the entry of that size, if there is one.
+    int picture_size() const;
+    void set_picture_size(int picture_size);
 
     // The folder field takes a drag of one folder.
     QString field_takes(const QObject* field, const QMimeData& dragged) const override;
@@ -56,6 +62,7 @@ private:
     RunControl& runs_;
     QLineEdit* folder_field_ = nullptr;
     QLineEdit* name_field_ = nullptr;
+    QComboBox* picture_size_box_ = nullptr;
 };
 
 } // namespace velmora

@@ -101,8 +101,10 @@ QString readable_size(qint64 bytes) {
 // cannot read (a metafile, damaged bytes) shows its size alone.
 QString picture_tooltip(const ImageRecord& image) {
     QString html = QStringLiteral("<p>图片 %1</p>").arg(readable_size(image.data.size()));
+    // Read again from its document (the results keep where it is, not its bytes).
+    const QByteArray bytes = image.data.read();
     QImage picture;
-    if (image.data.isEmpty() || !picture.loadFromData(image.data)) {
+    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
         return html;
     }
     if (picture.width() > kThumbnailSide || picture.height() > kThumbnailSide) {

@@ -55,10 +55,12 @@ Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& 
 }
 
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    const QList<UnreadFile>& unread, const RunContext& run) {
+                                    const QList<UnreadFile>& unread, int picture_size,
+                                    const RunContext& run) {
     ExportOptions options;
     options.cancel = &run.cancel();
     options.unread = unread;
+    options.picture_size = picture_size;
     return export_results(path, results, options);
 }
 

@@ -42,8 +42,10 @@ SuggestOutcome suggest_from(const std::vector<WordDocument>& documents, const Ru
 
 Result<QList<ExtractRule>> read_template(const QString& path, const RunContext& run);
 
-// The workbook of `results`, with the sheet "未能读取" for the files in `unread`.
+// The workbook of `results`, with the sheet "未能读取" for the files in `unread`;
+// `picture_size`: ExportOptions::picture_size.
 Result<ExportReport> write_workbook(const QString& path, const QList<ExtractResult>& results,
-                                    const QList<UnreadFile>& unread, const RunContext& run);
+                                    const QList<UnreadFile>& unread, int picture_size,
+                                    const RunContext& run);
 
 } // namespace velmora

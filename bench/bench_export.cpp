@@ -131,7 +131,7 @@ Prepared::Cell prepare(const ExtractContent& c) {
         }
     } else if (const ImageRecord* img = as_image(c)) {
         cell.kind = 2;
-        cell.picture = img->data;
+        cell.picture = img->data.read();
     } else {
         cell.text = display_text(c).toStdString();
     }

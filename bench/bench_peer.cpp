@@ -11,18 +11,22 @@
 // Each round runs, one after the other, velmora-cli on every processor, the peer, and
 // velmora-cli -j 1, on each size; then prints the median wall time of each, their ratio, the
 // peak resident memory of each (from wait4), and the time per document of the large batch
-// against the 1,000. Targets, in one run: velmora-cli at least 12 times as fast as the peer at
+// against the 1,000. Targets, in one run: velmora-cli at least 18 times as fast as the peer at
 // 1,000 documents, -j on every processor at least 1.6 times as fast as -j 1 (on two or more
 // processors), peak memory at most 1.3 times the corpus plus 64 MiB, and the time per document
 // of the large batch within 1.2 times that of 1,000. Exits with status 1 when one is missed.
 // The machine is shared: the load average before and after is printed beside the figures.
 // --also runs another build of velmora-cli (an earlier commit's, say) on every processor beside
 // this one in each round, and prints its median time against this one's: a change measured
-// under the same load as what it changes.
+// under the same load as what it changes. The workbooks of both at 1,000 documents are then
+// compared part by part (all but docProps/core.xml, which holds the time of writing): a change
+// meant to be faster must write the same workbook.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +41,11 @@
 
 #include "child_run.h"
 #include "ordered_tasks.h"
+#include "zip_reader.h"
 
 namespace {
 
-constexpr double kPeerRatio = 12;
+constexpr double kPeerRatio = 18;
 constexpr double kJobsRatio = 1.6;
 constexpr double kMemoryFactor = 1.3;
 constexpr double kMemoryExtraMib = 64;
@@ -153,6 +158,33 @@ velmora::bench::ChildRun peer(const QString& rules, const QString& folder, const
     return velmora::bench::run_child({kPython, kPeer + "/peer_python.py", rules.toStdString(),
                                       folder.toStdString(), out.toStdString()},
                                      log.toStdString());
+}
+
+// The parts of two workbooks whose contents differ, or that only one holds; the time of
+// writing in the core properties aside.
+std::vector<std::string> differing_parts(const QString& a, const QString& b) {
+    std::map<std::string, std::string> parts;
+    for (velmora::testkit::ZipEntry& e : velmora::testkit::read_zip(a)) {
+        parts[e.name] = std::move(e.data);
+    }
+    std::vector<std::string> differ;
+    std::set<std::string> seen;
+    for (const velmora::testkit::ZipEntry& e : velmora::testkit::read_zip(b)) {
+        seen.insert(e.name);
+        const auto found = parts.find(e.name);
+        if (e.name != "docProps/core.xml" && (found == parts.end() || found->second != e.data)) {
+            differ.push_back(e.name);
+        }
+    }
+    for (const auto& [name, data] : parts) {
+        if (seen.count(name) == 0) {
+            differ.push_back(name);
+        }
+    }
+    if (parts.empty() || seen.empty()) {
+        differ.push_back("(a workbook that cannot be read)");
+    }
+    return differ;
 }
 
 struct Size {
@@ -278,6 +310,21 @@ int main(int argc, char** argv) {
         met = met && !big.all_cores.failed && big.all_cores.peak_mib <= bound;
     }
     if (!also.empty()) {
+        const auto base_size = std::find_if(measured.begin(), measured.end(),
+                                            [](const Size& s) { return s.n == kBase; });
+        if (base_size != measured.end()) {
+            const QString theirs_too = out.filePath(QStringLiteral("also.xlsx"));
+            velmora_cli(rules, base_size->folder, ours, 0);
+            velmora_cli(rules, base_size->folder, theirs_too, 0, also);
+            const std::vector<std::string> differ = differing_parts(ours, theirs_too);
+            std::printf("workbooks at %d documents against --also: %s\n", kBase,
+                        differ.empty() ? "the same parts, each with the same content"
+                                       : "DIFFERENT");
+            for (const std::string& part : differ) {
+                std::printf("  differs: %s\n", part.c_str());
+            }
+            met = met && differ.empty();
+        }
         std::printf("--also %s, on every processor, in the same rounds:\n", also.c_str());
         std::vector<const Size*> all;
         for (const Size& s : measured) {

@@ -28,6 +28,11 @@ QString usage_text() {
         "                         1 = one thread); the outputs are the same for every N\n"
         "-o, --xlsx FILE          write the result workbook (summary and detail sheets, and\n"
         "                         \"未能读取\" for inputs that could not be read)\n"
+        "    --picture-size original|N\n"
+        "                         the workbook stores a picture whose long side is over N\n"
+        "                         pixels at N (default 1280; JPEG for photographs, PNG for\n"
+        "                         transparency and line art), smaller ones as they are;\n"
+        "                         original: every picture as it is\n"
         "    --json FILE          write documents, load errors and results as JSON; '-' = stdout\n"
         "-q, --quiet              no progress on stderr\n"
         "    --outline FILE       print FILE's structure as JSON, numbered as the rules count\n"
@@ -53,6 +58,8 @@ namespace {
 
 // Beyond this, threads only cost memory: each holds a few documents at a time.
 constexpr int kMaxJobs = 256;
+// Larger than any picture a document holds whole (a side of a JPEG or PNG is at most 65,535).
+constexpr int kMaxPictureSize = 65535;
 
 Error usage_error(const QString& text) {
     return Error{ErrorKind::Invalid, text};
@@ -69,6 +76,7 @@ Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray
         QString* value;
     };
     QString jobs;
+    QString picture_size;
     const ValueOption value_options[] = {
         {"-r", "--rules", &o->rules},
         {"-t", "--template", &o->template_path},
@@ -77,6 +85,7 @@ Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray
         {"-o", "--xlsx", &o->xlsx},
         {nullptr, "--json", &o->json},
         {"-j", "--jobs", &jobs},
+        {nullptr, "--picture-size", &picture_size},
         {nullptr, "--outline", &o->outline},
     };
     bool only_inputs = false;
@@ -157,11 +166,26 @@ Result<CliOptions> parse_options(const QStringList& args, const QList<QByteArray
                 QStringLiteral("option --jobs needs a number from 1 to %1").arg(kMaxJobs));
         }
     }
+    if (picture_size == QLatin1String("original")) {
+        o->picture_size = kOriginalPictureSize;
+    } else if (!picture_size.isEmpty()) {
+        bool ok = false;
+        o->picture_size = picture_size.toInt(&ok);
+        if (!ok || o->picture_size < kMinPictureSize || o->picture_size > kMaxPictureSize) {
+            return usage_error(
+                QStringLiteral("option --picture-size needs original or a number from %1 to %2")
+                    .arg(kMinPictureSize)
+                    .arg(kMaxPictureSize));
+        }
+    }
     if (o->help || o->version) {
         return options;
     }
     if (o->text && o->outline.isEmpty()) {
         return usage_error(QStringLiteral("--text goes with --outline"));
+    }
+    if (!picture_size.isEmpty() && o->xlsx.isEmpty()) {
+        return usage_error(QStringLiteral("--picture-size goes with --xlsx"));
     }
     if (!o->outline.isEmpty()) {
         // One document's structure: nothing to evaluate, nothing else to write.

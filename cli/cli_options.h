@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "excel_exporter.h"
 #include "file_path.h"
 #include "result.h"
 
@@ -20,6 +21,8 @@ struct CliOptions {
     QString xlsx;
     QString json;
     int jobs = 0;      // 0 = one per processor
+    // The workbook's pictures' long side (ExportOptions::picture_size); 0 = as they are.
+    int picture_size = kDefaultPictureSize;
     QString outline;   // print this document's structure and do nothing else
     bool text = false; // the outline as text instead of JSON
     bool preview = false;

@@ -32,8 +32,9 @@ void table_json(JsonWriter& w, const TableRecord& table) {
 }
 
 void image_json(JsonWriter& w, const ImageRecord& image) {
+    // Read again from the document for the digest, and dropped.
     const QByteArray sha256 =
-        QCryptographicHash::hash(image.data, QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash(image.data.read(), QCryptographicHash::Sha256).toHex();
     w.raw("{\"kind\": \"image\", \"id\": ")
         .string(image.id)
         .raw(", \"content_type\": ")

@@ -258,8 +258,9 @@ private:
     }
 
     // Evaluates the rules on a document just loaded (only the first one for a preview); the
-    // document goes when this returns, and pictures in the results keep their own bytes alive.
-    // Rules suggested from the documents need them all first: they are kept until then.
+    // document goes when this returns; pictures in the results are read again from their
+    // documents when they are written. Rules suggested from the documents need them all first:
+    // they are kept until then.
     void take(const WordDocument& doc) {
         document_paths_ << doc.path();
         if (suggesting()) {
@@ -292,6 +293,7 @@ private:
         ExportOptions exporting;
         exporting.jobs = options_.jobs;
         exporting.cancel = cancel_;
+        exporting.picture_size = options_.picture_size;
         for (const LoadError& error : load_errors_) {
             exporting.unread << UnreadFile{error.path, error.reason};
         }

@@ -47,7 +47,8 @@ void note_compound_files(const std::vector<LoadEntry>& entries, LegacySource& le
         if (!bytes) {
             return std::nullopt;
         }
-        const docx::OpenResult opened = docx::open_docx(view_of(bytes.value()));
+        const docx::OpenResult opened =
+            docx::open_docx(view_of(bytes.value()), {}, docx::PictureParts::Checked);
         if (opened) {
             return std::nullopt;
         }

@@ -174,7 +174,7 @@ DocumentOutline document_outline(const WordDocument& doc) {
         ordinals.emplace(rel, ordinal);
         const docx::Part& part = *d.target_part(*rel);
         out.pictures << OutlinePicture{ordinal, QString::fromStdString(part.content_type),
-                                       static_cast<qint64>(part.data().size()), std::nullopt};
+                                       static_cast<qint64>(part.size), std::nullopt};
     }
     for (std::size_t t = 0; t < d.tables.size(); ++t) {
         out.tables << table_outline(d, static_cast<int>(t + 1), ordinals, out.pictures);

@@ -21,7 +21,7 @@ std::optional<ImageRecord> _extract_image(const WordDocument& doc, const Extract
         return std::nullopt;
     }
     const docx::Relationship& rel = *pictures[static_cast<std::size_t>(*rule.image_index)];
-    return image_record(rel, *d.target_part(rel));
+    return image_record(doc, rel, *d.target_part(rel));
 }
 
 std::optional<ImageRecord> _extract_image_by_position(const WordDocument& doc, int table_index, int row, int col) {
@@ -55,13 +55,13 @@ std::optional<ImageRecord> _get_cell_image_data(const docx::Cell& cell, const Wo
     if (!part) {
         return std::nullopt; // an unreadable picture ends the lookup
     }
-    return image_record(*rel, *part);
+    return image_record(doc, *rel, *part);
 }
 
 QList<ImageRecord> get_all_images(const WordDocument& doc) {
     QList<ImageRecord> images;
     for (const docx::Relationship* rel : picture_relationships(doc.content())) {
-        images.append(image_record(*rel, *doc.content().target_part(*rel)));
+        images.append(image_record(doc, *rel, *doc.content().target_part(*rel)));
     }
     return images;
 }

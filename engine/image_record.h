@@ -15,7 +15,12 @@ struct Relationship;
 struct Part;
 } // namespace docx
 
-ImageRecord image_record(const docx::Relationship& rel, const docx::Part& part);
+class WordDocument;
+
+// The record of the picture in `part` of `doc`: its bytes shared with the document where it
+// keeps them, else read again from the document's file when they are needed.
+ImageRecord image_record(const WordDocument& doc, const docx::Relationship& rel,
+                         const docx::Part& part);
 
 // The pictures numbered by ordinal: the picture relationships whose part can be read, in the
 // order of the relationships.

@@ -107,4 +107,12 @@ Result<QByteArray> InputFile::read_all() {
     return bytes;
 }
 
+QByteArray InputFile::read_at(qint64 offset, qint64 n) {
+    if (!file_.seek(offset)) {
+        return {};
+    }
+    QByteArray bytes = file_.read(n);
+    return file_.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
 } // namespace velmora

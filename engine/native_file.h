@@ -43,6 +43,9 @@ public:
     Result<QByteArray> head(qint64 n);
     // The whole file.
     Result<QByteArray> read_all();
+    // At most `n` bytes from `offset`; fewer at the end of the file, none when they cannot be
+    // read.
+    QByteArray read_at(qint64 offset, qint64 n);
 
 private:
     QFile file_;

@@ -115,7 +115,9 @@ Result<WordDocument> open_document(const FilePath& path, const LegacySource& leg
     if (!bytes) {
         return bytes.error();
     }
-    docx::OpenResult opened = docx::open_docx(view_of(bytes.value()));
+    // The pictures are read again from the file when they are needed.
+    docx::OpenResult opened =
+        docx::open_docx(view_of(bytes.value()), {}, docx::PictureParts::Checked);
     if (opened.status != docx::OpenStatus::LegacyWord) {
         if (!opened) {
             return reader_error(opened);

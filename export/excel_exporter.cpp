@@ -1,6 +1,7 @@
 #include "excel_exporter.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "atomic_save.h"
 #include "ordered_tasks.h"
@@ -41,6 +42,30 @@ xlsx::WriteOutcome lay_out_and_write(xlsx::WorkbookModel& wb, const QList<Extrac
     return xlsx::write_xlsx(wb, workbook_styles(), path, scratch_folder);
 }
 
+// The pictures a workbook may hold: a package past 4 GiB needs ZIP64, which spreadsheet
+// programs open unevenly (and a workbook that large opens slowly in any). What the sheets'
+// XML takes is left beside them.
+constexpr qint64 kMaxPictureBytes = (4ll << 30) - (256ll << 20);
+
+QString too_large_text(qint64 pictures_size) {
+    const double gib = static_cast<double>(pictures_size) / static_cast<double>(1ll << 30);
+    return QStringLiteral("工作簿的图片共 %1 GB，超过一个工作簿能容纳的 4 GB；"
+                          "请选择较小的图片尺寸（如 1280 像素）后再导出")
+        .arg(gib, 0, 'f', 1);
+}
+
+qint64 distinct_picture_size(const QList<ExtractResult>& results) {
+    std::unordered_set<const void*> seen;
+    qint64 total = 0;
+    for (const ExtractResult& r : results) {
+        const ImageRecord* image = as_image(r.content);
+        if (image && seen.insert(image->data.identity()).second) {
+            total += image->data.size();
+        }
+    }
+    return total;
+}
+
 } // namespace
 
 QString workbook_full_message(int unwritten) {
@@ -69,9 +94,16 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
 
     // The sheets are laid out and written while the pictures are checked; in the rare
     // workbook with a picture that proves broken, they are laid out and written once more.
-    xlsx::PictureStore pictures;
+    xlsx::PictureStore pictures(options.picture_size, scratch->path());
     if (stopped()) {
         return cancelled;
+    }
+    // Pictures stored as they are take what they take: a batch too large for a workbook is
+    // refused before its pictures are checked.
+    if (options.picture_size == kOriginalPictureSize) {
+        if (const qint64 size = distinct_picture_size(results); size > kMaxPictureBytes) {
+            return save.failure(ErrorKind::TooLarge, too_large_text(size));
+        }
     }
     pictures.begin_checks(results, options.jobs, cancel);
     auto wb = std::make_unique<xlsx::WorkbookModel>();
@@ -94,6 +126,9 @@ Result<ExportReport> export_results(const QString& path, const QList<ExtractResu
     }
     if (!written.error.isEmpty()) {
         return save.write_failure(written.error_number, written.error);
+    }
+    if (const qint64 pictures_size = pictures.stored_size(); pictures_size > kMaxPictureBytes) {
+        return save.failure(ErrorKind::TooLarge, too_large_text(pictures_size));
     }
     const xlsx::FinishOutcome finished =
         xlsx::finish_package(save.temp_path(), written.drawings, scratch->path(), cancel);

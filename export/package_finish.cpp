@@ -1,8 +1,11 @@
 #include "package_finish.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "content_types.h"
 #include "native_path.h"
 #include "package_source.h"
+#include "picture_read_ahead.h"
 #include "part_names.h"
 #include "pictures/drawing_anchors.h"
 #include "temporaries.h"
@@ -59,6 +63,109 @@ ReadResult read_in_pieces(zip_t* za, zip_uint64_t index,
     return result;
 }
 
+// An image part's bytes, read from where they are kept only when libzip opens the source to
+// write them, and dropped once it closes it: one picture is in memory at a time, however many
+// the workbook holds. Bytes that a document keeps deflated, as Word and most writers keep
+// pictures, go in as that deflated data: libzip copies a source that says it is deflated
+// without inflating, checking or deflating it again.
+class LazyPicture {
+public:
+    LazyPicture(PictureBytes bytes, const std::unique_ptr<PictureReadAhead>& ahead,
+                std::size_t index)
+        : bytes_(std::move(bytes))
+        , deflated_(bytes_.deflated())
+        , ahead_(ahead)
+        , index_(index) {
+        zip_error_init(&error_);
+    }
+    ~LazyPicture() { zip_error_fini(&error_); }
+
+    // The source of the `index`-th image part, whose bytes `ahead` reads ahead once it is
+    // there; *item says how to read them.
+    static zip_source_t* source(zip_t* za, const PictureBytes& bytes,
+                                const std::unique_ptr<PictureReadAhead>& ahead, std::size_t index,
+                                PictureReadAhead::Item* item) {
+        auto* self = new LazyPicture(bytes, ahead, index);
+        *item = PictureReadAhead::Item{bytes, self->deflated_.has_value()};
+        zip_source_t* src = zip_source_function(za, &LazyPicture::callback, self);
+        if (!src) {
+            delete self;
+        }
+        return src;
+    }
+
+private:
+    qint64 expected_size() const { return deflated_ ? deflated_->deflated_size : bytes_.size(); }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+        auto* self = static_cast<LazyPicture*>(state);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN: {
+            // Read ahead at the first opening only: a later one is not the next in order.
+            std::optional<QByteArray> ahead;
+            if (self->ahead_ && !self->opened_) {
+                ahead = self->ahead_->take(self->index_);
+            }
+            self->opened_ = true;
+            self->held_ = ahead
+                              ? std::move(*ahead)
+                              : PictureReadAhead::read({self->bytes_, self->deflated_.has_value()});
+            self->at_ = 0;
+            if (self->held_.size() != self->expected_size()) {
+                // Gone from where it was kept since it was checked.
+                zip_error_set(&self->error_, ZIP_ER_READ, EIO);
+                return -1;
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_READ: {
+            const auto left = static_cast<zip_uint64_t>(self->held_.size() - self->at_);
+            const zip_uint64_t n = std::min(len, left);
+            std::memcpy(data, self->held_.constData() + self->at_, n);
+            self->at_ += static_cast<qint64>(n);
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            self->held_ = QByteArray();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = static_cast<zip_uint64_t>(self->bytes_.size());
+            st->valid |= ZIP_STAT_SIZE;
+            if (self->deflated_) {
+                st->comp_size = static_cast<zip_uint64_t>(self->deflated_->deflated_size);
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->crc = self->deflated_->crc;
+                st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, len);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    PictureBytes bytes_;
+    std::optional<DeflatedForm> deflated_;
+    const std::unique_ptr<PictureReadAhead>& ahead_;
+    std::size_t index_;
+    bool opened_ = false;
+    QByteArray held_;
+    qint64 at_ = 0;
+    zip_error_t error_;
+};
+
 FinishOutcome zip_failure(zip_t* za) {
     return FinishOutcome{
         QString::fromUtf8(zip_strerror(za)), zip_error_code_system(zip_get_error(za)), {}};
@@ -71,10 +178,12 @@ FinishOutcome unexpected(const std::string& what) {
 
 class Finisher {
 public:
-    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings, QString scratch_folder)
+    Finisher(zip_t* za, const std::vector<SheetDrawing>& drawings, QString scratch_folder,
+             const tasks::CancelToken* cancel)
         : za_(za)
         , plan_(drawings)
-        , scratch_folder_(std::move(scratch_folder)) {}
+        , scratch_folder_(std::move(scratch_folder))
+        , cancel_(cancel) {}
 
     FinishOutcome run();
 
@@ -91,6 +200,8 @@ private:
     std::set<std::string> drawings_rewritten_;
     std::vector<std::unique_ptr<io::TempFile>> rewritten_; // until the archive is written
     std::vector<std::unique_ptr<std::string>> generated_;  // likewise
+    const tasks::CancelToken* cancel_;
+    std::unique_ptr<PictureReadAhead> ahead_; // while the archive is written
 };
 
 FinishOutcome Finisher::run() {
@@ -178,8 +289,8 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
     return {};
 }
 
-// Each drawing's relationships, one image part per picture, read from memory while the
-// archive is written; the stand-ins go.
+// Each drawing's relationships, one image part per picture, read from where it is kept while
+// the archive is written; the stand-ins go.
 FinishOutcome Finisher::add_pictures() {
     for (const std::string& drawing : plan_.drawing_parts()) {
         if (drawings_rewritten_.count(drawing) == 0) {
@@ -205,20 +316,27 @@ FinishOutcome Finisher::add_pictures() {
             return zip_failure(za_);
         }
     }
+    std::vector<PictureReadAhead::Item> items;
     for (const ImagePart& part : plan_.image_parts()) {
-        const QByteArray& data = part.picture->data;
+        PictureReadAhead::Item item;
         zip_source_t* src =
-            zip_source_buffer(za_, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+            LazyPicture::source(za_, part.picture->data, ahead_, items.size(), &item);
+        const bool deflated = item.deflated;
+        items.push_back(std::move(item));
         const zip_int64_t index = src ? zip_file_add(za_, part.name.c_str(), src, 0) : -1;
         if (index < 0) {
             zip_source_free(src);
             return zip_failure(za_);
         }
-        const zip_int32_t method = part.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+        // Deflated data keeps the compression it comes with.
+        const zip_int32_t method = deflated       ? ZIP_CM_DEFAULT
+                                   : part.deflate ? ZIP_CM_DEFLATE
+                                                  : ZIP_CM_STORE;
         if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             return zip_failure(za_);
         }
     }
+    ahead_ = std::make_unique<PictureReadAhead>(std::move(items), cancel_);
     return {};
 }
 
@@ -341,7 +459,7 @@ FinishOutcome finish_package(const QString& path, const std::vector<SheetDrawing
     zip_error_fini(&e);
     // Discarded however this ends, an exception included: that removes the rewrite's temporary.
     std::unique_ptr<zip_t, void (*)(zip_t*)> archive(za, &zip_discard);
-    Finisher finisher(za, drawings, scratch_folder);
+    Finisher finisher(za, drawings, scratch_folder, cancel);
     const FinishOutcome out = finisher.run();
     if (!out.error.isEmpty()) {
         return out;

@@ -161,11 +161,11 @@ void set_up_printing(lxw_worksheet* ws) {
 // the picture's: the export fails rather than lose pictures silently.
 // `drawings` gets the sheet's drawing part when it has pictures.
 WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats,
-                         std::vector<SheetDrawing>& drawings) {
+                         StandInFiles& stand_ins, std::vector<SheetDrawing>& drawings) {
     bool any_picture = false;
     for (const PicturePlacement& p : sheet.pictures()) {
         errno = 0;
-        const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format);
+        const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format, stand_ins);
         if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
             mark_picture_error(sheet, p.row, p.col);
         } else if (e != LXW_NO_ERROR) {
@@ -245,6 +245,7 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
         return WriteOutcome{describe(LXW_ERROR_MEMORY_MALLOC_FAILED), ENOMEM, {}};
     }
     FormatCache formats(wb, styles);
+    StandInFiles stand_ins(scratch_folder);
     std::vector<SheetDrawing> drawings;
     for (const auto& sheet : model.sheets()) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->title().toUtf8().constData());
@@ -252,7 +253,7 @@ WriteOutcome write_xlsx(WorkbookModel& model, const WorkbookStyles& styles, cons
             lxw_workbook_free(wb);
             return WriteOutcome{QStringLiteral("无法添加工作表"), 0, {}};
         }
-        const WriteOutcome out = write_sheet(ws, *sheet, formats, drawings);
+        const WriteOutcome out = write_sheet(ws, *sheet, formats, stand_ins, drawings);
         if (!out.error.isEmpty()) {
             lxw_workbook_free(wb);
             return out;

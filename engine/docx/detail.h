@@ -2,6 +2,7 @@
 // Internals of the reader, shared between its source files and its tests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +77,25 @@ bool names_need_rewriting(std::string_view raw);
 // Rewrites element and attribute names to the canonical prefixes, by namespace URI.
 void rewrite_names(pugi::xml_document& doc);
 
+// An entry of a zip's central directory, as far as reading the entry again at its place needs.
+struct DirectoryEntry {
+    std::string_view name;
+    std::uint64_t header = 0; // the local header's offset
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+};
+
+// The central directory of the zip held in `zip`, in its order; empty when it is not one read
+// here (ZIP64, or an end record that is not the file's last bytes): its parts are then found
+// by name when they are read again.
+std::vector<DirectoryEntry> read_central_directory(std::string_view zip);
+// Where the entry lies, when its local header is there, names it, and is followed by its
+// compressed bytes, stored or deflated and not encrypted.
+std::optional<PartPlace> place_in(std::string_view zip, const DirectoryEntry& entry);
+
 // Reading of one part of a zip package with size limits.
 class Package {
 public:
@@ -90,6 +110,9 @@ public:
     // Reads a part by name (exact, then ignoring case). Fails on a missing, damaged,
     // encrypted or oversized part.
     bool read(const std::string& name, std::string* out, Error* error);
+    // Reads a part through without keeping it, as `read` would refuse it; gives its size,
+    // CRC-32 and place in `part`.
+    bool check(const std::string& name, Part* part, Error* error);
     std::string content_type(const std::string& name) const; // needs load_content_types
     bool load_content_types(Error* error);
     const Limits& limits() const { return limits_; }
@@ -97,6 +120,9 @@ public:
 private:
     std::int64_t locate(const std::string& name) const;
 
+    PartPlace place_of(std::int64_t index, const struct zip_stat& st) const;
+
+    std::string_view bytes_;
     struct zip* zip_ = nullptr;
     struct zip_source* source_ = nullptr;
     Limits limits_;
@@ -104,6 +130,9 @@ private:
     // Entry names lower-cased, built at the first lookup that needs to ignore case.
     mutable bool names_indexed_ = false;
     mutable std::unordered_map<std::string, std::int64_t> lower_names_;
+    // The central directory as read here, at the first part whose place is asked for.
+    mutable bool directory_read_ = false;
+    mutable std::vector<DirectoryEntry> directory_;
     opc::ContentTypes content_types_;
 };
 

@@ -117,8 +117,8 @@ bool detail::parse_part(std::string& xml, const Limits& limits, const std::strin
 
 namespace {
 
-bool read_relationships(Package& package, const std::string& main_part, Document* out,
-                        Error* error) {
+bool read_relationships(Package& package, const std::string& main_part, PictureParts pictures,
+                        Document* out, Error* error) {
     const std::string rels_name = opc::rels_of(main_part);
     if (!package.has(rels_name)) {
         return true;
@@ -153,8 +153,15 @@ bool read_relationships(Package& package, const std::string& main_part, Document
                     Part part;
                     std::string data;
                     Error part_error;
-                    if (package.read(name, &data, &part_error)) {
-                        part.bytes = std::make_shared<const std::string>(std::move(data));
+                    const bool readable =
+                        pictures == PictureParts::Kept
+                            ? package.read(name, &data, &part_error)
+                            : package.check(name, &part, &part_error);
+                    if (readable) {
+                        if (pictures == PictureParts::Kept) {
+                            part.size = data.size();
+                            part.bytes = std::make_shared<const std::string>(std::move(data));
+                        }
                         part.name = name;
                         part.content_type = package.content_type(name);
                         rel.part = static_cast<int>(out->parts.size());
@@ -173,7 +180,8 @@ bool read_relationships(Package& package, const std::string& main_part, Document
     return true;
 }
 
-std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& limits, Error* error) {
+std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& limits,
+                                       PictureParts pictures, Error* error) {
     if (bytes.empty()) {
         refuse(error, OpenStatus::Empty, "文件为空");
         return nullptr;
@@ -200,7 +208,7 @@ std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& lim
     auto doc = std::make_shared<Document>();
     std::vector<std::string> header_footer_ids;
     if (!read_main_part(package, main_part, doc.get(), &header_footer_ids, error) ||
-        !read_relationships(package, main_part, doc.get(), error) ||
+        !read_relationships(package, main_part, pictures, doc.get(), error) ||
         !read_headers_footers(package, main_part, header_footer_ids, doc.get(), error)) {
         return nullptr;
     }
@@ -211,10 +219,10 @@ std::shared_ptr<Document> open_package(std::string_view bytes, const Limits& lim
 
 } // namespace
 
-OpenResult open_docx(std::string_view bytes, const Limits& limits) {
+OpenResult open_docx(std::string_view bytes, const Limits& limits, PictureParts pictures) {
     Error error;
     OpenResult result;
-    result.document = open_package(bytes, limits, &error);
+    result.document = open_package(bytes, limits, pictures, &error);
     if (!result.document) {
         result.status = error.status;
         // Error texts quote part names, which are whatever bytes the package holds.

@@ -45,6 +45,7 @@ Package::~Package() {
 
 bool Package::open(std::string_view bytes, const Limits& limits, Error* error) {
     limits_ = limits;
+    bytes_ = bytes;
     zip_error_t ze;
     zip_error_init(&ze);
     source_ = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
@@ -249,6 +250,71 @@ bool Package::read(const std::string& name, std::string* out, Error* error) {
     return true;
 }
 
+bool Package::check(const std::string& name, Part* part, Error* error) {
+    const std::int64_t idx = locate(name);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (idx < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(idx), 0, &st) != 0) {
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法读取部件 " + name + "）");
+    }
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+        return refuse(error, OpenStatus::Encrypted, "文件已加密（部件 " + name + " 受密码保护）");
+    }
+    const std::uint64_t cap = limits_.max_part_size;
+    const auto refuse_size = [&] {
+        return refuse(error, OpenStatus::TooLarge,
+                      "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取");
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) {
+        return refuse_size();
+    }
+    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(idx), 0);
+    if (!f) {
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法打开部件 " + name + "）");
+    }
+    // libzip checks the CRC-32 once the last byte is read.
+    const std::int64_t got = count_rest(f, cap);
+    zip_fclose(f);
+    if (got < 0 || !(st.valid & ZIP_STAT_CRC) ||
+        ((st.valid & ZIP_STAT_SIZE) && static_cast<std::uint64_t>(got) != st.size)) {
+        return refuse(error, OpenStatus::Damaged, "文件已损坏（部件 " + name + " 无法解压）");
+    }
+    if (static_cast<std::uint64_t>(got) > cap) {
+        return refuse_size();
+    }
+    part->size = static_cast<std::uint64_t>(got);
+    part->crc = st.crc;
+    part->place = place_of(idx, st);
+    read_total_ += part->size;
+    if (read_total_ > limits_.max_total_size) {
+        return refuse(error, OpenStatus::TooLarge,
+                      "文件解压后超过 " + mib(limits_.max_total_size) + "，不予读取");
+    }
+    return true;
+}
+
+PartPlace Package::place_of(std::int64_t index, const zip_stat_t& st) const {
+    if (!directory_read_) {
+        directory_read_ = true;
+        directory_ = read_central_directory(bytes_);
+    }
+    // The directory read here must be the one libzip read, entry for entry.
+    const auto i = static_cast<std::size_t>(index);
+    const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+    const zip_uint64_t needed =
+        ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_SIZE;
+    if (directory_.size() != static_cast<std::size_t>(zip_get_num_entries(zip_, 0)) || !name ||
+        (st.valid & needed) != needed) {
+        return {};
+    }
+    const DirectoryEntry& e = directory_[i];
+    if (e.name != name || e.compressed_size != st.comp_size || e.size != st.size ||
+        e.crc != st.crc || e.method != st.comp_method) {
+        return {};
+    }
+    return place_in(bytes_, e).value_or(PartPlace{});
+}
+
 bool Package::load_content_types(Error* error) {
     const std::string name = opc::kContentTypesPart;
     std::string xml;
@@ -295,3 +361,41 @@ bool parse_relationships(const std::string& xml, std::vector<RawRelationship>* o
 }
 
 } // namespace velmora::docx::detail
+
+namespace velmora::docx {
+
+bool read_package_part(const char* path, const std::string& name, std::uint64_t size,
+                       std::uint32_t crc, std::string* out, std::uint64_t limit) {
+    int code = 0;
+    zip_t* za = zip_open(path, ZIP_RDONLY, &code);
+    if (!za) {
+        return false;
+    }
+    bool ok = false;
+    zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
+    if (idx < 0) {
+        idx = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (idx >= 0 && zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_CRC) && st.size == size &&
+        st.crc == crc) {
+        if (zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(idx), 0)) {
+            const std::uint64_t wanted = std::min(size, limit);
+            out->resize(static_cast<std::size_t>(wanted));
+            char extra = 0;
+            ok = zip_fread(f, out->data(), wanted) == static_cast<zip_int64_t>(wanted) &&
+                 // the end, where libzip checks the CRC-32
+                 (wanted < size || zip_fread(f, &extra, 1) == 0);
+            zip_fclose(f);
+        }
+    }
+    zip_discard(za);
+    if (!ok) {
+        out->clear();
+    }
+    return ok;
+}
+
+} // namespace velmora::docx

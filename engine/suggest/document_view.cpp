@@ -43,12 +43,12 @@ void add_story_fields(const docx::Story& story, SearchIn where, QList<FieldView>
 
 } // namespace
 
-std::string_view DocumentView::cell_picture(const OutlineCell& cell) const {
+PictureView DocumentView::cell_picture(const OutlineCell& cell) const {
     if (cell.pictures.isEmpty()) {
         return {};
     }
     const auto ordinal = static_cast<std::size_t>(cell.pictures.first());
-    return ordinal < pictures.size() ? pictures[ordinal] : std::string_view();
+    return ordinal < pictures.size() ? pictures[ordinal] : PictureView();
 }
 
 const QStringList& DocumentView::flow(SearchIn where) const {
@@ -81,7 +81,9 @@ DocumentView view_of(const WordDocument& doc) {
             static_cast<int>(d.tables[static_cast<std::size_t>(t)].paragraphs_before)};
     }
     for (const docx::Relationship* rel : picture_relationships(d)) {
-        view.pictures.push_back(d.target_part(*rel)->data());
+        const docx::Part& part = *d.target_part(*rel);
+        view.pictures.push_back(
+            PictureView{QString::fromStdString(rel->target), part.size, part.crc, part.data()});
     }
     for (const OutlineControl& c : outline.controls) {
         view.fields << FieldView{c.name, c.text, SearchIn::BODY};

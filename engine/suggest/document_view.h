@@ -1,9 +1,10 @@
 #pragma once
 // What the suggestion reads of one document, taken once: the body's paragraphs and tables as
-// the rules count them, the pictures' bytes by ordinal, the named form fields, and the flows of
+// the rules count them, the pictures by ordinal, the named form fields, and the flows of
 // text in text boxes and in headers and footers. Built through the engine's own outline, so that
 // a position found here is the position a rule names.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,24 @@ struct FieldView {
     SearchIn where = SearchIn::BODY;
 };
 
+// A picture as the suggestion tells pictures apart: by its part's size and CRC-32 as the package
+// gives them (and its bytes where the document keeps them), so that a batch of photographs is
+// compared without reading them again. `target` is the relationship's, which names the picture
+// an IMAGE rule gives.
+struct PictureView {
+    QString target; // empty: no picture
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::string_view bytes; // a view into the document while it is loaded, or empty
+
+    bool empty() const { return target.isEmpty(); }
+    // The same picture, whatever the relationship that names it.
+    bool operator==(const PictureView& o) const {
+        return empty() == o.empty() && size == o.size && crc == o.crc && bytes == o.bytes;
+    }
+    bool operator!=(const PictureView& o) const { return !(*this == o); }
+};
+
 struct TableView {
     OutlineTable table;        // its first kMaxRowsRead rows
     int row_count = 0;         // all of them
@@ -40,14 +59,14 @@ struct DocumentView {
     QString path;
     QStringList paragraphs; // trimmed, as the outline numbers them
     QList<TableView> tables;
-    // The bytes of each picture by ordinal; a view into the document, valid while it is loaded.
-    std::vector<std::string_view> pictures;
+    // Each picture by ordinal.
+    std::vector<PictureView> pictures;
     QList<FieldView> fields;
     QStringList text_boxes;      // each paragraph trimmed, in the order the rules read them
     QStringList headers_footers; // likewise
 
     // The picture a cell shows first as the IMAGE rule takes it, or an empty view.
-    std::string_view cell_picture(const OutlineCell& cell) const;
+    PictureView cell_picture(const OutlineCell& cell) const;
     const QStringList& flow(SearchIn where) const;
 };
 

@@ -22,11 +22,11 @@ struct Value {
     enum class Kind { Text, Picture, Table };
     Kind kind = Kind::Text;
     QString text;
-    std::string_view picture; // empty: no picture
+    PictureView picture; // empty: no picture
     int rows = 0;             // a table's row count
 
     static Value of_text(const QString& t) { return Value{Kind::Text, t, {}, 0}; }
-    static Value of_picture(std::string_view p) { return Value{Kind::Picture, {}, p, 0}; }
+    static Value of_picture(const PictureView& p) { return Value{Kind::Picture, {}, p, 0}; }
     static Value of_table(int r) { return Value{Kind::Table, {}, {}, r}; }
 
     bool operator==(const Value& o) const {

@@ -40,9 +40,9 @@ bool gives(const ExtractContent& content, const Value& value) {
         if (!image) {
             return value.picture.empty() && is_none(content);
         }
-        return std::string_view(image->data.constData(),
-                                static_cast<std::size_t>(image->data.size())) == value.picture &&
-               !value.picture.empty();
+        // The picture the view took, named as the rule names it: no bytes are read again.
+        return !value.picture.empty() && image->id == value.picture.target &&
+               image->data.size() == static_cast<qint64>(value.picture.size);
     }
     case Value::Kind::Table: {
         const TableRecord* table = as_table(content);

@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <exception>
+#include <stdexcept>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -132,39 +133,59 @@ std::optional<PictureFormat> stored_format_by_header(const QByteArray& bytes) {
     return stored_format(name);
 }
 
-bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format) {
-    // Qt reads no metafile: its header is what can be checked. A spreadsheet program draws it.
+bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format,
+                            int picture_size) {
+    // Qt reads no metafile: its records are walked, as a spreadsheet program would draw them.
     if (const auto metafile = metafile_format(bytes)) {
+        if (!metafile_is_whole(bytes, *metafile)) {
+            return false;
+        }
         *out = bytes;
         *format = *metafile;
         return true;
     }
     // A PNG is checked chunk by chunk, its data inflated but never made into pixels.
     QSize png_size;
-    if (has_png_signature(bytes)) {
+    const bool png = has_png_signature(bytes);
+    if (png) {
         if (!png_is_whole(bytes, &png_size)) {
             return false;
         }
-        *out = bytes;
-        *format = PictureFormat::Png;
-        return true;
+        if (!is_larger_than(png_size, picture_size)) {
+            *out = bytes;
+            *format = PictureFormat::Png;
+            return true;
+        }
     }
     ContentReader content(bytes);
     QImageReader& reader = content.reader;
     const QByteArray name = reader.format();
     const QuietDecoders quiet;
-    QSize size = reader.size();
-    if (name == "jpeg") {
-        // Decoded at an eighth of its size, which its decoder does cheaply: it still reads and
-        // decodes all its data, and refuses what it would refuse at full size.
-        if (size.isValid()) {
-            size = QSize((size.width() + 7) / 8, (size.height() + 7) / 8);
-            reader.setScaledSize(size);
-        }
-    } else if (size.isValid() &&
-               static_cast<qint64>(size.width()) * size.height() * 4 > kMaxDecodedBytes) {
+    const QSize own_size = reader.size();
+    QSize size = own_size;
+    const bool jpeg = name == "jpeg";
+    if (name == "bmp" && !bmp_is_whole(bytes)) {
+        return false; // Qt's reader fills what is missing
+    }
+    if (jpeg && size.isValid() &&
+        static_cast<qint64>(size.width()) * size.height() > kMaxJpegPixels) {
+        return false; // a few bytes can claim any size, and its decoding takes as long
+    }
+    if (!jpeg && size.isValid() &&
+        static_cast<qint64>(size.width()) * size.height() * 4 > kMaxDecodedBytes) {
         // A few megabytes of another format can claim gigabytes of pixels.
         return false;
+    }
+    const bool smaller = is_larger_than(size, picture_size);
+    if (jpeg && size.isValid()) {
+        // Decoded at the picture size, or at an eighth of its own size when it is kept, which
+        // its decoder does cheaply: it still reads and decodes all its data, and refuses what it
+        // would refuse at full size.
+        size = smaller ? scaled_to(size, picture_size) * 2
+                       : QSize((size.width() + 7) / 8, (size.height() + 7) / 8);
+        if (!smaller) {
+            reader.setScaledSize(size);
+        }
     }
     // Pictures are checked on several threads: the few whose pixels take much memory wait for
     // each other, so that the memory of one such picture is needed at a time, not one per thread.
@@ -172,6 +193,10 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
     std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
     if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() * 4 > kLargeDecode) {
         one_at_a_time.lock();
+    }
+    if (smaller) {
+        *out = smaller_picture(reader, own_size, jpeg, picture_size, format);
+        return !out->isEmpty();
     }
     // Other formats: decoding the whole picture is the check, and gives the PNG to store.
     const QImage image = reader.read();
@@ -226,7 +251,7 @@ const char* picture_content_type(PictureFormat format) {
 // A run of checks on threads of its own while the workbook is laid out and written with the
 // formats the pictures' headers name (PictureStore::begin_checks).
 struct PictureStore::Checks {
-    std::vector<QByteArray> fresh;
+    std::vector<PictureBytes> fresh;
     std::vector<std::shared_ptr<PreparedPicture>> named; // nullptr: no picture by its header
     std::vector<std::shared_ptr<const PreparedPicture>> checked;
     tasks::CancelToken cancel;
@@ -244,41 +269,74 @@ struct PictureStore::Checks {
     }
 };
 
-PictureStore::PictureStore() = default;
+PictureStore::PictureStore(int picture_size, const QString& spool_folder)
+    : picture_size_(picture_size) {
+    if (!spool_folder.isEmpty()) {
+        spool_ = std::make_shared<PictureSpool>(spool_folder);
+    }
+}
 PictureStore::~PictureStore() = default;
 
 namespace {
 
-std::shared_ptr<const PreparedPicture> checked(const QByteArray& bytes) {
-    auto picture = std::make_shared<PreparedPicture>();
-    if (!picture_bytes_to_store(bytes, &picture->data, &picture->format)) {
-        return nullptr;
-    }
-    return picture;
-}
+// Enough of a picture's first bytes for every reader to tell its format.
+constexpr qint64 kHeaderBytes = 4096;
 
 } // namespace
 
-std::shared_ptr<const PreparedPicture> PictureStore::prepare(const QByteArray& bytes) {
-    if (bytes.isEmpty()) {
+std::shared_ptr<const PreparedPicture> PictureStore::checked(const PictureBytes& bytes) const {
+    const QByteArray read = bytes.read();
+    if (read.isEmpty()) {
+        return nullptr; // gone from where it was, or changed since
+    }
+    auto picture = std::make_shared<PreparedPicture>();
+    QByteArray out;
+    if (!picture_bytes_to_store(read, &out, &picture->format, picture_size_)) {
         return nullptr;
     }
-    const auto found = by_address_.find(bytes.constData());
-    if (found != by_address_.end() && found->second.pinned.size() == bytes.size()) {
-        return found->second.picture;
+    if (out.constData() == read.constData()) {
+        picture->data = bytes; // as it is: read again from where it is when it is written
+    } else if (spool_) {
+        picture->data = spool_->add(out);
+        if (picture->data.isEmpty()) {
+            throw std::runtime_error("无法写入临时文件");
+        }
+    } else {
+        picture->data = PictureBytes(out);
     }
-    std::shared_ptr<const PreparedPicture> picture = checked(bytes);
-    by_address_[bytes.constData()] = Entry{bytes, picture};
     return picture;
 }
 
-std::vector<QByteArray> PictureStore::fresh_pictures(const QList<ExtractResult>& results) const {
-    std::vector<QByteArray> fresh;
-    std::unordered_set<const char*> seen;
+std::shared_ptr<const PreparedPicture> PictureStore::prepare(const PictureBytes& bytes) {
+    if (bytes.isEmpty()) {
+        return nullptr;
+    }
+    const auto found = by_identity_.find(bytes.identity());
+    if (found != by_identity_.end() && found->second.pinned.size() == bytes.size()) {
+        return found->second.picture;
+    }
+    std::shared_ptr<const PreparedPicture> picture = checked(bytes);
+    by_identity_[bytes.identity()] = Entry{bytes, picture};
+    return picture;
+}
+
+qint64 PictureStore::stored_size() const {
+    qint64 total = 0;
+    for (const auto& [identity, entry] : by_identity_) {
+        if (entry.picture) {
+            total += entry.picture->data.size();
+        }
+    }
+    return total;
+}
+
+std::vector<PictureBytes> PictureStore::fresh_pictures(const QList<ExtractResult>& results) const {
+    std::vector<PictureBytes> fresh;
+    std::unordered_set<const void*> seen;
     for (const ExtractResult& r : results) {
         const ImageRecord* image = as_image(r.content);
-        if (image && !image->data.isEmpty() && seen.insert(image->data.constData()).second &&
-            by_address_.count(image->data.constData()) == 0) {
+        if (image && !image->data.isEmpty() && seen.insert(image->data.identity()).second &&
+            by_identity_.count(image->data.identity()) == 0) {
             fresh.push_back(image->data);
         }
     }
@@ -287,12 +345,12 @@ std::vector<QByteArray> PictureStore::fresh_pictures(const QList<ExtractResult>&
 
 void PictureStore::prepare_all(const QList<ExtractResult>& results, int jobs,
                                const tasks::CancelToken* cancel) {
-    const std::vector<QByteArray> fresh = fresh_pictures(results);
+    const std::vector<PictureBytes> fresh = fresh_pictures(results);
     const QuietStderr quiet; // once for all the checks
     tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
         fresh.size(), [&](std::size_t i) { return checked(fresh[i]); },
         [&](std::size_t i, std::shared_ptr<const PreparedPicture>& picture) {
-            by_address_[fresh[i].constData()] = Entry{fresh[i], std::move(picture)};
+            by_identity_[fresh[i].identity()] = Entry{fresh[i], std::move(picture)};
         },
         tasks::RunOptions{jobs, cancel});
 }
@@ -307,7 +365,7 @@ void PictureStore::begin_checks(const QList<ExtractResult>& results, int jobs,
     Checks& c = *checks_;
     c.fresh = fresh_pictures(results);
     c.checked.resize(c.fresh.size());
-    c.thread = std::thread([&c, jobs, cancel] {
+    c.thread = std::thread([this, &c, jobs, cancel] {
         try {
             // After the export's cancel the verdicts are never used: the rest are skipped.
             tasks::run_in_order<std::shared_ptr<const PreparedPicture>>(
@@ -324,13 +382,13 @@ void PictureStore::begin_checks(const QList<ExtractResult>& results, int jobs,
         }
     });
     // Named while the checks run: they need no name.
-    for (const QByteArray& bytes : c.fresh) {
+    for (const PictureBytes& bytes : c.fresh) {
         std::shared_ptr<PreparedPicture> named;
-        if (const auto format = stored_format_by_header(bytes)) {
+        if (const auto format = stored_format_by_header(bytes.head(kHeaderBytes))) {
             named = std::make_shared<PreparedPicture>();
             named->format = *format;
         }
-        by_address_[bytes.constData()] = Entry{bytes, named};
+        by_identity_[bytes.identity()] = Entry{bytes, named};
         c.named.push_back(std::move(named));
     }
 }
@@ -352,7 +410,7 @@ bool PictureStore::end_checks() {
     }
     if (!as_named) {
         for (std::size_t i = 0; i < c->fresh.size(); ++i) {
-            by_address_[c->fresh[i].constData()].picture = std::move(c->checked[i]);
+            by_identity_[c->fresh[i].identity()].picture = std::move(c->checked[i]);
         }
         return false;
     }

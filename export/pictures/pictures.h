@@ -39,8 +39,10 @@
 #include <xlsxwriter/common.h>
 
 #include "extract_types.h"
+#include "picture_bytes.h"
 
 struct lxw_worksheet;
+class QImageReader;
 
 namespace velmora::tasks {
 class CancelToken;
@@ -58,8 +60,29 @@ class SheetGrid;
 enum class PictureFormat { Png, Jpeg, Gif, Bmp, Emf, Wmf };
 
 struct PreparedPicture {
-    QByteArray data; // the bytes to store: the document's own, or their conversion to PNG
+    // The bytes to store: the document's own, read again from its package when the workbook is
+    // written, or their conversion (smaller, or to PNG), from the export's spool.
+    PictureBytes data;
     PictureFormat format = PictureFormat::Png;
+};
+
+// Pictures converted for the workbook, in one file of the export's scratch folder until the
+// package is written: a batch's smaller photographs together take hundreds of megabytes.
+class PictureSpool {
+public:
+    explicit PictureSpool(const QString& folder);
+    ~PictureSpool();
+    PictureSpool(const PictureSpool&) = delete;
+    PictureSpool& operator=(const PictureSpool&) = delete;
+
+    // Appends `bytes` (from any thread); gives them as kept here, or nothing when they cannot
+    // be written.
+    PictureBytes add(const QByteArray& bytes);
+
+    struct File;
+
+private:
+    std::shared_ptr<File> file_;
 };
 
 // Each picture is checked (picture_bytes_to_store) and kept as it is when it is a PNG, JPEG,
@@ -67,13 +90,17 @@ struct PreparedPicture {
 // (the same picture in both sheets) are prepared once.
 class PictureStore {
 public:
-    PictureStore();
+    // Pictures with a side over `picture_size` pixels are stored smaller (0: none). Converted
+    // pictures wait in a spool in `spool_folder`, or in memory when none is given.
+    explicit PictureStore(int picture_size = 0, const QString& spool_folder = {});
     ~PictureStore();
     PictureStore(const PictureStore&) = delete;
     PictureStore& operator=(const PictureStore&) = delete;
 
     // The picture for these bytes, or nullptr when they cannot be shown.
-    std::shared_ptr<const PreparedPicture> prepare(const QByteArray& bytes);
+    std::shared_ptr<const PreparedPicture> prepare(const PictureBytes& bytes);
+    // The bytes of the pictures prepared, each once.
+    qint64 stored_size() const;
     // Begins checking every picture of the results on `jobs` threads (0 = one per processor)
     // of their own and returns at once: prepare() meanwhile gives each picture in the format
     // its header names (stored_format_by_header), its bytes still empty, or nullptr when no
@@ -89,7 +116,7 @@ public:
 
 private:
     struct Entry {
-        QByteArray pinned; // keeps the bytes, and so the key's address, alive
+        PictureBytes pinned; // keeps the bytes, and so their identity, alive
         std::shared_ptr<const PreparedPicture> picture;
     };
     struct Checks;
@@ -98,25 +125,58 @@ private:
     // one ready.
     void prepare_all(const QList<ExtractResult>& results, int jobs,
                      const tasks::CancelToken* cancel);
-    // The results' pictures not in the store yet, each address once.
-    std::vector<QByteArray> fresh_pictures(const QList<ExtractResult>& results) const;
+    // The results' pictures not in the store yet, each once.
+    std::vector<PictureBytes> fresh_pictures(const QList<ExtractResult>& results) const;
+    // The picture to store for `bytes`, read from where they are kept; nullptr when there is
+    // none. Safe on several threads at once.
+    std::shared_ptr<const PreparedPicture> checked(const PictureBytes& bytes) const;
 
-    std::unordered_map<const char*, Entry> by_address_;
+    int picture_size_;
+    std::shared_ptr<PictureSpool> spool_;
+    std::unordered_map<const void*, Entry> by_identity_;
     std::unique_ptr<Checks> checks_; // while checks begun are not waited for
 };
 
 // Pixels (4 bytes each) that a picture may have: a photograph of 134 megapixels. Larger
 // pictures are refused, except JPEGs, which are checked at an eighth of their size.
 inline constexpr qint64 kMaxDecodedBytes = 512ll << 20;
+// Pixels a JPEG may have: a gigapixel, 128 MiB at an eighth of its size. A JPEG of a few bytes
+// can claim 60,000 × 60,000 pixels, and its decoder then spends seconds on them.
+inline constexpr qint64 kMaxJpegPixels = 1ll << 30;
 
 // The bytes to store for `bytes` and their format, each checked as cheaply as proves it whole:
 // - PNG, kept as it is: png_is_whole;
 // - JPEG, kept as it is: decoded at an eighth of its size, which still decodes all its data;
-//   refused when the decoder gives up (no image data, broken headers or tables);
-// - EMF and WMF, kept as they are: their header (metafile_format), as Qt reads no metafile;
-// - GIF and BMP, kept as they are, and any other format Qt reads, stored as PNG: decoded whole;
-//   refused when Qt cannot decode them or their pixels are beyond kMaxDecodedBytes.
-bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format);
+//   refused unread beyond kMaxJpegPixels, and when the decoder gives up (no image data, broken
+//   headers or tables);
+// - EMF and WMF, kept as they are: their records (metafile_is_whole), as Qt reads no metafile;
+// - GIF and BMP (its rows within the file: bmp_is_whole), kept as they are, and any other
+//   format Qt reads, stored as PNG: decoded whole; refused when Qt cannot decode them or their
+//   pixels are beyond kMaxDecodedBytes.
+// A picture whose long side is over `picture_size` pixels (0: none is) is stored smaller
+// (smaller_picture) instead of as it is; a metafile, drawn at any size, is always kept.
+bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFormat* format,
+                            int picture_size = 0);
+
+// Whether `size` has a side over `picture_size` (0: no size is over it).
+bool is_larger_than(QSize size, int picture_size);
+// `size` with its long side at `long_side`, its aspect ratio kept.
+QSize scaled_to(QSize size, int long_side);
+
+// The picture `reader` reads, of `size` as its header says, stored with its long side at
+// `picture_size`: decoded (a JPEG by its decoder's own scaling), resampled, turned as its EXIF
+// orientation says, and encoded without metadata: a JPEG (`from_jpeg`) as JPEG at quality 85,
+// another picture as PNG where it has transparency or few colours (line art), else as JPEG.
+// Empty when the picture cannot be decoded.
+QByteArray smaller_picture(QImageReader& reader, QSize size, bool from_jpeg, int picture_size,
+                           PictureFormat* format);
+
+// A metafile's records walked to their end record, each within the file (and, for an EMF,
+// within the size its header gives); spreadsheet programs show nothing for any other.
+bool metafile_is_whole(const QByteArray& bytes, PictureFormat format);
+
+// A BMP's headers and pixel rows within its bytes (run-length coded rows up to their end).
+bool bmp_is_whole(const QByteArray& bytes);
 
 // Whether a PNG is one that libpng reads whole, checked without making its pixels: every chunk
 // there up to IEND and no critical chunk with a wrong checksum or of an unknown kind; a header
@@ -153,9 +213,24 @@ QString picture_error_marker();
 // writes is then the display size. It only ever reads its header; its pixels are never shown.
 const QByteArray& stand_in_picture(PictureFormat format);
 
+// The stand-ins as files in a folder, each written once when first wanted: libxlsxwriter reads
+// a picture given by its file without the temporary file it makes for each picture given as
+// bytes, which for thousands of pictures took longer than writing their cells.
+class StandInFiles {
+public:
+    explicit StandInFiles(const QString& folder);
+    // The stand-in file of `format` as libxlsxwriter opens it; empty when it cannot be written.
+    const QByteArray& file(PictureFormat format);
+
+private:
+    QString folder_;
+    std::map<std::string, QByteArray> files_; // by extension
+};
+
 // Puts the stand-in of `format` at the cell (row, col), counted from 1, moving and sizing with
 // its cell.
-lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format);
+lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format,
+                          StandInFiles& stand_ins);
 
 // The drawing part libxlsxwriter writes for the n-th sheet (from 1) that has pictures.
 std::string drawing_part(int n);
@@ -172,7 +247,7 @@ struct SheetDrawing {
     const SheetGrid* sheet = nullptr;
 };
 
-// An image part to add, its bytes read from memory while the archive is written.
+// An image part to add, its bytes read from where they are kept while the archive is written.
 struct ImagePart {
     std::string name;
     const PreparedPicture* picture = nullptr;

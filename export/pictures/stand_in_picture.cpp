@@ -5,6 +5,9 @@
 
 #include <xlsxwriter.h>
 
+#include <QFile>
+
+#include "native_path.h"
 #include "pictures.h"
 
 namespace velmora::xlsx {
@@ -115,20 +118,40 @@ const QByteArray& stand_in_picture(PictureFormat format) {
     return stand_ins[0];
 }
 
+StandInFiles::StandInFiles(const QString& folder)
+    : folder_(folder) {}
+
+const QByteArray& StandInFiles::file(PictureFormat format) {
+    const QByteArray& bytes = stand_in_picture(format);
+    QByteArray& name = files_[picture_extension(format)];
+    if (name.isEmpty()) {
+        const QString path =
+            folder_ + QStringLiteral("/stand-in.") + QLatin1String(picture_extension(format));
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            out.write(bytes) == bytes.size() && out.flush()) {
+            name = native_path(path);
+        }
+    }
+    return name;
+}
+
 // The stand-in, at 96 DPI and 120 × 90 pixels: the extent libxlsxwriter writes is the display
 // size. It moves and sizes with its cell, so the anchor carries no editAs.
-lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format) {
+lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format,
+                          StandInFiles& stand_ins) {
     lxw_image_options options{};
     options.x_scale = 1;
     options.y_scale = 1;
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     char no_description[] = "";
     options.description = no_description;
-    const QByteArray& data = stand_in_picture(format);
-    return worksheet_insert_image_buffer_opt(
-        ws, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
-        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-        &options);
+    const QByteArray& file = stand_ins.file(format);
+    if (file.isEmpty()) {
+        return LXW_ERROR_CREATING_TMPFILE;
+    }
+    return worksheet_insert_image_opt(ws, static_cast<lxw_row_t>(row - 1),
+                                      static_cast<lxw_col_t>(col - 1), file.constData(), &options);
 }
 
 } // namespace velmora::xlsx

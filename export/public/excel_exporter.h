@@ -17,6 +17,14 @@ namespace tasks {
 class CancelToken;
 }
 
+// The long side, in pixels, of a picture as the workbook stores it (ExportOptions::picture_size):
+// a larger picture is stored scaled to it, a picture at or under it byte for byte. The cell shows
+// 120 × 90 pixels either way; the workbook's size is what changes.
+inline constexpr int kDefaultPictureSize = 1280;
+inline constexpr int kOriginalPictureSize = 0; // every picture byte for byte
+// Below this a picture in its cell would be larger than what it holds.
+inline constexpr int kMinPictureSize = 120;
+
 // A file of the run that gave no document, for the sheet "未能读取".
 struct UnreadFile {
     QString path;   // as given or as the walk found it
@@ -31,6 +39,8 @@ struct ExportOptions {
     // Set from any thread to stop between the steps of an export (and between pictures): the
     // temporary file goes, nothing replaces the target, and the export fails as Cancelled.
     const tasks::CancelToken* cancel = nullptr;
+    // kOriginalPictureSize, or a long side of at least kMinPictureSize pixels.
+    int picture_size = kDefaultPictureSize;
     // The run's files that could not be read, in its order: the third sheet when any.
     QList<UnreadFile> unread;
 };

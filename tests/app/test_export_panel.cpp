@@ -1,9 +1,12 @@
 // The export group: its fields, the folder dialog, every check before writing, and what the
 // window reports for a written or a failed workbook.
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include "app_documents.h"
 #include "excel_exporter.h"
 #include "app_test_util.h"
+#include "zip_reader.h"
 #include "suites.h"
 
 namespace velmora::testing {
@@ -102,6 +106,64 @@ private slots:
         QVERIFY(exports(w).isAncestorOf(button(w, QStringLiteral("浏览"))));
         QPushButton* export_button = button(exports(w), QStringLiteral("导出Excel"));
         QCOMPARE(button_face(export_button), QColor(QStringLiteral("#2E86AB")));
+    }
+
+    // "图片尺寸" starts at 1280 像素; the size chosen is the one the workbook stores a large
+    // photograph at, and 原图 stores it as the document holds it.
+    void pictureSizeChoiceReachesTheWorkbook() {
+        Harness h;
+        MainWindow& w = *h.window;
+        auto* sizes = w.findChild<QComboBox*>(QStringLiteral("picture_size"));
+        QVERIFY(sizes && exports(w).isAncestorOf(sizes));
+        QStringList items;
+        for (int i = 0; i < sizes->count(); ++i) {
+            items << sizes->itemText(i);
+        }
+        QCOMPARE(items, (QStringList{QStringLiteral("原图"), QStringLiteral("1280 像素"),
+                                     QStringLiteral("640 像素")}));
+        QCOMPARE(sizes->currentText(), QStringLiteral("1280 像素"));
+
+        QImage photo(1600, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            for (int x = 0; x < photo.width(); ++x) {
+                photo.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF));
+            }
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "JPEG", 95));
+        const QString document =
+            testkit::DocxBuilder()
+                .xml("<w:p>" + testkit::picture_run("rId1") + "</w:p>")
+                .image("rId1", jpeg.toStdString(), "media/photo.jpeg", "image/jpeg")
+                .write(dir->filePath(QStringLiteral("photo.docx")));
+        h.log->file_lists = {{document}};
+        w.file_panel().add_files();
+        ExtractRule rule;
+        rule.name = QStringLiteral("照片");
+        rule.type = RuleType::IMAGE;
+        rule.image_index = 0;
+        w.session().set_rules({rule});
+        w.results_panel().preview_results();
+        exports(w).set_folder_text(dir->path());
+
+        const auto stored = [&](const QString& choice) {
+            sizes->setCurrentIndex(sizes->findText(choice));
+            exports(w).set_name_text(choice);
+            button(w, QStringLiteral("导出Excel"))->click();
+            for (const testkit::ZipEntry& e :
+                 testkit::read_zip(dir->filePath(choice + QStringLiteral(".xlsx")))) {
+                if (e.name.rfind("xl/media/", 0) == 0) {
+                    return QByteArray::fromStdString(e.data);
+                }
+            }
+            return QByteArray();
+        };
+        QCOMPARE(QImage::fromData(stored(QStringLiteral("640 像素"))).size(), QSize(640, 480));
+        QCOMPARE(QImage::fromData(stored(QStringLiteral("1280 像素"))).size(), QSize(1280, 960));
+        QCOMPARE(stored(QStringLiteral("原图")), jpeg);
+        QVERIFY(h.log->warnings.isEmpty());
     }
 
     void browseReplacesTheFolderUnlessCancelled() {

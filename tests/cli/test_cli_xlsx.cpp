@@ -1,9 +1,11 @@
 // velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
 // leaves whatever was at the path before.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -179,6 +181,57 @@ TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
     const std::map<std::string, std::string> expected = workbook_parts(by_window);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(workbook_parts(by_command), expected);
+}
+
+// --picture-size: a photograph larger than the size is stored at it, --picture-size original
+// stores it as the document holds it; a size no workbook can use is bad usage.
+TEST_F(CliWorkbook, PictureSizeStoresLargePhotosSmallerOrAsTheyAre) {
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG", 95));
+    const QString photo_doc =
+        DocxBuilder()
+            .xml("<w:p>" + velmora::testkit::picture_run("rId1") + "</w:p>")
+            .image("rId1", jpeg.toStdString(), "media/photo.jpeg", "image/jpeg")
+            .write(path("photo.docx"));
+    const auto media = [&](const QStringList& extra) {
+        const QString out = path("photo.xlsx");
+        const Outcome o = run_cli(QStringList{QStringLiteral("--rules"), rules,
+                                              QStringLiteral("--xlsx"), out, photo_doc} +
+                                  extra);
+        EXPECT_EQ(o.exit_code, 0) << o.err.toStdString();
+        for (const auto& [name, bytes] : workbook_parts(out)) {
+            if (name.rfind("xl/media/", 0) == 0) {
+                return QByteArray::fromStdString(bytes);
+            }
+        }
+        return QByteArray();
+    };
+    EXPECT_EQ(QImage::fromData(media({})).size(), QSize(1280, 960));
+    EXPECT_EQ(QImage::fromData(media({QStringLiteral("--picture-size"), QStringLiteral("640")}))
+                  .size(),
+              QSize(640, 480));
+    EXPECT_EQ(media({QStringLiteral("--picture-size=original")}), jpeg);
+
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("--picture-size"), QStringLiteral("100"),
+                      QStringLiteral("-o"), path("x.xlsx")},
+          QStringList{QStringLiteral("--picture-size"), QStringLiteral("big"),
+                      QStringLiteral("-o"), path("x.xlsx")},
+          QStringList{QStringLiteral("--picture-size"), QStringLiteral("640"),
+                      QStringLiteral("--json"), path("x.json")}}) {
+        SCOPED_TRACE(bad.join(QLatin1Char(' ')).toStdString());
+        const Outcome o = run_cli(QStringList{QStringLiteral("--rules"), rules, photo_doc} + bad);
+        EXPECT_EQ(o.exit_code, 2);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("--picture-size"))) << o.err.toStdString();
+    }
 }
 
 // A folder reads in the order a file manager shows it, the template lying among the reports is

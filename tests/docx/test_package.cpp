@@ -170,4 +170,69 @@ TEST(HostilePackages, LyingDeclaredSizeIsStillCapped) {
     EXPECT_FALSE(r);
 }
 
+// A picture part not kept is read again at its place in the file, as a workbook's export reads
+// it: whole and checked, or its first bytes only; a file changed there gives nothing.
+TEST(PartPlaces, PicturesReadAgainAtTheirPlaceAsTheyWereRead) {
+    const std::string photo =
+        velmora::testkit::png_bytes(300, 200, 0x123456) + std::string(5000, 'p');
+    const std::string logo = velmora::testkit::png_bytes(4, 4);
+    std::vector<ZipEntry> entries = DocxBuilder()
+                                        .image("rId1", photo, "media/photo.png")
+                                        .image("rId2", logo, "media/logo.png")
+                                        .entries();
+    for (ZipEntry& e : entries) {
+        e.deflate = e.name != "word/media/logo.png"; // a stored part beside a deflated one
+    }
+    const std::string file = raw_zip(entries);
+    const OpenResult opened = open_docx(file, {}, PictureParts::Checked);
+    ASSERT_TRUE(opened) << opened.error;
+    ASSERT_EQ(opened.document->parts.size(), 2u);
+    const auto reading = [](const std::string& bytes) -> ReadAt {
+        return [&bytes](std::uint64_t offset, std::size_t n) {
+            return offset < bytes.size() ? bytes.substr(offset, n) : std::string();
+        };
+    };
+    const std::string expected[] = {photo, logo};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Part& part = opened.document->parts[i];
+        SCOPED_TRACE(part.name);
+        ASSERT_TRUE(part.place.known);
+        std::string out;
+        std::uint32_t deflated_crc = 0;
+        ASSERT_TRUE(read_part_at(part, reading(file), &out, UINT64_MAX, &deflated_crc));
+        EXPECT_EQ(out, expected[i]);
+        ASSERT_TRUE(read_part_at(part, reading(file), &out, 16));
+        EXPECT_EQ(out, expected[i].substr(0, 16));
+        if (i == 0) {
+            ASSERT_TRUE(read_deflated_at(part, reading(file), deflated_crc, &out));
+            EXPECT_EQ(out, velmora::testkit::deflate_raw(photo));
+        } else {
+            EXPECT_FALSE(read_deflated_at(part, reading(file), deflated_crc, &out)) << "stored";
+        }
+
+        // A byte of the part's data changed, and the file one byte longer at its start.
+        std::string changed = file;
+        const std::size_t data = part.place.header + 30 + part.name.size();
+        changed[data + 40] = static_cast<char>(changed[data + 40] ^ 0x55);
+        EXPECT_FALSE(read_part_at(part, reading(changed), &out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(read_deflated_at(part, reading(changed), deflated_crc, &out));
+        EXPECT_FALSE(read_part_at(part, reading("x" + file), &out));
+    }
+}
+
+// A central directory not followed here (one that libzip finds past trailing bytes, ZIP64)
+// leaves the place unknown: the part is then read again by name.
+TEST(PartPlaces, UnknownWhereTheDirectoryIsNotTheLastBytes) {
+    const std::string file =
+        DocxBuilder().image("rId1", velmora::testkit::png_bytes(), "media/p.png").build();
+    const OpenResult opened = open_docx(file + std::string(100, '\0'), {}, PictureParts::Checked);
+    ASSERT_TRUE(opened) << opened.error;
+    ASSERT_EQ(opened.document->parts.size(), 1u);
+    EXPECT_FALSE(opened.document->parts[0].place.known);
+    EXPECT_TRUE(detail::read_central_directory(file + std::string(100, '\0')).empty());
+    EXPECT_EQ(detail::read_central_directory(file).size(),
+              DocxBuilder().image("rId1", "x", "media/p.png").entries().size());
+}
+
 } // namespace

@@ -380,4 +380,35 @@ TEST_F(Documents, TablesByNumberAndImagesInRelationshipOrder) {
     EXPECT_TRUE(extraction::get_all_images(empty_document()).isEmpty());
 }
 
+// A loaded document keeps where its pictures are, not their bytes: they are read again from
+// the file when wanted, and a file changed or gone since gives none rather than another picture.
+TEST_F(Documents, PicturesAreReadAgainFromTheirFileNotHeld) {
+    const std::string png = testkit::png_bytes(40, 30);
+    const QString file =
+        DocxBuilder().image("rId1", png, "media/p.png").write(path(QStringLiteral("p.docx")));
+    DocumentSet set;
+    ASSERT_EQ(add_path(set, file).added, 1);
+    const docx::Part& part = set.at(0).content().parts.at(0);
+    EXPECT_EQ(part.bytes, nullptr);
+    EXPECT_EQ(part.size, png.size());
+    const QList<ImageRecord> images = extraction::get_all_images(set.at(0));
+    ASSERT_EQ(images.size(), 1);
+    set.clear();
+    EXPECT_EQ(images[0].data.size(), static_cast<qint64>(png.size()));
+    EXPECT_EQ(images[0].data.head(8), QByteArray::fromStdString(png.substr(0, 8)));
+    // The deflated data, for a workbook to take as it is, once the bytes were read whole.
+    EXPECT_FALSE(images[0].data.deflated());
+    EXPECT_EQ(images[0].data.read(), QByteArray::fromStdString(png));
+    const std::string deflated = testkit::deflate_raw(png);
+    ASSERT_TRUE(images[0].data.deflated());
+    EXPECT_EQ(images[0].data.deflated()->deflated_size, static_cast<qint64>(deflated.size()));
+    EXPECT_EQ(images[0].data.read_deflated(), QByteArray::fromStdString(deflated));
+
+    DocxBuilder().image("rId1", testkit::png_bytes(30, 40, 0xFF0000), "media/p.png").write(file);
+    EXPECT_TRUE(images[0].data.read().isEmpty()) << "another picture under the same name";
+    EXPECT_TRUE(images[0].data.read_deflated().isEmpty());
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_TRUE(images[0].data.read().isEmpty());
+}
+
 } // namespace

@@ -69,13 +69,15 @@ TEST(StandIns, LibxlsxwriterReadsThemAtTheDisplaySizeInTheirFormat) {
 TEST(StandIns, TheNthSheetWithPicturesGetsTheNthDrawing) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drawings.xlsx"));
+    xlsx::StandInFiles stand_ins(dir.path());
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     const bool with_pictures[] = {false, true, false, true, true};
     for (bool pictures : with_pictures) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
         worksheet_write_string(ws, 0, 0, "text", nullptr);
         for (int row = 1; pictures && row <= 2; ++row) {
-            ASSERT_EQ(xlsx::insert_stand_in(ws, row, 2, PictureFormat::Jpeg), LXW_NO_ERROR);
+            ASSERT_EQ(xlsx::insert_stand_in(ws, row, 2, PictureFormat::Jpeg, stand_ins),
+                      LXW_NO_ERROR);
         }
     }
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
@@ -233,7 +235,7 @@ TEST(PictureStore, PreparesTheSameBytesOnce) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->data, png);
-    EXPECT_EQ(a->data.constData(), png.constData()) << "kept, not copied";
+    EXPECT_EQ(a->data.identity(), PictureBytes(png).identity()) << "kept, not copied";
 
     const QByteArray copy(png.constData(), png.size()); // equal bytes elsewhere in memory
     const auto c = store.prepare(copy);

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -19,7 +21,9 @@
 
 #include "excel_exporter.h"
 #include "ordered_tasks.h"
+#include "docx_builder.h"
 #include "scenarios.h"
+#include "zip_reader.h"
 
 using namespace velmora;
 using exportkit::encoded_image;
@@ -201,8 +205,51 @@ TEST_F(Save, NewWorkbookGetsTheUsualPermissionsAndNoLeftovers) {
     EXPECT_TRUE(entries(QStringLiteral("spool")).isEmpty()) << "spooled pictures are removed";
 }
 
+// A picture its document keeps deflated goes into the workbook as that deflated data; data
+// changed since the picture was checked fails the export rather than store another picture.
+TEST_F(Save, PicturesKeptDeflatedGoInAsTheyAreOrNotAtAll) {
+    struct KeptDeflated : PictureSource {
+        QByteArray bytes = encoded_image(40, 30, "PNG");
+        QByteArray data = QByteArray::fromStdString(testkit::deflate_raw(bytes.toStdString()));
+        bool changed = false;
+        QByteArray read() const override { return bytes; }
+        std::optional<DeflatedForm> deflated() const override {
+            const auto crc = crc32_z(0, reinterpret_cast<const Bytef*>(bytes.constData()),
+                                     static_cast<std::size_t>(bytes.size()));
+            return DeflatedForm{data.size(), static_cast<quint32>(crc)};
+        }
+        QByteArray read_deflated() const override { return changed ? QByteArray() : data; }
+    };
+    const auto kept = std::make_shared<KeptDeflated>();
+    const QList<ExtractResult> results = {
+        result(QStringLiteral("/d/a.docx"), QStringLiteral("照片"), RuleType::IMAGE,
+               ImageRecord{QStringLiteral("media/a.png"), PictureBytes(kept, kept->bytes.size()),
+                           QStringLiteral("image/png")})};
+    const QString target = path(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(export_results(target, results));
+    int pictures = 0;
+    for (const testkit::ZipEntry& e : testkit::read_zip(target)) {
+        if (e.name.rfind("xl/media/", 0) == 0) {
+            ++pictures;
+            EXPECT_TRUE(e.deflate);
+            EXPECT_EQ(e.data, kept->bytes.toStdString());
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+
+    kept->changed = true;
+    const QByteArray earlier = read(target);
+    const Result<ExportReport> out = export_results(target, results);
+    ASSERT_FALSE(out);
+    EXPECT_TRUE(out.error().text.startsWith(QStringLiteral("无法保存工作簿 %1: ").arg(target)))
+        << out.error().text.toStdString();
+    EXPECT_EQ(read(target), earlier);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("out.xlsx")});
+}
+
 // A cancel, whenever it comes, leaves either the earlier workbook as it was or a complete new
-// one, and never a temporary file; one asked for before the export writes nothing at all.
+// one, and never a temporary file (the spool of smaller pictures included); one asked for
+// before the export writes nothing at all.
 TEST_F(Save, CancelledExportLeavesTheEarlierWorkbook) {
     const QString target = path(QStringLiteral("out.xlsx"));
     const QString spool = path(QStringLiteral("spool"));
@@ -229,6 +276,7 @@ TEST_F(Save, CancelledExportLeavesTheEarlierWorkbook) {
         });
         ExportOptions options;
         options.cancel = &cancel;
+        options.picture_size = 200; // every picture made smaller, and so spooled
         const Result<ExportReport> out = export_results(target, many, options);
         canceller.join();
         if (!out) {

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "picture_bytes.h"
+
 namespace velmora {
 
 enum class RuleType {
@@ -72,13 +74,10 @@ struct TableRecord {
 
 struct ImageRecord {
     QString id;
-    QByteArray data;
+    // Where the picture's bytes are (its document's package and part, mostly): read when they
+    // are needed, not held from loading to export.
+    PictureBytes data;
     QString content_type;
-    // Set when `data` shares the bytes of a loaded document's picture instead of holding a copy
-    // (a picture rule's result): it keeps those bytes alive for as long as the record lives,
-    // even when the document is dropped. A QByteArray copied out of `data` shares them as well
-    // and must not outlive the record.
-    std::shared_ptr<const void> shared_bytes = nullptr;
 
     bool operator==(const ImageRecord& o) const {
         return id == o.id && data == o.data && content_type == o.content_type;

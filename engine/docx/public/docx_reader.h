@@ -4,6 +4,7 @@
 // view them as QString without copying; element and relationship names stay UTF-8.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,12 +42,26 @@ struct Table {
     }
 };
 
-// A part the document refers to and whose bytes are kept (picture parts). The bytes are held
-// apart from the document, so that a picture taken from it can share them and outlive it.
+// Where a part's bytes lie in its package file: enough to read them again (read_part_at)
+// without opening the archive, which means reading its whole central directory.
+struct PartPlace {
+    bool known = false;
+    std::uint64_t header = 0; // offset of the part's local header in the file
+    std::uint64_t compressed_size = 0;
+    std::uint16_t method = 0; // stored (0) or deflated (8)
+};
+
+// A part the document refers to (picture parts). Its bytes are kept apart from the document,
+// so that a picture taken from it can share them and outlive it, or not kept at all
+// (PictureParts::Checked), and then read again from the package (read_part_at where its place
+// is known, else read_package_part by name).
 struct Part {
     std::string name;         // package-relative, without a leading '/'
     std::string content_type; // from [Content_Types].xml; may be empty
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const std::string> bytes; // null when not kept
+    std::uint64_t size = 0;                   // inflated
+    std::uint32_t crc = 0;                    // CRC-32 of the inflated bytes, as the zip gives it
+    PartPlace place;                          // when not kept
 
     std::string_view data() const { return bytes ? std::string_view(*bytes) : std::string_view(); }
 };
@@ -179,7 +194,36 @@ struct OpenResult {
     explicit operator bool() const { return document != nullptr; }
 };
 
-OpenResult open_docx(std::string_view bytes, const Limits& limits = {});
+// What becomes of the picture parts' bytes: kept with the document, or read through to check
+// that they inflate whole and then dropped (Part::bytes null), to be read again when needed.
+enum class PictureParts { Kept, Checked };
+
+OpenResult open_docx(std::string_view bytes, const Limits& limits = {},
+                     PictureParts pictures = PictureParts::Kept);
+
+// The part `name` of the package in the file `path` (UTF-8 on Windows, the system's bytes
+// elsewhere), read again: true when the package still holds it as it was read (`size` bytes of
+// CRC-32 `crc`) and it inflates whole. The part is found by its exact name. With `limit` below
+// `size`, only the first `limit` bytes are read (and the CRC-32 is not checked).
+bool read_package_part(const char* path, const std::string& name, std::uint64_t size,
+                       std::uint32_t crc, std::string* out,
+                       std::uint64_t limit = UINT64_MAX);
+
+// Reads `n` bytes of a package file from `offset`: fewer at its end, none when it cannot be read.
+using ReadAt = std::function<std::string(std::uint64_t offset, std::size_t n)>;
+
+// The part read again at its place (`part.place.known`) through `read`: true when the file
+// there still holds the part's local header, and its bytes inflate whole to `part.size` bytes
+// of CRC-32 `part.crc`. With `limit` below the size, only the first `limit` bytes are read
+// (and the CRC-32 is not checked).
+// A whole read sets *deflated_crc (may be null) to the CRC-32 of the deflated data read.
+bool read_part_at(const Part& part, const ReadAt& read, std::string* out,
+                  std::uint64_t limit = UINT64_MAX, std::uint32_t* deflated_crc = nullptr);
+// The part's deflated data as its package keeps it (`part.place.method` 8), read at its place:
+// true when the local header there is still the part's and the data is still that of CRC-32
+// `deflated_crc`, as a whole read found it.
+bool read_deflated_at(const Part& part, const ReadAt& read, std::uint32_t deflated_crc,
+                      std::string* out);
 
 // Bytes from the start of a file that say whether it is a compound file (an old .doc, an
 // encrypted package): the one kind of file whose refusal or conversion a batch learns before
