@@ -2,7 +2,7 @@
 // the default picture size and with --picture-size original, of the same batch in one run.
 //
 //   build/release/bench/bench_photos [REPORTS=300] [PHOTOS=10] [--distinct N=12] [--tries T=2]
-//                                    [--folder DIR] [--no-libreoffice]
+//                                    [--folder DIR] [--no-libreoffice] [--keep]
 //
 // Makes N distinct photographs in code (4032 × 3024 JPEGs of 3 to 6 MB: gradients under noise,
 // which compresses as little as a real photograph) and N distinct reports, each a table of
@@ -20,8 +20,10 @@
 // the original run then prints that.
 //
 // Targets: peak memory at most 400 MiB in both runs; the default workbook at most 8% of the
-// photos' bytes, and LibreOffice opens it; the default run no slower than the original one. The
-// run exits with status 1 when a target is missed.
+// photos' bytes, and LibreOffice opens it; the default run no slower than the original one, on
+// a batch whose original workbook is written (300 x 10 is refused: run 60 10 for the speeds).
+// The run exits with status 1 when a target is missed. --keep leaves the scratch folder (the
+// reports and the default workbook) for a closer look, and prints where it is.
 
 #include <unistd.h>
 
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
     int tries = 2;
     QString folder_arg;
     bool libreoffice = true;
+    bool keep = false;
     std::vector<int> numbers;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
             folder_arg = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--no-libreoffice") {
             libreoffice = false;
+        } else if (a == "--keep") {
+            keep = true;
         } else {
             numbers.push_back(std::atoi(argv[i]));
         }
@@ -178,6 +183,10 @@ int main(int argc, char** argv) {
     if (!scratch.isValid()) {
         std::fprintf(stderr, "cannot make a scratch folder\n");
         return 2;
+    }
+    scratch.setAutoRemove(!keep);
+    if (keep) {
+        std::printf("scratch folder (kept): %s\n", scratch.path().toLocal8Bit().constData());
     }
     const QString folder = scratch.filePath(QStringLiteral("reports"));
     QDir().mkpath(folder);
@@ -262,14 +271,20 @@ int main(int argc, char** argv) {
     bool ok = by_default.written && (original.written || original.refused);
     const double share = by_default.workbook_mib / photo_mib;
     std::printf("\ntargets: peak <= %.0f MiB (default %.0f, original %.0f) %s; default workbook "
-                "<= %.0f%% of the photos (%.2f%%) %s; default no slower than original (%.2fx) %s\n",
+                "<= %.0f%% of the photos (%.2f%%) %s; ",
                 kMaxPeakMib, by_default.peak_mib, original.peak_mib,
                 std::max(by_default.peak_mib, original.peak_mib) <= kMaxPeakMib ? "ok" : "MISSED",
-                kMaxWorkbookShare * 100, share * 100, share <= kMaxWorkbookShare ? "ok" : "MISSED",
-                by_default.wall / original.wall,
-                by_default.wall <= original.wall ? "ok" : "MISSED");
+                kMaxWorkbookShare * 100, share * 100, share <= kMaxWorkbookShare ? "ok" : "MISSED");
     ok = ok && std::max(by_default.peak_mib, original.peak_mib) <= kMaxPeakMib &&
-         share <= kMaxWorkbookShare && by_default.wall <= original.wall;
+         share <= kMaxWorkbookShare;
+    if (original.written) {
+        std::printf("default no slower than original (%.2fx) %s\n", by_default.wall / original.wall,
+                    by_default.wall <= original.wall ? "ok" : "MISSED");
+        ok = ok && by_default.wall <= original.wall;
+    } else {
+        // A refusal stops before the pictures are written: its time says nothing of writing them.
+        std::printf("the speeds are compared on a batch whose original workbook fits (e.g. 60 10)\n");
+    }
 
     if (libreoffice && by_default.written) {
         QProcess office;

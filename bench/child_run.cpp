@@ -5,12 +5,34 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
 
 extern char** environ;
 
 namespace velmora::bench {
+namespace {
+
+// The peak resident memory of the running process `pid` since its exec (VmHWM), or 0 once it
+// has exited.
+long high_water_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + std::strlen("VmHWM:"));
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 ChildRun run_child(const std::vector<std::string>& args, const std::string& stderr_path) {
     ChildRun run;
@@ -35,16 +57,25 @@ ChildRun run_child(const std::vector<std::string>& args, const std::string& stde
         return run;
     }
     run.started = true;
+    // wait4's ru_maxrss would not do: posix_spawn starts the child in this process's memory,
+    // and Linux keeps the larger of the two marks across the exec, so a benchmark that made
+    // its inputs in memory would count them against the program. The child's own mark is
+    // read while it runs instead; it only grows, so the last reading misses at most what the
+    // child's last few milliseconds added.
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    long peak = 0;
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        peak = std::max(peak, high_water_kib(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     run.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };
     run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    run.peak_rss_kib = usage.ru_maxrss;
+    run.peak_rss_kib = peak;
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
     }

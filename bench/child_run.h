@@ -1,6 +1,7 @@
 #pragma once
-// Runs a program as a child and reports what it alone cost: its own processor time and peak
-// resident memory come from wait4, so the benchmark's generating and checking never count.
+// Runs a program as a child and reports what it alone cost: its own processor time (from wait4)
+// and peak resident memory (its high-water mark, read while it runs), so the benchmark's
+// generating and checking never count.
 
 #include <string>
 #include <vector>

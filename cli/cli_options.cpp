@@ -50,8 +50,9 @@ QString usage_text() {
         "output naming an input, the rules file, the template or another output among it), a\n"
         "bad rules file, a template that failed to load, --xlsx with no results, or\n"
         "--suggest-rules with fewer than two documents loaded; 3 the workbook, JSON or rules\n"
-        "file could not be written (an earlier file is kept); 4 the workbook was written but a\n"
-        "sheet could not hold every result.\n");
+        "file could not be written (an earlier file is kept), or the workbook's pictures would\n"
+        "pass the 4 GB a workbook holds (a smaller --picture-size makes it fit); 4 the workbook\n"
+        "was written but a sheet could not hold every result.\n");
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // The export group: its fields, the folder dialog, every check before writing, and what the
 // window reports for a written or a failed workbook.
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -123,20 +122,12 @@ private slots:
                                      QStringLiteral("640 像素")}));
         QCOMPARE(sizes->currentText(), QStringLiteral("1280 像素"));
 
-        QImage photo(1600, 1200, QImage::Format_RGB32);
-        for (int y = 0; y < photo.height(); ++y) {
-            for (int x = 0; x < photo.width(); ++x) {
-                photo.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF));
-            }
-        }
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(photo.save(&buffer, "JPEG", 95));
+        const std::string jpeg = testkit::photo_jpeg(1600, 1200);
+        QVERIFY(!jpeg.empty());
         const QString document =
             testkit::DocxBuilder()
                 .xml("<w:p>" + testkit::picture_run("rId1") + "</w:p>")
-                .image("rId1", jpeg.toStdString(), "media/photo.jpeg", "image/jpeg")
+                .image("rId1", jpeg, "media/photo.jpeg", "image/jpeg")
                 .write(dir->filePath(QStringLiteral("photo.docx")));
         h.log->file_lists = {{document}};
         w.file_panel().add_files();
@@ -162,7 +153,7 @@ private slots:
         };
         QCOMPARE(QImage::fromData(stored(QStringLiteral("640 像素"))).size(), QSize(640, 480));
         QCOMPARE(QImage::fromData(stored(QStringLiteral("1280 像素"))).size(), QSize(1280, 960));
-        QCOMPARE(stored(QStringLiteral("原图")), jpeg);
+        QCOMPARE(stored(QStringLiteral("原图")), QByteArray::fromStdString(jpeg));
         QVERIFY(h.log->warnings.isEmpty());
     }
 

@@ -1,7 +1,6 @@
 // velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
 // leaves whatever was at the path before.
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,16 +185,8 @@ TEST_F(CliWorkbook, WritesWhatTheWindowsExportWrites) {
 // --picture-size: a photograph larger than the size is stored at it, --picture-size original
 // stores it as the document holds it; a size no workbook can use is bad usage.
 TEST_F(CliWorkbook, PictureSizeStoresLargePhotosSmallerOrAsTheyAre) {
-    QImage image(1600, 1200, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF));
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPEG", 95));
+    const QByteArray jpeg = QByteArray::fromStdString(velmora::testkit::photo_jpeg(1600, 1200));
+    ASSERT_FALSE(jpeg.isEmpty());
     const QString photo_doc =
         DocxBuilder()
             .xml("<w:p>" + velmora::testkit::picture_run("rId1") + "</w:p>")

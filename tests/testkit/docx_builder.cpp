@@ -304,6 +304,20 @@ std::string package_relationships_xml(const std::string& main_part) {
                              "\"/>");
 }
 
+std::string photo_jpeg(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return jpeg.toStdString();
+}
+
 std::string picture_run(const std::string& rel_id) {
     return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/>"
            "<wp:docPr id=\"1\" name=\"Picture\"/><a:graphic><a:graphicData "

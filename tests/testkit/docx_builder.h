@@ -66,6 +66,9 @@ private:
 std::string paragraph_xml(const std::string& text);
 // A run holding an inline picture whose a:blip names `rel_id`.
 std::string picture_run(const std::string& rel_id);
+// A photograph's JPEG (quality 95) of width x height pixels, each unlike its neighbours, so that
+// a copy stored smaller is told apart from it by its size and its bytes.
+std::string photo_jpeg(int width, int height);
 // A run holding a drawing without any picture (a chart or a shape).
 std::string drawing_run_without_blip();
 
