@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -87,6 +88,8 @@ ExportGroup::ExportGroup(Session& session, Prompts& prompts, RunControl& runs, Q
     // of them make a workbook no mail server takes and no spreadsheet program opens quickly.
     picture_size_box_ = new QComboBox;
     picture_size_box_->setObjectName(QStringLiteral("picture_size"));
+    // Drawn by the item view, so that the style sheet's highlight reaches the chosen entry.
+    picture_size_box_->setItemDelegate(new QStyledItemDelegate(picture_size_box_));
     picture_size_box_->addItem(QStringLiteral("原图"), kOriginalPictureSize);
     picture_size_box_->addItem(QStringLiteral("1280 像素"), kDefaultPictureSize);
     picture_size_box_->addItem(QStringLiteral("640 像素"), 640);

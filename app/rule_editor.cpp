@@ -123,8 +123,7 @@ QGridLayout* RuleEditor::create_fields() {
     picture_row_ = spin_box("image_row", 1, 100, 1);
     picture_column_ = spin_box("image_col", 1, 100, 1);
     keyword1_label_ = new QLabel(QStringLiteral("关键词1:"));
-    search_in_combo_ = new QComboBox;
-    search_in_combo_->setObjectName(QStringLiteral("search_in"));
+    search_in_combo_ = combo_box("search_in");
     for (const SearchInChoice& choice : search_in_choices()) {
         search_in_combo_->addItem(choice.combo_text);
     }

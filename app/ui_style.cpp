@@ -113,6 +113,9 @@ QString window_style_sheet() {
                        "background-color: white; border-top-right-radius: 3px; "
                        "border-bottom-right-radius: 3px; }")
             .arg(border),
+        // The open list drops below the box, as long as its entries: laid over the box, Qt sizes
+        // it before the sheet's item height reaches the entries, and cuts the last one.
+        QStringLiteral("QComboBox { combobox-popup: 0; }"),
         // The open list: white, its highlighted entry in the window's blue with white text.
         QStringLiteral("QComboBox QAbstractItemView { background-color: white; border: %1; "
                        "selection-background-color: %2; selection-color: white; outline: 0; }")

@@ -1,6 +1,7 @@
 // The export group: its fields, the folder dialog, every check before writing, and what the
 // window reports for a written or a failed workbook.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,34 @@ private slots:
         QVERIFY(exports(w).isAncestorOf(button(w, QStringLiteral("浏览"))));
         QPushButton* export_button = button(exports(w), QStringLiteral("导出Excel"));
         QCOMPARE(button_face(export_button), QColor(QStringLiteral("#2E86AB")));
+    }
+
+    // Every drop-down of the window opens long enough for all its entries, none cut off behind
+    // a scroll arrow, and draws them with the item view, which the style sheet's highlight reaches.
+    void dropDownsOpenWhole() {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QComboBox*> boxes = w.findChildren<QComboBox*>();
+        QVERIFY(boxes.size() >= 3);
+        for (QComboBox* box : boxes) {
+            if (!box->isVisibleTo(&w)) {
+                continue;
+            }
+            box->showPopup();
+            QAbstractItemView* view = box->view();
+            QTRY_VERIFY(view->isVisible());
+            int rows = 0;
+            for (int i = 0; i < box->count(); ++i) {
+                rows += view->sizeHintForRow(i);
+            }
+            QVERIFY2(view->viewport()->height() >= rows, qPrintable(box->objectName()));
+            QVERIFY2(!view->verticalScrollBar()->isVisible(), qPrintable(box->objectName()));
+            QVERIFY2(qobject_cast<QStyledItemDelegate*>(box->itemDelegate()),
+                     qPrintable(box->objectName()));
+            box->hidePopup();
+        }
     }
 
     // "图片尺寸" starts at 1280 像素; the size chosen is the one the workbook stores a large
