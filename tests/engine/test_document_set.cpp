@@ -20,6 +20,10 @@ using testkit::DocxBuilder;
 
 namespace {
 
+std::string cell_xml_with_picture(const std::string& rel_id) {
+    return testkit::cell_xml("<w:p>" + testkit::picture_run(rel_id) + "</w:p>");
+}
+
 class Documents : public ::testing::Test {
 protected:
     QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
@@ -409,6 +413,73 @@ TEST_F(Documents, PicturesAreReadAgainFromTheirFileNotHeld) {
     EXPECT_TRUE(images[0].data.read_deflated().isEmpty());
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_TRUE(images[0].data.read().isEmpty());
+}
+
+// A picture part whose bytes disagree with the zip's directory is found out where it is read
+// again, not when its document loads: it keeps its number and its cell, and reads as nothing,
+// so that a rule never takes the picture after it instead.
+TEST_F(Documents, ADamagedPictureKeepsItsNumberAndItsCell) {
+    const std::string first = testkit::png_bytes(30, 20, 0x00FF00);
+    const std::string last = testkit::png_bytes(20, 30, 0xFF0000);
+    const struct {
+        const char* name;
+        void (*apply)(testkit::ZipEntry& entry);
+    } damages[] = {
+        {"wrong_crc", [](testkit::ZipEntry& e) { e.declared_crc = 0x12345678; }},
+        {"deflate_cut_short", [](testkit::ZipEntry& e) { e.cut = 40; }},
+        {"declared_larger", [](testkit::ZipEntry& e) { e.declared_size = 3 * e.data.size(); }},
+        {"declared_smaller", [](testkit::ZipEntry& e) { e.declared_size = 100; }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::vector<testkit::ZipEntry> entries =
+            DocxBuilder()
+                .xml(tbl(2, tr(cell_xml_with_picture("rId2") + cell_xml_with_picture("rId3"))))
+                .image("rId1", first, "media/1.png")
+                .image("rId2", testkit::png_bytes(300, 200) + std::string(3000, 'd'),
+                       "media/2.png")
+                .image("rId3", last, "media/3.png")
+                .entries();
+        for (testkit::ZipEntry& e : entries) {
+            if (e.name == "word/media/2.png") {
+                damage.apply(e);
+            }
+        }
+        const QString file = testkit::write_file(path(QStringLiteral("d.docx")),
+                                                 testkit::raw_zip(entries));
+        DocumentSet set;
+        const AddOutcome added = add_path(set, file);
+        ASSERT_EQ(added.added, 1) << lines(added.errors).join(QLatin1Char('\n')).toStdString();
+        const WordDocument& d = set.at(0);
+
+        ExtractRule by_number;
+        by_number.type = RuleType::IMAGE;
+        const auto number = [&](int i) {
+            by_number.image_index = i;
+            return extract_by_rule(d, by_number);
+        };
+        ExtractRule by_cell;
+        by_cell.type = RuleType::IMAGE;
+        const auto cell = [&](int column) {
+            by_cell.column = column;
+            return extract_by_rule(d, by_cell);
+        };
+        for (const ExtractContent& damaged : {number(1), cell(1)}) {
+            const ImageRecord* image = as_image(damaged);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->id, QStringLiteral("media/2.png"));
+            EXPECT_FALSE(image->data.isEmpty()) << "a picture that cannot be read, not none";
+            EXPECT_TRUE(image->data.read().isEmpty());
+        }
+        for (const ExtractContent& good : {number(2), cell(2)}) {
+            const ImageRecord* image = as_image(good);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->id, QStringLiteral("media/3.png"));
+            EXPECT_EQ(image->data.read(), QByteArray::fromStdString(last));
+        }
+        EXPECT_EQ(as_image(number(0))->data.read(), QByteArray::fromStdString(first));
+        EXPECT_EQ(as_image(number(3)), nullptr);
+    }
 }
 
 } // namespace
