@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document_file.h"
 #include "docx_builder.h"
 #include "docx_reader.h"
 #include "engine_test_util.h"
@@ -413,6 +414,33 @@ TEST_F(Documents, PicturesAreReadAgainFromTheirFileNotHeld) {
     EXPECT_TRUE(images[0].data.read_deflated().isEmpty());
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_TRUE(images[0].data.read().isEmpty());
+}
+
+// A document's file is read to its end as it is when read, which may be past the size it had
+// when opened; a limit stops it a byte past, for the caller to refuse.
+TEST_F(Documents, AFileIsReadToItsEndOrToABytePastTheLimit) {
+    const QString file = raw(QStringLiteral("grows.docx"), QByteArray(1000, 'a'));
+    DocumentFile opened;
+    ASSERT_TRUE(opened.open(FilePath::from_text(file)));
+    EXPECT_EQ(opened.size(), 1000);
+    QFile more(file);
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    more.write(QByteArray(5000, 'b'));
+    more.close();
+    const Result<QByteArray> head = opened.head(8);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head.value(), QByteArray(8, 'a'));
+    const Result<QByteArray> all = opened.read_all(1 << 20);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all.value(), QByteArray(1000, 'a') + QByteArray(5000, 'b'));
+    const Result<QByteArray> cut = opened.read_all(3000);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), 3001);
+
+    DocumentFile folder;
+    EXPECT_FALSE(folder.open(FilePath::from_text(dir.path()))) << "only regular files";
+    DocumentFile missing;
+    EXPECT_FALSE(missing.open(FilePath::from_text(path(QStringLiteral("none.docx")))));
 }
 
 // A picture part whose bytes disagree with the zip's directory is found out where it is read
