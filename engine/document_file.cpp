@@ -104,7 +104,8 @@ namespace velmora {
 DocumentFile::~DocumentFile() = default;
 
 bool DocumentFile::open(const FilePath& path) {
-    return static_cast<bool>(file_.open(path));
+    // Opening does not tell a device from a file here: the facts do, as before.
+    return file_facts(path).kind == FileFacts::Kind::File && file_.open(path);
 }
 
 qint64 DocumentFile::size() const {
