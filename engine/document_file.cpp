@@ -45,8 +45,8 @@ namespace {
 // the file goes; gives how far `out` is filled.
 Result<qint64> read_into(int fd, QByteArray& out, qint64 filled) {
     while (filled < out.size()) {
-        const ssize_t got = ::pread(fd, out.data() + filled,
-                                    static_cast<std::size_t>(out.size() - filled), filled);
+        const ssize_t got =
+            ::pread(fd, out.data() + filled, static_cast<std::size_t>(out.size() - filled), filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

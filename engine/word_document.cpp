@@ -80,8 +80,9 @@ Result<WordDocument> converted(const FilePath& path, const LegacyConverter::Conv
 }
 
 Error too_large_file() {
-    return Error{ErrorKind::TooLarge, QStringLiteral("文件过大（超过 %1 MiB），不予读取")
-                                          .arg(max_document_size() >> 20)};
+    return Error{
+        ErrorKind::TooLarge,
+        QStringLiteral("文件过大（超过 %1 MiB），不予读取").arg(max_document_size() >> 20)};
 }
 
 // A file larger than this is refused on its first bytes when they show no package, rather

@@ -293,8 +293,8 @@ TEST(PartPlaces, DamagedPicturesAreTakenAtTheirWordAndFailWhenReadAgain) {
             QDir::tempPath() + QStringLiteral("/velmora-damaged-part.docx"), file);
         const QByteArray native = QFile::encodeName(path);
         std::string by_name;
-        EXPECT_FALSE(read_package_part(native.constData(), part->name, part->size, part->crc,
-                                       &by_name));
+        EXPECT_FALSE(
+            read_package_part(native.constData(), part->name, part->size, part->crc, &by_name));
         EXPECT_TRUE(by_name.empty());
         EXPECT_LE(by_name.capacity(), 2 * declared + 1024);
         QFile::remove(path);

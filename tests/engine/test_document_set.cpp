@@ -464,8 +464,7 @@ TEST_F(Documents, ADamagedPictureKeepsItsNumberAndItsCell) {
             DocxBuilder()
                 .xml(tbl(2, tr(cell_xml_with_picture("rId2") + cell_xml_with_picture("rId3"))))
                 .image("rId1", first, "media/1.png")
-                .image("rId2", testkit::png_bytes(300, 200) + std::string(3000, 'd'),
-                       "media/2.png")
+                .image("rId2", testkit::png_bytes(300, 200) + std::string(3000, 'd'), "media/2.png")
                 .image("rId3", last, "media/3.png")
                 .entries();
         for (testkit::ZipEntry& e : entries) {
@@ -473,8 +472,8 @@ TEST_F(Documents, ADamagedPictureKeepsItsNumberAndItsCell) {
                 damage.apply(e);
             }
         }
-        const QString file = testkit::write_file(path(QStringLiteral("d.docx")),
-                                                 testkit::raw_zip(entries));
+        const QString file =
+            testkit::write_file(path(QStringLiteral("d.docx")), testkit::raw_zip(entries));
         DocumentSet set;
         const AddOutcome added = add_path(set, file);
         ASSERT_EQ(added.added, 1) << lines(added.errors).join(QLatin1Char('\n')).toStdString();
