@@ -2,8 +2,10 @@
 
 #include "qt_translation.h"
 #include "main_window.h"
+#include "time_zone_setup.h"
 
 int main(int argc, char** argv) {
+    velmora::settle_time_zone(); // before any thread starts
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include "run.h"
 #include "signal_stop.h"
 #include "temporaries.h"
+#include "time_zone_setup.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int run_command(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::settle_time_zone(); // before any thread starts
     // A signal stops the run, which removes its temporaries as it unwinds; then the process
     // ends as the signal would have ended it.
     velmora::cli::stop_on_signals();

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include "document_file.h"
 #include "docx_reader.h"
 #include "folder_walk.h"
 #include "legacy_source.h"
@@ -34,7 +35,7 @@ void plan_file(const FilePath& path, std::vector<LoadEntry>& entries) {
 void note_compound_files(const std::vector<LoadEntry>& entries, LegacySource& legacy,
                          const tasks::RunOptions& run) {
     const auto inspect = [&](std::size_t i) -> std::optional<Error> {
-        InputFile file;
+        DocumentFile file;
         if (entries[i].error || !file.open(entries[i].path) || file.size() > max_document_size()) {
             return std::nullopt;
         }
@@ -43,8 +44,8 @@ void note_compound_files(const std::vector<LoadEntry>& entries, LegacySource& le
         if (!head || !docx::starts_as_compound_file(view_of(head.value()))) {
             return std::nullopt;
         }
-        const Result<QByteArray> bytes = file.read_all();
-        if (!bytes) {
+        const Result<QByteArray> bytes = file.read_all(max_document_size());
+        if (!bytes || bytes->size() > max_document_size()) {
             return std::nullopt;
         }
         const docx::OpenResult opened =

@@ -2,6 +2,7 @@
 
 #include "word_document.h"
 
+#include "document_file.h"
 #include "docx_reader.h"
 #include "legacy_source.h"
 #include "native_file.h"
@@ -78,9 +79,74 @@ Result<WordDocument> converted(const FilePath& path, const LegacyConverter::Conv
     return parsed(path, bytes.value());
 }
 
+Error too_large_file() {
+    return Error{
+        ErrorKind::TooLarge,
+        QStringLiteral("文件过大（超过 %1 MiB），不予读取").arg(max_document_size() >> 20)};
+}
+
+// A file larger than this is refused on its first bytes when they show no package, rather
+// than read whole first.
+constexpr qint64 kReadWholeAtOnce = 1 << 20;
+
+// The document in a file's bytes, its pictures left in the file.
+Result<WordDocument> from_package(const FilePath& path, const QByteArray& bytes,
+                                  const LegacySource& legacy) {
+    // The pictures are read again from the file when they are needed.
+    docx::OpenResult opened = docx::open_docx(view_of(bytes), {}, docx::PictureParts::Checked);
+    if (opened.status != docx::OpenStatus::LegacyWord) {
+        if (!opened) {
+            return reader_error(opened);
+        }
+        return WordDocument(path, std::move(opened.document));
+    }
+    // An old .doc that the batch did not see coming is converted here, on its own. This may
+    // run on any thread: the caller's progress callback, which may paint, stays out.
+    LegacyOptions own_options = legacy.options();
+    own_options.on_converting = nullptr;
+    LegacySource own_legacy(own_options);
+    own_legacy.note(path, reader_error(opened));
+    own_legacy.convert_noted();
+    return converted(path, *own_legacy.find(path));
+}
+
+// A regular file that opens, as most are: opened once and read by position.
+Result<WordDocument> open_regular_file(const FilePath& path, DocumentFile& file,
+                                       const LegacySource& legacy) {
+    if (file.size() > max_document_size()) {
+        return too_large_file();
+    }
+    if (const LegacyConverter::Converted* stand_in = legacy.find(path)) {
+        return converted(path, *stand_in);
+    }
+    if (file.size() > kReadWholeAtOnce) {
+        Result<QByteArray> head = file.head(static_cast<qint64>(docx::kPackageSignatureSize));
+        if (!head) {
+            return head.error();
+        }
+        if (!head->isEmpty() && !docx::starts_as_package(view_of(head.value()))) {
+            return parsed(path, head.value());
+        }
+    }
+    // A smaller file that is no package is refused by the reader on its first bytes all the same.
+    Result<QByteArray> bytes = file.read_all(max_document_size());
+    if (!bytes) {
+        return bytes.error();
+    }
+    if (bytes->size() > max_document_size()) {
+        return too_large_file(); // it grew since it was opened
+    }
+    return from_package(path, bytes.value(), legacy);
+}
+
 } // namespace
 
 Result<WordDocument> open_document(const FilePath& path, const LegacySource& legacy) {
+    if (DocumentFile file; file.open(path)) {
+        return open_regular_file(path, file, legacy);
+    }
+    // Whatever else the path is (nothing, a folder, a pipe, a file this user may not read) is
+    // told by its facts, and by a second attempt to open it.
     const FileFacts facts = file_facts(path);
     switch (facts.kind) {
     case FileFacts::Kind::Missing:
@@ -95,9 +161,7 @@ Result<WordDocument> open_document(const FilePath& path, const LegacySource& leg
         break;
     }
     if (facts.size > max_document_size()) {
-        return Error{
-            ErrorKind::TooLarge,
-            QStringLiteral("文件过大（超过 %1 MiB），不予读取").arg(max_document_size() >> 20)};
+        return too_large_file();
     }
     if (const LegacyConverter::Converted* stand_in = legacy.find(path)) {
         return converted(path, *stand_in);
@@ -115,23 +179,7 @@ Result<WordDocument> open_document(const FilePath& path, const LegacySource& leg
     if (!bytes) {
         return bytes.error();
     }
-    // The pictures are read again from the file when they are needed.
-    docx::OpenResult opened =
-        docx::open_docx(view_of(bytes.value()), {}, docx::PictureParts::Checked);
-    if (opened.status != docx::OpenStatus::LegacyWord) {
-        if (!opened) {
-            return reader_error(opened);
-        }
-        return WordDocument(path, std::move(opened.document));
-    }
-    // An old .doc that the batch did not see coming is converted here, on its own. This may
-    // run on any thread: the caller's progress callback, which may paint, stays out.
-    LegacyOptions own_options = legacy.options();
-    own_options.on_converting = nullptr;
-    LegacySource own_legacy(own_options);
-    own_legacy.note(path, reader_error(opened));
-    own_legacy.convert_noted();
-    return converted(path, *own_legacy.find(path));
+    return from_package(path, bytes.value(), legacy);
 }
 
 } // namespace velmora

@@ -110,8 +110,9 @@ public:
     // Reads a part by name (exact, then ignoring case). Fails on a missing, damaged,
     // encrypted or oversized part.
     bool read(const std::string& name, std::string* out, Error* error);
-    // Reads a part through without keeping it, as `read` would refuse it; gives its size,
-    // CRC-32 and place in `part`.
+    // A part's size, CRC-32 and place in `part`, as the zip's directory gives them, without
+    // reading it: refuses what `read` would refuse before inflating (encrypted, declared over
+    // the caps), and leaves damaged bytes to whoever reads the part.
     bool check(const std::string& name, Part* part, Error* error);
     std::string content_type(const std::string& name) const; // needs load_content_types
     bool load_content_types(Error* error);

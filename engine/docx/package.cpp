@@ -260,29 +260,19 @@ bool Package::check(const std::string& name, Part* part, Error* error) {
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
         return refuse(error, OpenStatus::Encrypted, "文件已加密（部件 " + name + " 受密码保护）");
     }
-    const std::uint64_t cap = limits_.max_part_size;
-    const auto refuse_size = [&] {
-        return refuse(error, OpenStatus::TooLarge,
-                      "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取");
-    };
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) {
-        return refuse_size();
-    }
-    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(idx), 0);
-    if (!f) {
-        return refuse(error, OpenStatus::Damaged, "文件已损坏（无法打开部件 " + name + "）");
-    }
-    // libzip checks the CRC-32 once the last byte is read.
-    const std::int64_t got = count_rest(f, cap);
-    zip_fclose(f);
-    if (got < 0 || !(st.valid & ZIP_STAT_CRC) ||
-        ((st.valid & ZIP_STAT_SIZE) && static_cast<std::uint64_t>(got) != st.size)) {
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)) {
         return refuse(error, OpenStatus::Damaged, "文件已损坏（部件 " + name + " 无法解压）");
     }
-    if (static_cast<std::uint64_t>(got) > cap) {
-        return refuse_size();
+    // The directory's size and CRC-32 are taken on trust: every reading of the part checks
+    // them (read_part_at, read_package_part) and gives nothing when the bytes disagree, so a
+    // damaged part keeps its place among the pictures and fails where it is shown. Inflating
+    // it here only to drop the bytes would cost as much as that reading itself.
+    const std::uint64_t cap = limits_.max_part_size;
+    if (st.size > cap) {
+        return refuse(error, OpenStatus::TooLarge,
+                      "部件 " + name + " 解压后超过 " + mib(cap) + "，不予读取");
     }
-    part->size = static_cast<std::uint64_t>(got);
+    part->size = st.size;
     part->crc = st.crc;
     part->place = place_of(idx, st);
     read_total_ += part->size;

@@ -1,6 +1,8 @@
 // velmora-cli --xlsx: the workbook is written only when there are results, and a failed write
 // leaves whatever was at the path before.
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,6 +150,55 @@ TEST_F(CliWorkbook, AFullSheetSaysSoAndExitsFour) {
     EXPECT_NE(cell("A1048576").find(full.toStdString()), std::string::npos);
     EXPECT_EQ(sheet.find("<c r=\"B1048576\""), std::string::npos);
     EXPECT_EQ(sheet.find("一号楼"), std::string::npos);
+}
+
+// A picture part whose bytes do not match its zip directory shows "[图片错误]" in its own cell;
+// the pictures on either side of it are the ones their numbers name.
+TEST_F(CliWorkbook, ADamagedPictureIsAnErrorInItsOwnCell) {
+    const std::string first = velmora::testkit::png_bytes(30, 20, 0x00FF00);
+    const std::string last = velmora::testkit::png_bytes(20, 30, 0xFF0000);
+    std::vector<velmora::testkit::ZipEntry> entries =
+        DocxBuilder()
+            .image("rId1", first, "media/1.png")
+            .image("rId2", velmora::testkit::png_bytes(40, 40), "media/2.png")
+            .image("rId3", last, "media/3.png")
+            .entries();
+    for (velmora::testkit::ZipEntry& e : entries) {
+        if (e.name == "word/media/2.png") {
+            e.declared_crc = 0x12345678;
+        }
+    }
+    const QString damaged =
+        velmora::testkit::write_file(path("damaged.docx"), velmora::testkit::raw_zip(entries));
+    QFile f(path("pictures.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version": 1, "rules": [
+        {"name": "图一", "type": "IMAGE", "image_index": 0},
+        {"name": "图二", "type": "IMAGE", "image_index": 1},
+        {"name": "图三", "type": "IMAGE", "image_index": 2}]})");
+    f.close();
+
+    const QString book = path("damaged.xlsx");
+    const Outcome o = run_cli({QStringLiteral("-q"), QStringLiteral("--rules"), f.fileName(),
+                               QStringLiteral("--xlsx"), book, damaged});
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    const std::map<std::string, std::string> parts = workbook_parts(book);
+    const std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
+    const std::size_t marker = sheet.find("[图片错误]");
+    ASSERT_NE(marker, std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("[图片错误]", marker + 1), std::string::npos);
+    const std::size_t cell = sheet.rfind("<c r=\"", marker);
+    EXPECT_EQ(sheet.substr(cell, 9), "<c r=\"C2\"") << "the second picture's column";
+    std::vector<std::string> pictures;
+    for (const auto& [name, bytes] : parts) {
+        if (name.rfind("xl/media/", 0) == 0) {
+            pictures.push_back(bytes);
+        }
+    }
+    std::sort(pictures.begin(), pictures.end());
+    std::vector<std::string> expected = {first, last};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pictures, expected);
 }
 
 // The window's route (load, evaluate each rule on each document, export) and the command's

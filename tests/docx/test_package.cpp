@@ -1,6 +1,9 @@
 // The package layer: relationships and content types, the main part found through _rels/.rels,
 // and broken or hostile packages, which end in an error text and never in a crash.
 
+#include <QDir>
+#include <QFile>
+
 #include "detail.h"
 #include "docx_test_util.h"
 #include "relationship_types.h"
@@ -219,6 +222,99 @@ TEST(PartPlaces, PicturesReadAgainAtTheirPlaceAsTheyWereRead) {
         EXPECT_FALSE(read_deflated_at(part, reading(changed), deflated_crc, &out));
         EXPECT_FALSE(read_part_at(part, reading("x" + file), &out));
     }
+}
+
+// Ways a picture part's bytes may disagree with the zip's directory.
+struct PartDamage {
+    const char* name;
+    void (*apply)(ZipEntry& entry);
+};
+
+const PartDamage kPartDamages[] = {
+    {"wrong_crc", [](ZipEntry& e) { e.declared_crc = 0x12345678; }},
+    {"deflate_cut_short", [](ZipEntry& e) { e.cut = 40; }},
+    {"declared_larger", [](ZipEntry& e) { e.declared_size = 2 * e.data.size() * e.repeat; }},
+    // Inflates to 1 MiB where the directory says 1 KiB.
+    {"declared_smaller",
+     [](ZipEntry& e) {
+         e.data.assign(64 << 10, 'z');
+         e.repeat = 16;
+         e.declared_size = 1024;
+     }},
+};
+
+// The directory's size and CRC-32 are taken when the document loads; the bytes are checked
+// against them when the part is read again, by place or by name, which then gives nothing
+// and holds no more memory than the part declared. The damaged part keeps its place in the
+// list of parts, so the picture after it keeps its own.
+TEST(PartPlaces, DamagedPicturesAreTakenAtTheirWordAndFailWhenReadAgain) {
+    const std::string first = velmora::testkit::png_bytes(30, 20, 0x00FF00);
+    const std::string damaged = velmora::testkit::png_bytes(300, 200) + std::string(3000, 'd');
+    const std::string last = velmora::testkit::png_bytes(20, 30, 0xFF0000);
+    for (const PartDamage& damage : kPartDamages) {
+        SCOPED_TRACE(damage.name);
+        std::vector<ZipEntry> entries = DocxBuilder()
+                                            .image("rId1", first, "media/1.png")
+                                            .image("rId2", damaged, "media/2.png")
+                                            .image("rId3", last, "media/3.png")
+                                            .entries();
+        std::uint64_t declared = 0;
+        for (ZipEntry& e : entries) {
+            if (e.name == "word/media/2.png") {
+                damage.apply(e);
+                declared = e.declared_size >= 0 ? static_cast<std::uint64_t>(e.declared_size)
+                                                : e.data.size() * e.repeat;
+            }
+        }
+        const std::string file = raw_zip(entries);
+        const OpenResult opened = open_docx(file, {}, PictureParts::Checked);
+        ASSERT_TRUE(opened) << opened.error;
+        const Document& doc = *opened.document;
+        ASSERT_EQ(doc.parts.size(), 3u);
+        const Part* part = doc.target_part(*doc.relationship("rId2"));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->name, "word/media/2.png");
+        EXPECT_EQ(part->size, declared);
+        ASSERT_TRUE(part->place.known);
+
+        const ReadAt reading = [&file](std::uint64_t offset, std::size_t n) {
+            return offset < file.size() ? file.substr(offset, n) : std::string();
+        };
+        std::string out;
+        EXPECT_FALSE(read_part_at(*part, reading, &out));
+        EXPECT_TRUE(out.empty());
+        // Bounded by what the directory declared, never by what the data inflates to.
+        EXPECT_LE(out.capacity(), 2 * declared + 1024);
+        ASSERT_TRUE(read_part_at(*doc.target_part(*doc.relationship("rId3")), reading, &out));
+        EXPECT_EQ(out, last);
+
+        // By name, as where the place is not known.
+        const QString path = velmora::testkit::write_file(
+            QDir::tempPath() + QStringLiteral("/velmora-damaged-part.docx"), file);
+        const QByteArray native = QFile::encodeName(path);
+        std::string by_name;
+        EXPECT_FALSE(
+            read_package_part(native.constData(), part->name, part->size, part->crc, &by_name));
+        EXPECT_TRUE(by_name.empty());
+        EXPECT_LE(by_name.capacity(), 2 * declared + 1024);
+        QFile::remove(path);
+    }
+}
+
+// A picture declared over the part cap still refuses the whole package, unread.
+TEST(PartPlaces, APictureDeclaredOverTheCapRefusesThePackage) {
+    Limits small;
+    small.max_part_size = 1 << 20;
+    std::vector<ZipEntry> entries = DocxBuilder().image("rId1", "tiny", "media/1.png").entries();
+    for (ZipEntry& e : entries) {
+        if (e.name == "word/media/1.png") {
+            e.declared_size = 2 << 20;
+        }
+    }
+    const OpenResult r = open_docx(raw_zip(entries), small, PictureParts::Checked);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.status, OpenStatus::TooLarge);
+    EXPECT_TRUE(mentions(r.error, "word/media/1.png")) << r.error;
 }
 
 // A central directory not followed here (one that libzip finds past trailing bytes, ZIP64)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document_file.h"
 #include "docx_builder.h"
 #include "docx_reader.h"
 #include "engine_test_util.h"
@@ -19,6 +20,10 @@ using namespace velmora::test;
 using testkit::DocxBuilder;
 
 namespace {
+
+std::string cell_xml_with_picture(const std::string& rel_id) {
+    return testkit::cell_xml("<w:p>" + testkit::picture_run(rel_id) + "</w:p>");
+}
 
 class Documents : public ::testing::Test {
 protected:
@@ -409,6 +414,99 @@ TEST_F(Documents, PicturesAreReadAgainFromTheirFileNotHeld) {
     EXPECT_TRUE(images[0].data.read_deflated().isEmpty());
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_TRUE(images[0].data.read().isEmpty());
+}
+
+// A document's file is read to its end as it is when read, which may be past the size it had
+// when opened; a limit stops it a byte past, for the caller to refuse.
+TEST_F(Documents, AFileIsReadToItsEndOrToABytePastTheLimit) {
+    const QString file = raw(QStringLiteral("grows.docx"), QByteArray(1000, 'a'));
+    DocumentFile opened;
+    ASSERT_TRUE(opened.open(FilePath::from_text(file)));
+    EXPECT_EQ(opened.size(), 1000);
+    QFile more(file);
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    more.write(QByteArray(5000, 'b'));
+    more.close();
+    const Result<QByteArray> head = opened.head(8);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head.value(), QByteArray(8, 'a'));
+    const Result<QByteArray> all = opened.read_all(1 << 20);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all.value(), QByteArray(1000, 'a') + QByteArray(5000, 'b'));
+    const Result<QByteArray> cut = opened.read_all(3000);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), 3001);
+
+    DocumentFile folder;
+    EXPECT_FALSE(folder.open(FilePath::from_text(dir.path()))) << "only regular files";
+    DocumentFile missing;
+    EXPECT_FALSE(missing.open(FilePath::from_text(path(QStringLiteral("none.docx")))));
+}
+
+// A picture part whose bytes disagree with the zip's directory is found out where it is read
+// again, not when its document loads: it keeps its number and its cell, and reads as nothing,
+// so that a rule never takes the picture after it instead.
+TEST_F(Documents, ADamagedPictureKeepsItsNumberAndItsCell) {
+    const std::string first = testkit::png_bytes(30, 20, 0x00FF00);
+    const std::string last = testkit::png_bytes(20, 30, 0xFF0000);
+    const struct {
+        const char* name;
+        void (*apply)(testkit::ZipEntry& entry);
+    } damages[] = {
+        {"wrong_crc", [](testkit::ZipEntry& e) { e.declared_crc = 0x12345678; }},
+        {"deflate_cut_short", [](testkit::ZipEntry& e) { e.cut = 40; }},
+        {"declared_larger", [](testkit::ZipEntry& e) { e.declared_size = 3 * e.data.size(); }},
+        {"declared_smaller", [](testkit::ZipEntry& e) { e.declared_size = 100; }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::vector<testkit::ZipEntry> entries =
+            DocxBuilder()
+                .xml(tbl(2, tr(cell_xml_with_picture("rId2") + cell_xml_with_picture("rId3"))))
+                .image("rId1", first, "media/1.png")
+                .image("rId2", testkit::png_bytes(300, 200) + std::string(3000, 'd'), "media/2.png")
+                .image("rId3", last, "media/3.png")
+                .entries();
+        for (testkit::ZipEntry& e : entries) {
+            if (e.name == "word/media/2.png") {
+                damage.apply(e);
+            }
+        }
+        const QString file =
+            testkit::write_file(path(QStringLiteral("d.docx")), testkit::raw_zip(entries));
+        DocumentSet set;
+        const AddOutcome added = add_path(set, file);
+        ASSERT_EQ(added.added, 1) << lines(added.errors).join(QLatin1Char('\n')).toStdString();
+        const WordDocument& d = set.at(0);
+
+        ExtractRule by_number;
+        by_number.type = RuleType::IMAGE;
+        const auto number = [&](int i) {
+            by_number.image_index = i;
+            return extract_by_rule(d, by_number);
+        };
+        ExtractRule by_cell;
+        by_cell.type = RuleType::IMAGE;
+        const auto cell = [&](int column) {
+            by_cell.column = column;
+            return extract_by_rule(d, by_cell);
+        };
+        for (const ExtractContent& damaged : {number(1), cell(1)}) {
+            const ImageRecord* image = as_image(damaged);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->id, QStringLiteral("media/2.png"));
+            EXPECT_FALSE(image->data.isEmpty()) << "a picture that cannot be read, not none";
+            EXPECT_TRUE(image->data.read().isEmpty());
+        }
+        for (const ExtractContent& good : {number(2), cell(2)}) {
+            const ImageRecord* image = as_image(good);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->id, QStringLiteral("media/3.png"));
+            EXPECT_EQ(image->data.read(), QByteArray::fromStdString(last));
+        }
+        EXPECT_EQ(as_image(number(0))->data.read(), QByteArray::fromStdString(first));
+        EXPECT_EQ(as_image(number(3)), nullptr);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "docx_builder.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <zlib.h>
@@ -406,7 +407,9 @@ std::string raw_zip(const std::vector<ZipEntry>& entries) {
                 stored += e.data;
             }
         }
-        const std::uint32_t crc = crc_repeated(e.data, e.repeat);
+        stored.resize(stored.size() - std::min(e.cut, stored.size()));
+        const std::uint32_t crc = e.declared_crc >= 0 ? static_cast<std::uint32_t>(e.declared_crc)
+                                                      : crc_repeated(e.data, e.repeat);
         const auto real_size = static_cast<long long>(e.data.size() * e.repeat);
         const auto size =
             static_cast<std::uint32_t>(e.declared_size >= 0 ? e.declared_size : real_size);

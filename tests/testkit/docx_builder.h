@@ -111,6 +111,11 @@ struct ZipEntry {
     long long declared_size = -1;
     // The entry's content is `data` this many times over; builds huge parts in little memory.
     std::size_t repeat = 1;
+    // When set, the CRC-32 written into the headers instead of the real one.
+    long long declared_crc = -1;
+    // Bytes cut from the end of the stored (deflated) data, the headers saying so: a part whose
+    // deflate stream stops short.
+    std::size_t cut = 0;
 };
 // Raw deflate (no zlib header) of `data` repeated `repeat` times; the block for one copy is
 // made once, so a huge stream costs only its compressed size to build.

@@ -194,8 +194,9 @@ struct OpenResult {
     explicit operator bool() const { return document != nullptr; }
 };
 
-// What becomes of the picture parts' bytes: kept with the document, or read through to check
-// that they inflate whole and then dropped (Part::bytes null), to be read again when needed.
+// What becomes of the picture parts' bytes: kept with the document, or left unread (Part::bytes
+// null) with the size and CRC-32 the zip's directory gives, to be read again and checked against
+// them when needed. A part left unread keeps its number even when its bytes turn out damaged.
 enum class PictureParts { Kept, Checked };
 
 OpenResult open_docx(std::string_view bytes, const Limits& limits = {},
