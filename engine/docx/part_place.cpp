@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -19,6 +22,10 @@ constexpr std::size_t kDirectoryHeader = 46;
 constexpr std::size_t kEndRecord = 22;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+// Deflated data up to this size is read in one piece and inflated at once, about half again as
+// fast as a piece at a time; a larger part (a phone's photograph) is inflated a piece at a time,
+// so that reading it needs no second copy of its size.
+constexpr std::uint64_t kWholeInflate = 4u << 20;
 
 std::uint16_t le16(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
@@ -128,8 +135,34 @@ std::optional<std::uint64_t> data_at(const Part& part, const ReadAt& read) {
 }
 
 std::uint32_t crc_of(std::string_view bytes, std::uint32_t crc = 0) {
-    return static_cast<std::uint32_t>(
-        crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The whole deflated data of a part at `at` inflated at once into `out`, of the part's size:
+// false unless it is exactly one deflate stream of exactly that many bytes. Sets *all_read when
+// every byte of the data was read and belongs to the stream, and *read_crc to the data's CRC-32.
+bool inflate_whole(const Part& part, const ReadAt& read, std::uint64_t at, std::string* out,
+                   bool* all_read, std::uint32_t* read_crc) {
+    const std::string data = read(at, static_cast<std::size_t>(part.place.compressed_size));
+    *read_crc = crc_of(data);
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+        libdeflate_alloc_decompressor());
+    if (!d) {
+        throw std::bad_alloc();
+    }
+    out->resize(static_cast<std::size_t>(part.size));
+    std::size_t used = 0;
+    std::size_t made = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        d.get(), data.data(), data.size(), out->data(), out->size(), &used, &made);
+    // Past the output's end libdeflate says so, where zlib with a byte of room beyond it would
+    // have inflated that byte: a part that inflates to more bytes than its size fails either way.
+    *all_read = data.size() == part.place.compressed_size && used == data.size();
+    return result == LIBDEFLATE_SUCCESS && made == part.size;
 }
 
 } // namespace
@@ -162,7 +195,13 @@ bool read_part_at(const Part& part, const ReadAt& read, std::string* out, std::u
     std::uint32_t read_crc = 0;
     bool all_read = true; // every byte of the deflated data went through read_crc
     out->reserve(static_cast<std::size_t>(wanted));
-    if (place.method == kStored) {
+    if (place.method == kDeflated && wanted == part.size &&
+        place.compressed_size <= kWholeInflate) {
+        if (!inflate_whole(part, read, at, out, &all_read, &read_crc)) {
+            out->clear();
+            return false;
+        }
+    } else if (place.method == kStored) {
         *out = read(at, static_cast<std::size_t>(wanted));
         if (out->size() != wanted || place.compressed_size != part.size) {
             out->clear();
