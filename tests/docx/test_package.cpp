@@ -272,9 +272,8 @@ TEST(PartPlaces, SmallAndLargePartsReadWholeAlike) {
             Part part;
             part.name = "word/media/p.jpg";
             part.size = bytes.size() + static_cast<std::uint64_t>(c.size_off);
-            part.crc = static_cast<std::uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
-                      static_cast<uInt>(bytes.size())));
+            part.crc = static_cast<std::uint32_t>(crc32(
+                0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
             // A stream cut short is as long as the directory says: the file ends early.
             part.place = PartPlace{true, 0, std::max(stream.size(), c.data.size()), 8};
             std::string out;
@@ -284,9 +283,9 @@ TEST(PartPlaces, SmallAndLargePartsReadWholeAlike) {
             if (c.whole) {
                 EXPECT_TRUE(out == bytes);
             }
-            const std::uint32_t data_crc = static_cast<std::uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(c.data.data()),
-                      static_cast<uInt>(c.data.size())));
+            const std::uint32_t data_crc =
+                static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data.data()),
+                                                 static_cast<uInt>(c.data.size())));
             EXPECT_EQ(deflated_crc, c.deflated_form ? data_crc : 7u);
         }
     }

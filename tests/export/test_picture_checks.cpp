@@ -167,8 +167,7 @@ TEST(PngCheck, LargeImageDataGivesTheSameVerdicts) {
     QByteArray bad_filter = raw;
     bad_filter[(width * 3 + 1) * (height - 1)] = 9;
     const auto picture = [&](const QByteArray& idat) {
-        return kSignature + header(width, height, 8, 2) + chunk("IDAT", idat) +
-               chunk("IEND", {});
+        return kSignature + header(width, height, 8, 2) + chunk("IDAT", idat) + chunk("IEND", {});
     };
     struct Case {
         const char* name;
