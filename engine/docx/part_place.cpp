@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <libdeflate.h>
 #include <zip.h>
@@ -134,6 +135,32 @@ std::optional<std::uint64_t> data_at(const Part& part, const ReadAt& read) {
     return place.header + kLocalHeader + part.name.size() + le16(header, 28);
 }
 
+// A part's local header and its data taken in one read of the file rather than two, where the
+// header's extra field is no longer than kExtraRoom: a range within what was read is served
+// from it, any other read from the file.
+class ReadAhead {
+public:
+    static constexpr std::size_t kExtraRoom = 64;
+
+    ReadAhead(const Part& part, const ReadAt& read)
+        : read_(read)
+        , start_(part.place.header)
+        , block_(read(start_, kLocalHeader + part.name.size() + kExtraRoom +
+                                  static_cast<std::size_t>(part.place.compressed_size))) {}
+    std::string operator()(std::uint64_t offset, std::size_t n) const {
+        if (offset >= start_ && offset - start_ <= block_.size() &&
+            n <= block_.size() - (offset - start_)) {
+            return block_.substr(static_cast<std::size_t>(offset - start_), n);
+        }
+        return read_(offset, n);
+    }
+
+private:
+    const ReadAt& read_;
+    std::uint64_t start_;
+    std::string block_;
+};
+
 std::uint32_t crc_of(std::string_view bytes, std::uint32_t crc = 0) {
     return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
@@ -167,11 +194,16 @@ bool inflate_whole(const Part& part, const ReadAt& read, std::uint64_t at, std::
 
 } // namespace
 
-bool read_deflated_at(const Part& part, const ReadAt& read, std::uint32_t deflated_crc,
+bool read_deflated_at(const Part& part, const ReadAt& file, std::uint32_t deflated_crc,
                       std::string* out) {
     out->clear();
+    if (!part.place.known || part.place.method != kDeflated) {
+        return false;
+    }
+    const ReadAhead ahead(part, file);
+    const ReadAt read = [&ahead](std::uint64_t offset, std::size_t n) { return ahead(offset, n); };
     const std::optional<std::uint64_t> at = data_at(part, read);
-    if (!at || part.place.method != kDeflated) {
+    if (!at) {
         return false;
     }
     *out = read(*at, static_cast<std::size_t>(part.place.compressed_size));
@@ -182,15 +214,23 @@ bool read_deflated_at(const Part& part, const ReadAt& read, std::uint32_t deflat
     return true;
 }
 
-bool read_part_at(const Part& part, const ReadAt& read, std::string* out, std::uint64_t limit,
+bool read_part_at(const Part& part, const ReadAt& file, std::string* out, std::uint64_t limit,
                   std::uint32_t* deflated_crc) {
     out->clear();
     const PartPlace& place = part.place;
+    const std::uint64_t wanted = std::min(part.size, limit);
+    std::optional<ReadAhead> ahead;
+    if (place.known && place.method == kDeflated && wanted == part.size &&
+        place.compressed_size <= kWholeInflate) {
+        ahead.emplace(part, file);
+    }
+    const ReadAt read = [&](std::uint64_t offset, std::size_t n) {
+        return ahead ? (*ahead)(offset, n) : file(offset, n);
+    };
     const std::optional<std::uint64_t> data = data_at(part, read);
     if (!data) {
         return false;
     }
-    const std::uint64_t wanted = std::min(part.size, limit);
     std::uint64_t at = *data;
     std::uint32_t read_crc = 0;
     bool all_read = true; // every byte of the deflated data went through read_crc
