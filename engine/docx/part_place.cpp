@@ -148,11 +148,18 @@ public:
         , block_(read(start_, kLocalHeader + part.name.size() + kExtraRoom +
                                   static_cast<std::size_t>(part.place.compressed_size))) {}
     std::string operator()(std::uint64_t offset, std::size_t n) const {
-        if (offset >= start_ && offset - start_ <= block_.size() &&
-            n <= block_.size() - (offset - start_)) {
-            return block_.substr(static_cast<std::size_t>(offset - start_), n);
+        if (const std::optional<std::string_view> within = view(offset, n)) {
+            return std::string(*within);
         }
         return read_(offset, n);
+    }
+    // The range where it lies within what was read, without a copy.
+    std::optional<std::string_view> view(std::uint64_t offset, std::size_t n) const {
+        if (offset >= start_ && offset - start_ <= block_.size() &&
+            n <= block_.size() - (offset - start_)) {
+            return std::string_view(block_).substr(static_cast<std::size_t>(offset - start_), n);
+        }
+        return std::nullopt;
     }
 
 private:
@@ -169,12 +176,21 @@ struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// The whole deflated data of a part at `at` inflated at once into `out`, of the part's size:
-// false unless it is exactly one deflate stream of exactly that many bytes. Sets *all_read when
-// every byte of the data was read and belongs to the stream, and *read_crc to the data's CRC-32.
-bool inflate_whole(const Part& part, const ReadAt& read, std::uint64_t at, std::string* out,
+// The whole deflated data of a part at `at`, taken from what was read ahead, inflated at once into
+// `out`, of the part's size: false unless it is exactly one deflate stream of exactly that many
+// bytes. Sets *all_read when every byte of the data was read and belongs to the stream, and
+// *read_crc to the data's CRC-32.
+bool inflate_whole(const Part& part, const ReadAhead& ahead, std::uint64_t at, std::string* out,
                    bool* all_read, std::uint32_t* read_crc) {
-    const std::string data = read(at, static_cast<std::size_t>(part.place.compressed_size));
+    const auto size = static_cast<std::size_t>(part.place.compressed_size);
+    std::string copy; // where the data is not within what was read ahead
+    std::string_view data;
+    if (const std::optional<std::string_view> within = ahead.view(at, size)) {
+        data = *within;
+    } else {
+        copy = ahead(at, size);
+        data = copy;
+    }
     *read_crc = crc_of(data);
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
         libdeflate_alloc_decompressor());
@@ -235,9 +251,8 @@ bool read_part_at(const Part& part, const ReadAt& file, std::string* out, std::u
     std::uint32_t read_crc = 0;
     bool all_read = true; // every byte of the deflated data went through read_crc
     out->reserve(static_cast<std::size_t>(wanted));
-    if (place.method == kDeflated && wanted == part.size &&
-        place.compressed_size <= kWholeInflate) {
-        if (!inflate_whole(part, read, at, out, &all_read, &read_crc)) {
+    if (ahead) {
+        if (!inflate_whole(part, *ahead, at, out, &all_read, &read_crc)) {
             out->clear();
             return false;
         }
