@@ -85,10 +85,13 @@ private:
         if (!file.open(path_)) {
             return false;
         }
+        // Only the part's header and data are asked for: no more than the file held when loaded.
         return reading([&file](std::uint64_t offset, std::size_t n) {
-            const QByteArray bytes =
-                file.read_at(static_cast<qint64>(offset), static_cast<qint64>(n));
-            return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            std::string bytes(n, '\0');
+            const qint64 got =
+                file.read_at(static_cast<qint64>(offset), bytes.data(), static_cast<qint64>(n));
+            bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+            return bytes;
         });
     }
 

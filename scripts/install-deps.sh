@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
-            libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev)
+            libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libdeflate-dev)
 # Chinese glyphs for the window and Qt's own words in Chinese (qtbase_zh_CN.qm); the image
 # plugins let pictures in TIFF or WebP reach the workbook.
 run_pkgs=(fonts-noto-cjk qttranslations5-l10n qt5-image-formats-plugins)

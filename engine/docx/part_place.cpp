@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
 
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -19,6 +23,10 @@ constexpr std::size_t kDirectoryHeader = 46;
 constexpr std::size_t kEndRecord = 22;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+// Deflated data up to this size is read in one piece and inflated at once, about half again as
+// fast as a piece at a time; a larger part (a phone's photograph) is inflated a piece at a time,
+// so that reading it needs no second copy of its size.
+constexpr std::uint64_t kWholeInflate = 4u << 20;
 
 std::uint16_t le16(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
@@ -127,18 +135,91 @@ std::optional<std::uint64_t> data_at(const Part& part, const ReadAt& read) {
     return place.header + kLocalHeader + part.name.size() + le16(header, 28);
 }
 
+// A part's local header and its data taken in one read of the file rather than two, where the
+// header's extra field is no longer than kExtraRoom: a range within what was read is served
+// from it, any other read from the file.
+class ReadAhead {
+public:
+    static constexpr std::size_t kExtraRoom = 64;
+
+    ReadAhead(const Part& part, const ReadAt& read)
+        : read_(read)
+        , start_(part.place.header)
+        , block_(read(start_, kLocalHeader + part.name.size() + kExtraRoom +
+                                  static_cast<std::size_t>(part.place.compressed_size))) {}
+    std::string operator()(std::uint64_t offset, std::size_t n) const {
+        if (const std::optional<std::string_view> within = view(offset, n)) {
+            return std::string(*within);
+        }
+        return read_(offset, n);
+    }
+    // The range where it lies within what was read, without a copy.
+    std::optional<std::string_view> view(std::uint64_t offset, std::size_t n) const {
+        if (offset >= start_ && offset - start_ <= block_.size() &&
+            n <= block_.size() - (offset - start_)) {
+            return std::string_view(block_).substr(static_cast<std::size_t>(offset - start_), n);
+        }
+        return std::nullopt;
+    }
+
+private:
+    const ReadAt& read_;
+    std::uint64_t start_;
+    std::string block_;
+};
+
 std::uint32_t crc_of(std::string_view bytes, std::uint32_t crc = 0) {
-    return static_cast<std::uint32_t>(
-        crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The whole deflated data of a part at `at`, taken from what was read ahead, inflated at once into
+// `out`, of the part's size: false unless it is exactly one deflate stream of exactly that many
+// bytes. Sets *all_read when every byte of the data was read and belongs to the stream, and
+// *read_crc to the data's CRC-32.
+bool inflate_whole(const Part& part, const ReadAhead& ahead, std::uint64_t at, std::string* out,
+                   bool* all_read, std::uint32_t* read_crc) {
+    const auto size = static_cast<std::size_t>(part.place.compressed_size);
+    std::string copy; // where the data is not within what was read ahead
+    std::string_view data;
+    if (const std::optional<std::string_view> within = ahead.view(at, size)) {
+        data = *within;
+    } else {
+        copy = ahead(at, size);
+        data = copy;
+    }
+    *read_crc = crc_of(data);
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+        libdeflate_alloc_decompressor());
+    if (!d) {
+        throw std::bad_alloc();
+    }
+    out->resize(static_cast<std::size_t>(part.size));
+    std::size_t used = 0;
+    std::size_t made = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        d.get(), data.data(), data.size(), out->data(), out->size(), &used, &made);
+    // Past the output's end libdeflate says so, where zlib with a byte of room beyond it would
+    // have inflated that byte: a part that inflates to more bytes than its size fails either way.
+    *all_read = data.size() == part.place.compressed_size && used == data.size();
+    return result == LIBDEFLATE_SUCCESS && made == part.size;
 }
 
 } // namespace
 
-bool read_deflated_at(const Part& part, const ReadAt& read, std::uint32_t deflated_crc,
+bool read_deflated_at(const Part& part, const ReadAt& file, std::uint32_t deflated_crc,
                       std::string* out) {
     out->clear();
+    if (!part.place.known || part.place.method != kDeflated) {
+        return false;
+    }
+    const ReadAhead ahead(part, file);
+    const ReadAt read = [&ahead](std::uint64_t offset, std::size_t n) { return ahead(offset, n); };
     const std::optional<std::uint64_t> at = data_at(part, read);
-    if (!at || part.place.method != kDeflated) {
+    if (!at) {
         return false;
     }
     *out = read(*at, static_cast<std::size_t>(part.place.compressed_size));
@@ -149,20 +230,33 @@ bool read_deflated_at(const Part& part, const ReadAt& read, std::uint32_t deflat
     return true;
 }
 
-bool read_part_at(const Part& part, const ReadAt& read, std::string* out, std::uint64_t limit,
+bool read_part_at(const Part& part, const ReadAt& file, std::string* out, std::uint64_t limit,
                   std::uint32_t* deflated_crc) {
     out->clear();
     const PartPlace& place = part.place;
+    const std::uint64_t wanted = std::min(part.size, limit);
+    std::optional<ReadAhead> ahead;
+    if (place.known && place.method == kDeflated && wanted == part.size &&
+        place.compressed_size <= kWholeInflate) {
+        ahead.emplace(part, file);
+    }
+    const ReadAt read = [&](std::uint64_t offset, std::size_t n) {
+        return ahead ? (*ahead)(offset, n) : file(offset, n);
+    };
     const std::optional<std::uint64_t> data = data_at(part, read);
     if (!data) {
         return false;
     }
-    const std::uint64_t wanted = std::min(part.size, limit);
     std::uint64_t at = *data;
     std::uint32_t read_crc = 0;
     bool all_read = true; // every byte of the deflated data went through read_crc
     out->reserve(static_cast<std::size_t>(wanted));
-    if (place.method == kStored) {
+    if (ahead) {
+        if (!inflate_whole(part, *ahead, at, out, &all_read, &read_crc)) {
+            out->clear();
+            return false;
+        }
+    } else if (place.method == kStored) {
         *out = read(at, static_cast<std::size_t>(wanted));
         if (out->size() != wanted || place.compressed_size != part.size) {
             out->clear();

@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <condition_variable>
 #include <exception>
 #include <stdexcept>
 #include <mutex>
@@ -248,23 +249,69 @@ const char* picture_content_type(PictureFormat format) {
     return names_of(format).content_type;
 }
 
+namespace {
+
+// Enough of a picture's first bytes for every reader to tell its format.
+constexpr qint64 kHeaderBytes = 4096;
+
+} // namespace
+
 // A run of checks on threads of its own while the workbook is laid out and written with the
-// formats the pictures' headers name (PictureStore::begin_checks).
+// formats the pictures' headers name (PictureStore::begin_checks). The names are read on a
+// thread of their own too, ahead of the writer, which waits only for a name not read yet.
 struct PictureStore::Checks {
     std::vector<PictureBytes> fresh;
-    std::vector<std::shared_ptr<PreparedPicture>> named; // nullptr: no picture by its header
+    std::unordered_map<const void*, std::size_t> index_of; // of each fresh picture, by identity
+    std::vector<std::shared_ptr<PreparedPicture>> named;   // nullptr: no picture by its header
     std::vector<std::shared_ptr<const PreparedPicture>> checked;
     tasks::CancelToken cancel;
     std::exception_ptr failure;
+    std::exception_ptr naming_failure;
     // The standard error stream is silenced for the whole run rather than picture by picture;
     // each check silences its own thread's Qt messages.
     QuietStderr quiet;
     std::thread thread;
 
+    std::mutex naming_lock;
+    std::condition_variable named_more;
+    std::size_t named_count = 0; // named[0, named_count) are read
+    std::thread naming;
+
+    // The name of fresh picture i, once read.
+    std::shared_ptr<PreparedPicture> name_of(std::size_t i) {
+        std::unique_lock<std::mutex> hold(naming_lock);
+        named_more.wait(hold, [&] { return named_count > i; });
+        return named[i];
+    }
+    void name_all() {
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            std::shared_ptr<PreparedPicture> name;
+            if (!cancel.cancelled() && !naming_failure) {
+                try {
+                    if (const auto format = stored_format_by_header(fresh[i].head(kHeaderBytes))) {
+                        name = std::make_shared<PreparedPicture>();
+                        name->format = *format;
+                    }
+                } catch (...) {
+                    naming_failure = std::current_exception();
+                }
+            }
+            const std::lock_guard<std::mutex> hold(naming_lock);
+            named[i] = std::move(name);
+            named_count = i + 1;
+            named_more.notify_all();
+        }
+    }
+
     ~Checks() {
-        if (thread.joinable()) {
+        if (thread.joinable() || naming.joinable()) {
             cancel.cancel(); // an export that failed midway wants no verdicts
+        }
+        if (thread.joinable()) {
             thread.join();
+        }
+        if (naming.joinable()) {
+            naming.join();
         }
     }
 };
@@ -276,13 +323,6 @@ PictureStore::PictureStore(int picture_size, const QString& spool_folder)
     }
 }
 PictureStore::~PictureStore() = default;
-
-namespace {
-
-// Enough of a picture's first bytes for every reader to tell its format.
-constexpr qint64 kHeaderBytes = 4096;
-
-} // namespace
 
 std::shared_ptr<const PreparedPicture> PictureStore::checked(const PictureBytes& bytes) const {
     const QByteArray read = bytes.read();
@@ -314,6 +354,14 @@ std::shared_ptr<const PreparedPicture> PictureStore::prepare(const PictureBytes&
     const auto found = by_identity_.find(bytes.identity());
     if (found != by_identity_.end() && found->second.pinned.size() == bytes.size()) {
         return found->second.picture;
+    }
+    if (checks_) {
+        const auto fresh = checks_->index_of.find(bytes.identity());
+        if (fresh != checks_->index_of.end()) {
+            std::shared_ptr<PreparedPicture> named = checks_->name_of(fresh->second);
+            by_identity_[bytes.identity()] = Entry{bytes, named};
+            return named;
+        }
     }
     std::shared_ptr<const PreparedPicture> picture = checked(bytes);
     by_identity_[bytes.identity()] = Entry{bytes, picture};
@@ -382,15 +430,11 @@ void PictureStore::begin_checks(const QList<ExtractResult>& results, int jobs,
         }
     });
     // Named while the checks run: they need no name.
-    for (const PictureBytes& bytes : c.fresh) {
-        std::shared_ptr<PreparedPicture> named;
-        if (const auto format = stored_format_by_header(bytes.head(kHeaderBytes))) {
-            named = std::make_shared<PreparedPicture>();
-            named->format = *format;
-        }
-        by_identity_[bytes.identity()] = Entry{bytes, named};
-        c.named.push_back(std::move(named));
+    c.named.resize(c.fresh.size());
+    for (std::size_t i = 0; i < c.fresh.size(); ++i) {
+        c.index_of.emplace(c.fresh[i].identity(), i);
     }
+    c.naming = std::thread([&c] { c.name_all(); });
 }
 
 bool PictureStore::end_checks() {
@@ -398,9 +442,19 @@ bool PictureStore::end_checks() {
         return true;
     }
     const std::unique_ptr<Checks> c = std::move(checks_);
+    c->naming.join();
     c->thread.join();
+    if (c->naming_failure) {
+        std::rethrow_exception(c->naming_failure);
+    }
     if (c->failure) {
         std::rethrow_exception(c->failure);
+    }
+    // Pictures the writer never asked for get their names as the others did.
+    for (std::size_t i = 0; i < c->fresh.size(); ++i) {
+        if (by_identity_.count(c->fresh[i].identity()) == 0) {
+            by_identity_[c->fresh[i].identity()] = Entry{c->fresh[i], c->named[i]};
+        }
     }
     bool as_named = true;
     for (std::size_t i = 0; i < c->fresh.size() && as_named; ++i) {

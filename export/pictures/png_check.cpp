@@ -1,13 +1,16 @@
 // A PNG checked as a decoder reads it, without making its pixels: what libpng refuses, this
-// refuses, at the cost of inflating the image data once into a small buffer.
+// refuses, at the cost of inflating the image data once.
 
 #include "pictures.h"
 
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace velmora::xlsx {
@@ -96,8 +99,8 @@ bool read_header(const unsigned char* data, quint32 length, Header* h) {
 // Inflates the image data as it comes and checks each row's filter byte; keeps nothing.
 class ImageData {
 public:
-    explicit ImageData(const Header& header)
-        : runs_(header.row_runs()) {
+    explicit ImageData(const std::vector<RowRun>& runs)
+        : runs_(runs) {
         for (const RowRun& r : runs_) {
             expected_ += r.rows * (r.bytes + 1);
         }
@@ -144,7 +147,7 @@ private:
         return true;
     }
 
-    std::vector<RowRun> runs_;
+    const std::vector<RowRun>& runs_;
     quint64 expected_ = 0;
     quint64 produced_ = 0;
     quint64 next_filter_ = 0;
@@ -156,6 +159,84 @@ private:
     bool ended_ = false;
 };
 
+// Image data up to this size, inflated and compressed, is inflated in one go into a buffer of
+// its exact size, three times as fast as zlib a piece at a time; a larger picture's is streamed,
+// so that checking it never holds its rows.
+constexpr quint64 kWholeData = 8u << 20;
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+enum class Verdict { Whole, Broken, Unsure };
+
+// The common case: a zlib stream, checksum and all, of exactly the rows' bytes. Anything else
+// (data past the last row, a checksum that is wrong after every row is there, a broken stream)
+// is Unsure, and left to the streaming check, which stops reading where libpng stops.
+Verdict data_at_once(const std::vector<RowRun>& runs, quint64 expected, const unsigned char* data,
+                     std::size_t length) {
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+        libdeflate_alloc_decompressor());
+    if (!d) {
+        throw std::bad_alloc();
+    }
+    const auto n = static_cast<std::size_t>(expected);
+    const std::unique_ptr<unsigned char[]> rows(new unsigned char[n]);
+    std::size_t made = 0;
+    if (libdeflate_zlib_decompress(d.get(), data, length, rows.get(), n, &made) !=
+            LIBDEFLATE_SUCCESS ||
+        made != n) {
+        return Verdict::Unsure;
+    }
+    std::size_t at = 0;
+    for (const RowRun& r : runs) {
+        for (quint64 row = 0; row < r.rows; ++row) {
+            if (rows[at] > 4) {
+                return Verdict::Broken; // no filter of that number
+            }
+            at += static_cast<std::size_t>(r.bytes + 1);
+        }
+    }
+    return Verdict::Whole;
+}
+
+// Whether the first run of IDAT chunks, `pieces` of it, holds every row the header promises.
+bool data_is_whole(const Header& header,
+                   const std::vector<std::pair<const unsigned char*, quint32>>& pieces) {
+    const std::vector<RowRun> runs = header.row_runs();
+    quint64 expected = 0;
+    for (const RowRun& r : runs) {
+        expected += r.rows * (r.bytes + 1);
+    }
+    quint64 length = 0;
+    for (const auto& piece : pieces) {
+        length += piece.second;
+    }
+    if (expected <= kWholeData && length <= kWholeData) {
+        std::vector<unsigned char> joined;
+        const unsigned char* data = pieces.empty() ? nullptr : pieces.front().first;
+        if (pieces.size() > 1) {
+            joined.reserve(static_cast<std::size_t>(length));
+            for (const auto& piece : pieces) {
+                joined.insert(joined.end(), piece.first, piece.first + piece.second);
+            }
+            data = joined.data();
+        }
+        const Verdict verdict =
+            data_at_once(runs, expected, data, static_cast<std::size_t>(length));
+        if (verdict != Verdict::Unsure) {
+            return verdict == Verdict::Whole;
+        }
+    }
+    ImageData image(runs);
+    for (const auto& piece : pieces) {
+        if (!image.feed(piece.first, piece.second)) {
+            return false;
+        }
+    }
+    return image.complete();
+}
+
 } // namespace
 
 bool png_is_whole(const QByteArray& bytes, QSize* size) {
@@ -165,7 +246,8 @@ bool png_is_whole(const QByteArray& bytes, QSize* size) {
         return false;
     }
     Header header;
-    std::unique_ptr<ImageData> image;
+    bool have_header = false;
+    std::vector<std::pair<const unsigned char*, quint32>> pieces; // the first run of IDATs
     bool palette = false;
     bool in_data = false;    // within the first run of IDAT chunks
     bool after_data = false; // past it: later IDATs are ignored, as libpng ignores them
@@ -180,24 +262,24 @@ bool png_is_whole(const QByteArray& bytes, QSize* size) {
             return false;
         }
         const bool critical = (type[0] & 0x20) == 0;
-        const auto crc = static_cast<quint32>(crc32(0, type, length + 4));
+        const quint32 crc = libdeflate_crc32(0, type, length + 4);
         if (critical && crc != be32(data + length)) {
             return false; // libpng lets a bad checksum pass only on an ancillary chunk
         }
         at += 12 + length;
         const bool is_header = std::memcmp(type, "IHDR", 4) == 0;
-        if (!image) {
+        if (!have_header) {
             if (!is_header || !read_header(data, length, &header) ||
                 static_cast<qint64>(header.width) * header.height * 4 > kMaxDecodedBytes) {
                 return false;
             }
-            image = std::make_unique<ImageData>(header);
+            have_header = true;
             continue;
         }
         const bool is_data = std::memcmp(type, "IDAT", 4) == 0;
         if (in_data && !is_data) {
-            if (!image->complete()) {
-                return false; // not enough image data
+            if (!data_is_whole(header, pieces)) {
+                return false; // not enough image data, or broken
             }
             in_data = false;
             after_data = true;
@@ -212,9 +294,10 @@ bool png_is_whole(const QByteArray& bytes, QSize* size) {
         } else if (is_data) {
             if (!after_data) {
                 in_data = true;
-                if ((header.colour_type == 3 && !palette) || !image->feed(data, length)) {
+                if (header.colour_type == 3 && !palette) {
                     return false;
                 }
+                pieces.emplace_back(data, length);
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             if (!after_data) {

@@ -3,6 +3,9 @@
 # velmora-cli.exe link with: Qt's base (Core, Gui and Widgets, the Windows platform plugin, the
 # Windows Vista style, the GIF, ICO and JPEG image plugins), libzip, pugixml and libxlsxwriter;
 # zlib is MinGW's (libz-mingw-w64), Qt's Chinese translation Debian's (qttranslations5-l10n).
+# >>> layer
+# On top of them, as a layer (below), libdeflate.
+# <<< layer
 #
 #   scripts/windows/build-deps.sh          prints the prefix on its last line
 #
@@ -63,6 +66,18 @@ done
 compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
 recipe=$(cat "$0" "$here"/patches/* "$root/cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-10)
+# >>> layer
+# Libraries added once a prefix had been built (Qt takes an hour) are layers on top of it: their
+# lines, between these markers, are left out of the prefix's recipe, so that a finished prefix is
+# built on, not built again; the layers are redone when their versions or their lines change.
+recipe=$(sed '/^# >>> layer$/,/^# <<< layer$/d' "$0" |
+           cat - "$here"/patches/* "$root/cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-10)
+version[libdeflate]=$(newest_source libdeflate)
+[[ -n "${version[libdeflate]}" ]] || { say "no source package libdeflate"; exit 1; }
+layers=$(sed -n '/^# >>> layer$/,/^# <<< layer$/p' "$0" | sha256sum | cut -c1-10)
+layers="layers-libdeflate${version[libdeflate]}-$layers"
+layers=${layers//[^A-Za-z0-9.+_-]/_}
+# <<< layer
 key="qt${version[qtbase-opensource-src]%%+*}-zip${version[libzip]}-pugixml${version[pugixml]}"
 key+="-xlsxwriter${version[libxlsxwriter]}-$recipe"
 key=${key//[^A-Za-z0-9.+_-]/_}
@@ -71,6 +86,11 @@ prefix=$cache/$key
 work=$cache/$key.work
 jobs=$(nproc)
 
+# >>> layer
+if [[ -f "$prefix/.complete" && ! -f "$prefix/.done/$layers" ]]; then
+  rm "$prefix/.complete" # finished but for the layers, which are built into it below
+fi
+# <<< layer
 if [[ -f "$prefix/.complete" ]]; then
   say "reusing $prefix"
   echo "$prefix"
@@ -165,6 +185,24 @@ if step libxlsxwriter; then
   done_step libxlsxwriter
 fi
 
+# >>> layer
+if step "$layers"; then
+  # libdeflate, with its own Makefile, which knows MinGW. Installed by hand: its install target
+  # leaves the import library out and puts the DLL in lib/, where the deployment does not look.
+  unpack libdeflate libdeflate
+  make -C "$work/libdeflate" -j "$jobs" CC=x86_64-w64-mingw32-gcc-posix libdeflate.dll >&2
+  install -D -m755 "$work/libdeflate/libdeflate.dll" "$prefix/bin/libdeflate.dll"
+  install -D -m644 "$work/libdeflate/libdeflate.lib" "$prefix/lib/libdeflate.dll.a"
+  install -D -m644 "$work/libdeflate/libdeflate.h" "$prefix/include/libdeflate.h"
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' \
+      'Name: libdeflate' 'Description: whole-buffer DEFLATE, zlib and gzip' \
+      "Version: ${version[libdeflate]%%-*}" 'Libs: -L${libdir} -ldeflate' \
+      'Cflags: -I${includedir}' > "$prefix/lib/pkgconfig/libdeflate.pc"
+  done_step "$layers"
+fi
+
+# <<< layer
 # Qt's own words (dialogs, context menus) in Chinese: the same catalogue on every platform.
 mkdir -p "$prefix/translations"
 cp /usr/share/qt5/translations/qtbase_zh_CN.qm "$prefix/translations/"

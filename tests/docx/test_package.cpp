@@ -1,8 +1,14 @@
 // The package layer: relationships and content types, the main part found through _rels/.rels,
 // and broken or hostile packages, which end in an error text and never in a crash.
 
+<<<<<<< HEAD
 #include <QDir>
 #include <QFile>
+=======
+#include <algorithm>
+
+#include <zlib.h>
+>>>>>>> pics
 
 #include "detail.h"
 #include "docx_test_util.h"
@@ -224,6 +230,7 @@ TEST(PartPlaces, PicturesReadAgainAtTheirPlaceAsTheyWereRead) {
     }
 }
 
+<<<<<<< HEAD
 // Ways a picture part's bytes may disagree with the zip's directory.
 struct PartDamage {
     const char* name;
@@ -315,6 +322,72 @@ TEST(PartPlaces, APictureDeclaredOverTheCapRefusesThePackage) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.status, OpenStatus::TooLarge);
     EXPECT_TRUE(mentions(r.error, "word/media/1.png")) << r.error;
+=======
+// The part's data as the file holds it after its local header, read whole at once where it is
+// small and a piece at a time where it is large: both ways give the same verdicts, and only a
+// stream that uses every byte of the data has a deflated form to copy.
+TEST(PartPlaces, SmallAndLargePartsReadWholeAlike) {
+    const auto local_file = [](const std::string& name, const std::string& data) {
+        std::string header(30, '\0');
+        header.replace(0, 4, "PK\x03\x04");
+        header[8] = 8; // deflated
+        header[26] = static_cast<char>(name.size());
+        return header + name + data;
+    };
+    const auto reading = [](const std::string& bytes) -> ReadAt {
+        return [&bytes](std::uint64_t offset, std::size_t n) {
+            return offset < bytes.size() ? bytes.substr(offset, n) : std::string();
+        };
+    };
+    // A few bytes and a photograph's worth that hardly deflates: above the size read at once.
+    std::string large(5u << 20, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : large) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    for (const std::string& bytes : {std::string("a small picture's bytes"), large}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string stream = velmora::testkit::deflate_raw(bytes);
+        struct Case {
+            const char* name;
+            std::string data;      // after the local header
+            std::int64_t size_off; // the size the directory gives, off the bytes' own
+            bool whole;
+            bool deflated_form;
+        } const cases[] = {
+            {"the stream", stream, 0, true, true},
+            {"bytes after the stream", stream + "xyz", 0, true, false},
+            {"a byte more than the size", stream, -1, false, false},
+            {"a byte less than the size", stream, 1, false, false},
+            {"cut short", stream.substr(0, stream.size() - 3), 0, false, false},
+            {"a changed byte", std::string(stream).replace(stream.size() / 2, 1, 1, '\x5a'), 0,
+             false, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string file = local_file("word/media/p.jpg", c.data);
+            Part part;
+            part.name = "word/media/p.jpg";
+            part.size = bytes.size() + static_cast<std::uint64_t>(c.size_off);
+            part.crc = static_cast<std::uint32_t>(crc32(
+                0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+            // A stream cut short is as long as the directory says: the file ends early.
+            part.place = PartPlace{true, 0, std::max(stream.size(), c.data.size()), 8};
+            std::string out;
+            std::uint32_t deflated_crc = 7;
+            EXPECT_EQ(read_part_at(part, reading(file), &out, UINT64_MAX, &deflated_crc), c.whole);
+            EXPECT_EQ(out.size(), c.whole ? bytes.size() : 0u);
+            if (c.whole) {
+                EXPECT_TRUE(out == bytes);
+            }
+            const std::uint32_t data_crc =
+                static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data.data()),
+                                                 static_cast<uInt>(c.data.size())));
+            EXPECT_EQ(deflated_crc, c.deflated_form ? data_crc : 7u);
+        }
+    }
+>>>>>>> pics
 }
 
 // A central directory not followed here (one that libzip finds past trailing bytes, ZIP64)

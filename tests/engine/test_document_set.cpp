@@ -12,6 +12,7 @@
 #include "docx_builder.h"
 #include "docx_reader.h"
 #include "engine_test_util.h"
+#include "native_file.h"
 #include "natural_order.h"
 #include "relationship_types.h"
 
@@ -507,6 +508,30 @@ TEST_F(Documents, ADamagedPictureKeepsItsNumberAndItsCell) {
         EXPECT_EQ(as_image(number(0))->data.read(), QByteArray::fromStdString(first));
         EXPECT_EQ(as_image(number(3)), nullptr);
     }
+
+// A file is read at any offset without a position of its own: what one read asks for never
+// moves where another starts.
+TEST_F(Documents, InputFileReadsAtAnyOffset) {
+    InputFile file;
+    ASSERT_TRUE(file.open(FilePath::from_text(raw(QStringLiteral("f.bin"), "0123456789"))));
+    EXPECT_EQ(file.size(), 10);
+    EXPECT_EQ(file.read_at(3, 2), "34");
+    EXPECT_EQ(file.head(4).value(), "0123");
+    EXPECT_EQ(file.read_at(8, 5), "89") << "fewer at the end";
+    EXPECT_EQ(file.read_at(10, 5), "");
+    EXPECT_EQ(file.read_at(50, 1 << 20), "") << "nothing past the end, whatever is asked";
+    EXPECT_EQ(file.head(100).value(), "0123456789");
+    EXPECT_EQ(file.read_all().value(), "0123456789");
+    char three[3] = {};
+    EXPECT_EQ(file.read_at(7, three, 3), 3);
+    EXPECT_EQ(QByteArray(three, 3), "789");
+#ifdef Q_OS_LINUX
+    // A file of the system's whose size says 0 is read to its end.
+    InputFile status;
+    ASSERT_TRUE(status.open(FilePath::from_text(QStringLiteral("/proc/self/status"))));
+    EXPECT_EQ(status.size(), 0);
+    EXPECT_TRUE(status.read_all().value().startsWith("Name:"));
+#endif
 }
 
 } // namespace

@@ -74,6 +74,21 @@ TEST(PngCheck, GivesLibpngsVerdictWithoutMakingPixels) {
     const QByteArray data = zlib(rows(3, 15));
     QByteArray broken_stream = data;
     broken_stream[data.size() / 2] = static_cast<char>(broken_stream[data.size() / 2] ^ 0x55);
+    QByteArray wrong_checksum = data;
+    wrong_checksum[data.size() - 1] = static_cast<char>(wrong_checksum[data.size() - 1] ^ 1);
+    // The rows as a block of their own, then a block type that does not exist.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 6), Z_OK);
+    const QByteArray raw = rows(3, 15);
+    QByteArray broken_after_rows(256, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(broken_after_rows.data());
+    z.avail_out = static_cast<uInt>(broken_after_rows.size());
+    ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    broken_after_rows.resize(static_cast<int>(z.total_out));
+    deflateEnd(&z);
+    broken_after_rows += QByteArray("\x07\x00\x00\x00\x00", 5);
     // Adam7 passes of a 13 × 7 one-bit grey picture: widths 2 2 4 3 7 6 13 (1 or 2 bytes),
     // heights 1 1 1 2 2 4 3.
     QByteArray adam7;
@@ -112,6 +127,8 @@ TEST(PngCheck, GivesLibpngsVerdictWithoutMakingPixels) {
         {"a row short", rgb(chunk("IDAT", zlib(rows(3, 15).chopped(15)))), false},
         {"a row too many", rgb(chunk("IDAT", zlib(rows(4, 15)))), true},
         {"a broken stream", rgb(chunk("IDAT", broken_stream)), false},
+        {"a wrong checksum after every row", rgb(chunk("IDAT", wrong_checksum)), false},
+        {"a broken block after every row", rgb(chunk("IDAT", broken_after_rows)), false},
         {"cut before the end", rgb(chunk("IDAT", data), {}, {}), false},
         {"cut inside a chunk", rgb(chunk("IDAT", data)).chopped(6), false},
         {"a bit depth RGB does not have",
@@ -137,6 +154,42 @@ TEST(PngCheck, GivesLibpngsVerdictWithoutMakingPixels) {
         EXPECT_EQ(!QImage::fromData(c.bytes, "PNG").isNull(), c.whole) << "libpng's verdict";
         if (c.whole) {
             EXPECT_EQ(size, QImage::fromData(c.bytes, "PNG").size());
+        }
+    }
+}
+
+// Image data beyond what is inflated at once takes the streamed way, to the same verdicts.
+TEST(PngCheck, LargeImageDataGivesTheSameVerdicts) {
+    const int width = 1600;
+    const int height = 1900; // 9 MB of RGB rows
+    const QByteArray raw = rows(height, width * 3);
+    const QByteArray data = zlib(raw);
+    QByteArray bad_filter = raw;
+    bad_filter[(width * 3 + 1) * (height - 1)] = 9;
+    const auto picture = [&](const QByteArray& idat) {
+        return kSignature + header(width, height, 8, 2) + chunk("IDAT", idat) + chunk("IEND", {});
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } const cases[] = {
+        {"sound", picture(data), true},
+        {"split over two chunks",
+         kSignature + header(width, height, 8, 2) + chunk("IDAT", data.left(1000)) +
+             chunk("IDAT", data.mid(1000)) + chunk("IEND", {}),
+         true},
+        {"a row short", picture(zlib(raw.chopped(width * 3 + 1))), false},
+        {"a filter that does not exist in the last row", picture(zlib(bad_filter)), false},
+        {"a wrong checksum", picture(data.chopped(1) + static_cast<char>(data.back() ^ 1)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSize size;
+        EXPECT_EQ(xlsx::png_is_whole(c.bytes, &size), c.whole);
+        EXPECT_EQ(!QImage::fromData(c.bytes, "PNG").isNull(), c.whole) << "libpng's verdict";
+        if (c.whole) {
+            EXPECT_EQ(size, QSize(width, height));
         }
     }
 }
