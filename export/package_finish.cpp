@@ -233,9 +233,9 @@ FinishOutcome Finisher::check_and_rewrite() {
         }
         XmlEnds ends;
         if (read_in_pieces(za_, index, [&](std::string_view piece) {
-                       ends.feed(piece);
-                       return true;
-                   }) != ReadResult::Done) {
+                ends.feed(piece);
+                return true;
+            }) != ReadResult::Done) {
             return zip_failure(za_);
         }
         if (!ends.complete()) {

@@ -115,8 +115,8 @@ TEST(PicturePlan, WritesTheDrawingLibxlsxwriterWritesForEveryPicture) {
     for (const auto& [col, width] : widths) {
         sheet.set_column_width(col, width);
     }
-    const std::pair<int, int> cells[] = {{2, 2}, {2, 3}, {40, 7}, {22546, 4}, {22547, 6},
-                                         {30000, 3}, {1048576, 1}};
+    const std::pair<int, int> cells[] = {{2, 2},     {2, 3},     {40, 7},     {22546, 4},
+                                         {22547, 6}, {30000, 3}, {1048576, 1}};
     for (std::size_t i = 0; i < std::size(cells); ++i) {
         sheet.raise_row_height(cells[i].first, 72);
         sheet.add_picture(cells[i].first, cells[i].second, i % 3 ? png : jpeg);
@@ -179,9 +179,9 @@ TEST(PicturePlan, StartsAPictureAtAColumnOfNoWidthWhereLibxlsxwriterDoes) {
     EXPECT_NE(xml.find("<xdr:from><xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>4<"),
               std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("<a:off x=\"" + std::to_string(at.x) + "\" y=\"" +
-                       std::to_string(at.y) + "\"/>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find("<a:off x=\"" + std::to_string(at.x) + "\" y=\"" + std::to_string(at.y) + "\"/>"),
+        std::string::npos)
         << xml;
 }
 
