@@ -1,5 +1,7 @@
 // The detail sheet: one row per result, in the order of the results.
 
+#include <optional>
+
 #include "pictures/pictures.h"
 #include "row_heights.h"
 #include "workbook_layout.h"
@@ -25,6 +27,8 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
     const QHash<QString, QString> labels = file_labels(results);
     // Results that do not fit leave the last row to say how many they are.
     const int last = last_result_row(ws, static_cast<qint64>(results.size()) + 1);
+    const ExtractResult* linked = nullptr;
+    std::optional<FileLink> link;
     for (int n = 0; n < results.size(); ++n) {
         const int row = n + 2;
         if (row > last) {
@@ -42,7 +46,14 @@ void create_detail_sheet(WorkbookModel& wb, const QList<ExtractResult>& results,
                 c->style = plain;
             }
         }
-        link_file_name(ws, row, r.path, r.native_path);
+        // A document's results come one after another: its link is made once for them all.
+        if (!linked || linked->path != r.path || linked->native_path != r.native_path) {
+            linked = &r;
+            link = file_link_of(r.path, r.native_path);
+        }
+        if (link) {
+            ws.link_to_file(row, 1, link->path, link->url);
+        }
         const auto write_text = [&](const QString& text) {
             if (GridCell* c = ws.cell(row, 4)) {
                 c->text = text;

@@ -23,9 +23,9 @@ QString plain_path(const QString& path) {
     return path;
 }
 
-} // namespace
-
-bool can_link(const QString& path) {
+// Whether a link could open the file at `path` and spreadsheet programs take it, as far as
+// its characters tell.
+bool linkable_characters(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
@@ -42,11 +42,36 @@ bool can_link(const QString& path) {
             return false;
         }
     }
-    return file_url(path).size() <= kMaxUrlLength;
+    return true;
+}
+
+// A name in the system's own bytes that are not its UTF-8 is linked by those bytes.
+bool linked_by_own_bytes(const QByteArray& native_path) {
+    return !native_path.isEmpty() && QString::fromUtf8(native_path).toUtf8() != native_path;
+}
+
+} // namespace
+
+bool can_link(const QString& path) {
+    return linkable_characters(path) && file_url(path).size() <= kMaxUrlLength;
+}
+
+std::optional<FileLink> link_to(const QString& path, const QByteArray& native_path) {
+    if (!linkable_characters(path)) {
+        return std::nullopt;
+    }
+    QByteArray url = file_url(path);
+    if (url.size() > kMaxUrlLength) {
+        return std::nullopt;
+    }
+    if (linked_by_own_bytes(native_path)) {
+        url = file_url(path, native_path);
+    }
+    return FileLink{path, url};
 }
 
 QByteArray file_url(const QString& path, const QByteArray& native_path) {
-    if (native_path.isEmpty() || QString::fromUtf8(native_path).toUtf8() == native_path) {
+    if (!linked_by_own_bytes(native_path)) {
         return QUrl::fromLocalFile(plain_path(path)).toEncoded();
     }
     QByteArray absolute = native_path;

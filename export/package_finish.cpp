@@ -18,7 +18,6 @@
 #include "package_source.h"
 #include "picture_read_ahead.h"
 #include "part_names.h"
-#include "pictures/drawing_anchors.h"
 #include "temporaries.h"
 
 namespace velmora::xlsx {
@@ -189,7 +188,7 @@ public:
 
 private:
     FinishOutcome check_and_rewrite();
-    FinishOutcome rewrite_drawing(zip_uint64_t index, const std::string& name, XmlEnds& ends);
+    FinishOutcome write_drawing(zip_uint64_t index, const std::string& name);
     FinishOutcome add_pictures();
     FinishOutcome declare_content_types();
     bool replace(zip_uint64_t index, zip_source_t* src);
@@ -224,16 +223,19 @@ FinishOutcome Finisher::check_and_rewrite() {
         if (!is_xml_part(name)) {
             continue;
         }
-        XmlEnds ends;
         if (plan_.is_drawing(name)) {
-            const FinishOutcome out = rewrite_drawing(index, name, ends);
+            // Written anew, whatever libxlsxwriter wrote there.
+            const FinishOutcome out = write_drawing(index, name);
             if (!out.error.isEmpty()) {
                 return out;
             }
-        } else if (read_in_pieces(za_, index, [&](std::string_view piece) {
-                       ends.feed(piece);
-                       return true;
-                   }) != ReadResult::Done) {
+            continue;
+        }
+        XmlEnds ends;
+        if (read_in_pieces(za_, index, [&](std::string_view piece) {
+                ends.feed(piece);
+                return true;
+            }) != ReadResult::Done) {
             return zip_failure(za_);
         }
         if (!ends.complete()) {
@@ -244,8 +246,7 @@ FinishOutcome Finisher::check_and_rewrite() {
     return {};
 }
 
-FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& name,
-                                        XmlEnds& ends) {
+FinishOutcome Finisher::write_drawing(zip_uint64_t index, const std::string& name) {
     int error_number = 0;
     auto temp = io::TempFile::create(scratch_folder_, QStringLiteral("drawing.xml"), &error_number);
     if (!temp) {
@@ -256,29 +257,16 @@ FinishOutcome Finisher::rewrite_drawing(zip_uint64_t index, const std::string& n
         return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
     }
     bool written = true;
-    AnchorStream stream(
-        kPictureWidthEmu, kPictureHeightEmu,
-        [&](long col, long row) { return plan_.embed_for(name, col, row); },
-        [&](std::string_view out) {
-            written = file->write(out.data(), static_cast<qint64>(out.size())) ==
-                      static_cast<qint64>(out.size());
-            return written;
-        });
-    const ReadResult r = read_in_pieces(za_, index, [&](std::string_view piece) {
-        ends.feed(piece);
-        return stream.feed(piece);
+    const bool planned = plan_.write_drawing(name, [&](std::string_view out) {
+        written = file->write(out.data(), static_cast<qint64>(out.size())) ==
+                  static_cast<qint64>(out.size());
+        return written;
     });
-    if (r == ReadResult::ReadError) {
-        return zip_failure(za_);
-    }
-    const bool shaped = r == ReadResult::Done && stream.finish();
     if (!written || !file->flush()) {
         return FinishOutcome{QStringLiteral("temporary file: ") + file->errorString(), errno, {}};
     }
-    if (!shaped) {
-        return ends.complete() ? unexpected(name)
-                               : FinishOutcome{QStringLiteral("incomplete part"), 0,
-                                               QString::fromStdString(name)};
+    if (!planned) {
+        return unexpected(name);
     }
     file->close();
     if (!replace(index, zip_source_file(za_, native_path(file->fileName()).constData(), 0, -1))) {

@@ -3,11 +3,11 @@
 // - every XML part must be complete: libxlsxwriter builds each part in a temporary file and
 //   does not notice when writing that file fails (a full disk, a file-size limit); it then
 //   packs the truncated part and reports success;
-// - the pictures' stages 3 and 4 (pictures.h): the drawings' anchors are rewritten into their
-//   own cells, each picture gets its own image part, read from where it is kept as the
-//   archive is written, and its own relationship, and libxlsxwriter's stand-ins go. A picture
-//   its document keeps deflated goes in as that deflated data; PNG, JPEG and GIF kept otherwise
-//   are stored as they are: they are compressed already.
+// - the pictures' stages 3 and 4 (pictures.h): the drawings are written anew with each
+//   picture anchored in its own cell, each picture gets its own image part, read from where it is
+//   kept as the archive is written, and its own relationship, and libxlsxwriter's stand-ins go. A
+//   picture its document keeps deflated goes in as that deflated data; PNG, JPEG and GIF kept
+//   otherwise are stored as they are: they are compressed already.
 // libzip copies every other part unchanged.
 
 #include <cstddef>

@@ -1,8 +1,11 @@
 #include "package_source.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +24,69 @@
 namespace velmora::xlsx {
 namespace {
 
+// The rewrite as libzip writes it: each part's local header, its data, then the header once
+// more, with the sizes, at the place it was first written. Held here until some megabytes have
+// come, the header's second writing lands in memory, and the file gets a few large writes instead
+// of several small ones, and seeks, for each of thousands of pictures.
+class BufferedOut {
+public:
+    explicit BufferedOut(const QString& path)
+        : file_(path) {}
+
+    bool open() { return file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    bool write(const char* data, qint64 len) {
+        const qint64 end = start_ + static_cast<qint64>(held_.size());
+        if (!held_.empty() && (pos_ < start_ || pos_ > end) && !flush()) {
+            return false;
+        }
+        if (held_.empty()) {
+            start_ = pos_;
+        }
+        const auto at = static_cast<std::size_t>(pos_ - start_);
+        const auto n = static_cast<std::size_t>(len);
+        if (at + n > held_.size()) {
+            held_.resize(at + n);
+        }
+        std::memcpy(held_.data() + at, data, n);
+        pos_ += len;
+        size_ = std::max(size_, pos_);
+        return held_.size() < kHold || flush();
+    }
+
+    bool seek(qint64 at) {
+        if (at < 0) {
+            return false;
+        }
+        pos_ = at;
+        return true;
+    }
+    qint64 pos() const { return pos_; }
+    qint64 size() const { return size_; }
+
+    bool flush() {
+        if (held_.empty()) {
+            return true;
+        }
+        const auto n = static_cast<qint64>(held_.size());
+        if (!file_.seek(start_) || file_.write(held_.data(), n) != n) {
+            return false;
+        }
+        held_.clear();
+        return true;
+    }
+    void close() { file_.close(); }
+
+private:
+    static constexpr std::size_t kHold = std::size_t{4} << 20;
+
+    QFile file_;
+    std::vector<char> held_; // the bytes from start_ on
+    qint64 start_ = 0;
+    qint64 pos_ = 0;
+    qint64 size_ = 0;
+};
+
 // Reading goes to libzip's own source over the file; writing to the known temporary.
 struct Package {
     QString path;
@@ -28,7 +94,7 @@ struct Package {
     std::exception_ptr* thrown = nullptr;
     zip_source_t* original = nullptr;
     std::unique_ptr<io::TempFile> rewrite;
-    std::unique_ptr<QFile> out;
+    std::unique_ptr<BufferedOut> out;
     zip_error_t error;
 };
 
@@ -49,9 +115,9 @@ zip_int64_t begin_write(Package& p) {
     if (!p.rewrite) {
         return fail(p, ZIP_ER_TMPOPEN, error_number);
     }
-    p.out = std::make_unique<QFile>(p.rewrite->path());
+    p.out = std::make_unique<BufferedOut>(p.rewrite->path());
     errno = 0;
-    if (!p.out->open(QIODevice::WriteOnly)) {
+    if (!p.out->open()) {
         const int e = errno;
         p.rewrite.reset();
         return fail(p, ZIP_ER_TMPOPEN, e);
@@ -114,7 +180,7 @@ zip_int64_t seek_write(Package& p, void* data, zip_uint64_t len) {
         base = p.out->size();
     }
     const qint64 at = base + args->offset;
-    if (at < 0 || !p.out->seek(at)) {
+    if (!p.out->seek(at)) {
         return fail(p, ZIP_ER_SEEK, errno);
     }
     return 0;
@@ -158,8 +224,8 @@ zip_int64_t command(Package& p, void* data, zip_uint64_t len, zip_source_cmd_t c
             return fail(p, ZIP_ER_CANCELLED, 0);
         }
         errno = 0;
-        const qint64 n = p.out->write(static_cast<const char*>(data), static_cast<qint64>(len));
-        return n == static_cast<qint64>(len) ? n : fail(p, ZIP_ER_WRITE, errno);
+        const auto n = static_cast<qint64>(len);
+        return p.out->write(static_cast<const char*>(data), n) ? n : fail(p, ZIP_ER_WRITE, errno);
     }
     case ZIP_SOURCE_SEEK_WRITE:
         return seek_write(p, data, len);

@@ -65,10 +65,16 @@ void link_file_name(SheetGrid& ws, int row, const QString& path, const QByteArra
     if (path.isEmpty() || ws.file_links().size() >= static_cast<std::size_t>(kMaxLinks)) {
         return;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (can_link(absolute)) {
-        ws.link_to_file(row, col, absolute, file_url(absolute, native_path));
+    if (const auto link = file_link_of(path, native_path)) {
+        ws.link_to_file(row, col, link->path, link->url);
     }
+}
+
+std::optional<FileLink> file_link_of(const QString& path, const QByteArray& native_path) {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return link_to(QFileInfo(path).absoluteFilePath(), native_path);
 }
 
 } // namespace velmora::xlsx

@@ -3,12 +3,15 @@
 // "提取结果汇总" with one block of rows per document and one column per rule name, and the
 // detail sheet "提取明细" with one row per result. The writer saves what they lay out.
 
+#include <optional>
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include "excel_exporter.h"
 #include "extract_types.h"
+#include "sheet_grid.h"
 
 namespace velmora::xlsx {
 
@@ -52,5 +55,7 @@ void note_sheet_full(SheetGrid& ws, int unwritten, const CellStyle& style);
 // text).
 void link_file_name(SheetGrid& ws, int row, const QString& path, const QByteArray& native_path,
                     int col = 1);
+// The link link_file_name gives a file name for the document at `path`, whatever the sheet.
+std::optional<FileLink> file_link_of(const QString& path, const QByteArray& native_path);
 
 } // namespace velmora::xlsx

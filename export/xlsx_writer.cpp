@@ -96,14 +96,6 @@ private:
     std::unordered_map<std::uint32_t, lxw_format*> formats_;
 };
 
-void mark_picture_error(SheetGrid& sheet, int row, int col) {
-    if (GridCell* c = sheet.cell(row, col)) {
-        c->text = picture_error_marker();
-        c->style.font = FontRole::Default;
-        c->style.alignment = Alignment::Centred;
-    }
-}
-
 // What failed, in the interface's language where libxlsxwriter's own text would only say
 // "Usually a permissions error".
 QString describe(lxw_error e) {
@@ -156,25 +148,16 @@ void set_up_printing(lxw_worksheet* ws) {
     worksheet_repeat_rows(ws, 0, 0);
 }
 
-// Pictures first: a picture libxlsxwriter cannot read turns its cell into a marker before the
-// cells are written. Any other refusal is the machine's (no temporary file, no memory), not
-// the picture's: the export fails rather than lose pictures silently.
+// Pictures first, as stand-ins, which libxlsxwriter refuses only when the machine does (no
+// temporary file, no memory): the export then fails rather than lose pictures silently.
 // `drawings` gets the sheet's drawing part when it has pictures.
 WriteOutcome write_sheet(lxw_worksheet* ws, SheetGrid& sheet, FormatCache& formats,
                          StandInFiles& stand_ins, std::vector<SheetDrawing>& drawings) {
-    bool any_picture = false;
-    for (const PicturePlacement& p : sheet.pictures()) {
-        errno = 0;
-        const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format, stand_ins);
-        if (e == LXW_ERROR_IMAGE_DIMENSIONS) {
-            mark_picture_error(sheet, p.row, p.col);
-        } else if (e != LXW_NO_ERROR) {
-            return failure(e);
-        } else {
-            any_picture = true;
-        }
+    errno = 0;
+    if (const lxw_error e = insert_stand_ins(ws, sheet, stand_ins); e != LXW_NO_ERROR) {
+        return failure(e);
     }
-    if (any_picture) {
+    if (!sheet.pictures().empty()) {
         drawings.push_back(
             SheetDrawing{drawing_part(static_cast<int>(drawings.size()) + 1), &sheet});
     }

@@ -60,11 +60,17 @@ public:
                 fail(std::current_exception());
                 break;
             }
+            // The deliverer waits for one result only: woken for any other, it would only go
+            // back to sleep, two system calls for nothing on every result that comes early.
+            bool awaited = false;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 ready_[index % ready_.size()] = true;
+                awaited = index == delivered_;
             }
-            done_.notify_one();
+            if (awaited) {
+                done_.notify_one();
+            }
         }
         {
             const std::lock_guard<std::mutex> lock(mutex_);

@@ -1,5 +1,8 @@
 #include "drawing_anchors.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace velmora::xlsx {
 namespace {
 
@@ -119,32 +122,99 @@ std::optional<std::string> rewrite_anchors(std::string_view xml, long cx, long c
     return out;
 }
 
-AnchorStream::AnchorStream(long cx, long cy, EmbedFor embed_for, Sink out)
-    : cx_(cx)
-    , cy_(cy)
-    , embed_for_(std::move(embed_for))
-    , out_(std::move(out)) {}
+SheetPositions::SheetPositions(const std::map<long, double>& column_widths)
+    : widths_(column_widths)
+    , left_{0} {}
 
-bool AnchorStream::feed(std::string_view piece) {
-    pending_.append(piece);
-    const auto last = pending_.rfind(kAnchorClose);
-    if (last == std::string::npos) {
-        return true;
+// libxlsxwriter's pixels for a column: its width in digits of 7 pixels plus 5 of padding, a
+// width under one digit scaled to the 12 pixels of one; 64 for a column left at its default.
+long SheetPositions::pixels(long col) const {
+    const auto found = widths_.find(col);
+    if (found == widths_.end()) {
+        return 64;
     }
-    const auto end = last + kAnchorClose.size();
-    const auto done =
-        rewrite_anchors(std::string_view(pending_).substr(0, end), cx_, cy_, embed_for_);
-    if (!done || !out_(*done)) {
-        return false;
+    const double width = found->second;
+    if (width < 1) {
+        return static_cast<long>(static_cast<std::uint32_t>(width * 12 + 0.5));
     }
-    pending_.erase(0, end);
-    return true;
+    return static_cast<long>(static_cast<std::uint32_t>(width * 7 + 0.5)) + 5;
 }
 
-bool AnchorStream::finish() {
-    const auto done = rewrite_anchors(pending_, cx_, cy_, embed_for_);
-    pending_.clear();
-    return done && out_(*done);
+SheetPositions::Position SheetPositions::at(long col, long row) {
+    // Every row is 20 pixels to libxlsxwriter: it has let go of each row's height by the time
+    // it places the pictures.
+    constexpr long long kRowPixels = 20;
+    // It keeps an offset in 32 bits and writes it signed: far enough down the sheet, the
+    // offset goes round.
+    const auto emu = [](long long pixels) {
+        const auto v = static_cast<long long>(0.5 + 9525.0 * static_cast<double>(pixels));
+        return static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    };
+    while (static_cast<long>(left_.size()) <= col) {
+        const long c = static_cast<long>(left_.size()) - 1;
+        left_.push_back(left_.back() + pixels(c));
+    }
+    Position p;
+    p.x = emu(left_[static_cast<std::size_t>(col)]);
+    p.y = emu(kRowPixels * row);
+    // A picture put at a column of no width starts in the next column that has one.
+    p.col = col;
+    while (p.col < 16383 && pixels(p.col) == 0) {
+        ++p.col;
+    }
+    p.row = row;
+    return p;
+}
+
+DrawingWriter::DrawingWriter(long cx, long cy)
+    : cx_(cx)
+    , cy_(cy)
+    , out_("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+           "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/"
+           "main\">") {}
+
+void DrawingWriter::add(int n, const SheetPositions::Position& at, std::string_view embed) {
+    const std::string col = std::to_string(at.col);
+    const std::string row = std::to_string(at.row);
+    out_ += "<xdr:twoCellAnchor><xdr:from><xdr:col>";
+    out_ += col;
+    out_ += "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>";
+    out_ += row;
+    out_ += "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>";
+    out_ += col;
+    out_ += "</xdr:col><xdr:colOff>";
+    out_ += std::to_string(cx_);
+    out_ += "</xdr:colOff><xdr:row>";
+    out_ += row;
+    out_ += "</xdr:row><xdr:rowOff>";
+    out_ += std::to_string(cy_);
+    out_ += "</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"";
+    out_ += std::to_string(n + 1);
+    out_ += "\" name=\"Picture ";
+    out_ += std::to_string(n);
+    out_ += "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
+            "<xdr:blipFill><a:blip xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships\" r:embed=\"";
+    out_ += embed;
+    out_ += "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm><a:off x=\"";
+    out_ += std::to_string(at.x);
+    out_ += "\" y=\"";
+    out_ += std::to_string(at.y);
+    out_ += "\"/><a:ext cx=\"";
+    out_ += std::to_string(cx_);
+    out_ += "\" cy=\"";
+    out_ += std::to_string(cy_);
+    out_ += "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
+            "<xdr:clientData/></xdr:twoCellAnchor>";
+}
+
+std::string DrawingWriter::take() {
+    return std::exchange(out_, {});
+}
+
+void DrawingWriter::finish() {
+    out_ += "</xdr:wsDr>";
 }
 
 } // namespace velmora::xlsx

@@ -3,8 +3,10 @@
 
 #include "pictures.h"
 
+#include "drawing_anchors.h"
 #include "relationship_types.h"
 #include "sheet_grid.h"
+#include "xlsx_writer.h"
 
 namespace velmora::xlsx {
 
@@ -21,6 +23,7 @@ std::string drawing_part(int n) {
 PicturePlan::PicturePlan(const std::vector<SheetDrawing>& drawings) {
     for (const SheetDrawing& d : drawings) {
         Drawing& plan = drawings_[d.part];
+        plan.sheet = d.sheet;
         for (const PicturePlacement& p : d.sheet->pictures()) {
             plan.by_cell[{p.col - 1, p.row - 1}] = p.picture.get();
             auto [it, added] = parts_.try_emplace(p.picture.get());
@@ -58,6 +61,37 @@ std::optional<std::string> PicturePlan::embed_for(const std::string& drawing, lo
         it->second = static_cast<int>(plan.targets.size());
     }
     return "rId" + std::to_string(it->second);
+}
+
+bool PicturePlan::write_drawing(const std::string& drawing,
+                                const std::function<bool(std::string_view)>& out) {
+    const auto d = drawings_.find(drawing);
+    if (d == drawings_.end() || !d->second.sheet) {
+        return false;
+    }
+    const SheetGrid& sheet = *d->second.sheet;
+    std::map<long, double> widths;
+    for (const auto& [col, width] : sheet.column_widths()) {
+        widths[col - 1] = writer_column_width(width);
+    }
+    SheetPositions positions(widths);
+    DrawingWriter writer(kPictureWidthEmu, kPictureHeightEmu);
+    int n = 0;
+    for (const PicturePlacement& p : sheet.pictures()) {
+        const long col = p.col - 1;
+        const long row = p.row - 1;
+        const auto embed = embed_for(drawing, col, row);
+        if (!embed) {
+            return false;
+        }
+        writer.add(++n, positions.at(col, row), *embed);
+        // Some 50 KB at a time: the part of a sheet of many pictures is megabytes.
+        if (n % 64 == 0 && !out(writer.take())) {
+            return false;
+        }
+    }
+    writer.finish();
+    return out(writer.take());
 }
 
 std::string PicturePlan::drawing_relationships(const std::string& drawing) const {

@@ -12,18 +12,19 @@
 //      each picture taken meanwhile for one in the format its header names. A picture that
 //      proves otherwise (broken, mostly) makes the export lay out and write its sheets again
 //      with the checked pictures, so the workbook is the same as had the checks come first.
-//   2. Writing (stand_in_picture.cpp): insert_stand_in gives libxlsxwriter, at the picture's
-//      cell, a stand-in of the picture's format whose header says 120 × 90 pixels at 96 DPI.
-//      libxlsxwriter writes one drawing part for each sheet that has pictures (drawing_part)
-//      and one image part for each stand-in.
-//   3. Anchors (drawing_anchors.h): each anchor of those drawing parts is rewritten into its
-//      picture's own cell at the display size and pointed at the picture's own relationship
-//      (PicturePlan::embed_for).
+//   2. Writing (stand_in_picture.cpp): insert_stand_ins gives libxlsxwriter, for each format
+//      among a sheet's pictures, a stand-in of that format whose header says 120 × 90 pixels at
+//      96 DPI. libxlsxwriter writes one drawing part for each sheet that has pictures
+//      (drawing_part) and one image part for each stand-in.
+//   3. Anchors (drawing_anchors.h): each drawing part is written anew with an anchor for each
+//      picture in its own cell at the display size, pointed at the picture's own relationship
+//      (PicturePlan::write_drawing, PicturePlan::embed_for).
 //   4. Image parts (picture_plan.cpp): each distinct picture gets an image part of its own and
 //      each drawing a relationships part that names them; libxlsxwriter's stand-ins go.
 //
 // The package's last pass (package_finish.h) reads and writes the archive for stages 3 and 4.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -232,6 +233,13 @@ private:
 lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat format,
                           StandInFiles& stand_ins);
 
+// Gives libxlsxwriter one stand-in of each format among the sheet's pictures, at the cell of
+// the first picture of that format: enough for it to give the sheet its drawing part and the
+// package the content type of each format. The drawing part is then written whole with every
+// picture (PicturePlan::write_drawing): libxlsxwriter reading a stand-in for each picture and
+// writing its anchor, to have it rewritten, took longer than writing the anchors at once.
+lxw_error insert_stand_ins(lxw_worksheet* ws, const SheetGrid& sheet, StandInFiles& stand_ins);
+
 // The drawing part libxlsxwriter writes for the n-th sheet (from 1) that has pictures.
 std::string drawing_part(int n);
 
@@ -267,7 +275,12 @@ public:
     // Stage 3: the relationship of the picture anchored in `drawing` at (col, row), counted
     // from 0 as the anchor counts them; nothing when no picture lies there.
     std::optional<std::string> embed_for(const std::string& drawing, long col, long row);
-    // Stage 4, once every drawing is rewritten: the relationships part of `drawing`.
+    // Stage 3 whole: the drawing part `drawing` with an anchor for each of its sheet's
+    // pictures, in the order they were placed, as libxlsxwriter would write it and the anchors
+    // would be rewritten; it goes to `out` a piece at a time. False when `out` fails.
+    bool write_drawing(const std::string& drawing,
+                       const std::function<bool(std::string_view)>& out);
+    // Stage 4, once every drawing is written: the relationships part of `drawing`.
     std::string drawing_relationships(const std::string& drawing) const;
     // In the order the plan first met each picture (the drawings in the order given).
     std::vector<ImagePart> image_parts() const;
@@ -280,6 +293,7 @@ public:
 
 private:
     struct Drawing {
+        const SheetGrid* sheet = nullptr;
         std::map<std::pair<long, long>, const PreparedPicture*> by_cell; // (column, row)
         std::map<const PreparedPicture*, int> relationship_of;           // from 1
         std::vector<std::string> targets;                                // by relationship

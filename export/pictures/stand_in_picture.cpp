@@ -1,6 +1,8 @@
 // Stand-in pictures for libxlsxwriter: the smallest files of each format whose header it reads
 // as 120 × 90 pixels at 96 DPI, so that the extent it writes is the display size.
 
+#include <set>
+
 #include <zlib.h>
 
 #include <xlsxwriter.h>
@@ -9,6 +11,7 @@
 
 #include "native_path.h"
 #include "pictures.h"
+#include "sheet_grid.h"
 
 namespace velmora::xlsx {
 namespace {
@@ -152,6 +155,20 @@ lxw_error insert_stand_in(lxw_worksheet* ws, int row, int col, PictureFormat for
     }
     return worksheet_insert_image_opt(ws, static_cast<lxw_row_t>(row - 1),
                                       static_cast<lxw_col_t>(col - 1), file.constData(), &options);
+}
+
+lxw_error insert_stand_ins(lxw_worksheet* ws, const SheetGrid& sheet, StandInFiles& stand_ins) {
+    std::set<PictureFormat> given;
+    for (const PicturePlacement& p : sheet.pictures()) {
+        if (!given.insert(p.picture->format).second) {
+            continue;
+        }
+        if (const lxw_error e = insert_stand_in(ws, p.row, p.col, p.picture->format, stand_ins);
+            e != LXW_NO_ERROR) {
+            return e;
+        }
+    }
+    return LXW_NO_ERROR;
 }
 
 } // namespace velmora::xlsx

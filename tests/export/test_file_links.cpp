@@ -41,6 +41,35 @@ TEST(FileLinks, BothSheetsLinkColumnAToTheAbsolutePath) {
     EXPECT_EQ(wb.sheets()[0]->find(3, 1)->text, QStringLiteral("b.docx")) << "the name is shown";
 }
 
+// A document's link on the detail sheet, made once for its results in a row, is each row's own:
+// a document met again after another, or a name that is not UTF-8 met after its UTF-8 reading,
+// gets its own link again.
+TEST(FileLinks, EveryDetailRowLinksToItsOwnDocument) {
+    const RuleType text = RuleType::KEYWORD_AFTER;
+    const auto of = [&](const char* path, const QByteArray& native = {}) {
+        ExtractResult r =
+            result(QFile::decodeName(path), QStringLiteral("r"), text, QStringLiteral("v"));
+        r.native_path = native;
+        return r;
+    };
+    const QByteArray gbk = "/d/\xB1\xA8.docx";
+    const QList<ExtractResult> results = {of("/x/a.docx"), of("/x/a.docx"), of("/x/b.docx"),
+                                          of("/x/a.docx"), of(gbk),         of(gbk, gbk)};
+    xlsx::WorkbookModel wb;
+    xlsx::PictureStore pictures;
+    xlsx::create_detail_sheet(wb, results, pictures);
+    const QByteArray decoded_url = QUrl::fromLocalFile(QFile::decodeName(gbk)).toEncoded();
+    const QByteArray urls[] = {"file:///x/a.docx", "file:///x/a.docx", "file:///x/b.docx",
+                               "file:///x/a.docx", decoded_url,        "file:///d/%B1%A8.docx"};
+    const auto& links = wb.sheets()[0]->file_links();
+    ASSERT_EQ(links.size(), std::size(urls));
+    for (int row = 2; row < 2 + static_cast<int>(std::size(urls)); ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(links.count({row, 1}), 1u);
+        EXPECT_EQ(links.at({row, 1}).url, urls[row - 2]);
+    }
+}
+
 // A name that is not UTF-8 shows U+FFFD, but its link opens the file by its own bytes.
 TEST(FileLinks, ANameThatIsNotUtf8IsLinkedByItsBytes) {
     const QByteArray gbk = "/d/\xB1\xA8\xB8\xE6 a.docx"; // "报告" in GBK
@@ -145,6 +174,11 @@ TEST(FileLinks, UrlsArePercentEncodedAndTipsFit) {
     for (const auto& c : linkable) {
         SCOPED_TRACE(c.path.left(20).toStdString());
         EXPECT_EQ(xlsx::can_link(c.path), c.linked);
+        const auto link = xlsx::link_to(c.path);
+        EXPECT_EQ(link.has_value(), c.linked);
+        if (link) {
+            EXPECT_EQ(*link, (xlsx::FileLink{c.path, xlsx::file_url(c.path)}));
+        }
     }
 }
 

@@ -92,33 +92,6 @@ TEST(DrawingAnchors, GivesEachPictureTheRelationshipAskedFor) {
                                  [](long, long) { return std::optional<std::string>(); }));
 }
 
-TEST(DrawingAnchors, RewritesTheSameWhenThePartStreamsByInPieces) {
-    std::string in = kHead;
-    for (int i = 0; i < 50; ++i) {
-        in += anchor(i % 2 ? "oneCell" : nullptr, i, 3 * i, i + 2, 3 * i + 4);
-    }
-    in += kTail;
-    const auto rename = [](long col, long row) {
-        return std::optional<std::string>(std::to_string(col) + "-" + std::to_string(row));
-    };
-    const auto whole = rewrite_anchors(in, 1143000, 857250, rename);
-    ASSERT_TRUE(whole);
-    for (std::size_t piece : {1u, 7u, 100u, 4096u}) {
-        SCOPED_TRACE(piece);
-        std::string out;
-        velmora::xlsx::AnchorStream stream(1143000, 857250, rename, [&](std::string_view s) {
-            out += s;
-            return true;
-        });
-        for (std::size_t at = 0; at < in.size(); at += piece) {
-            ASSERT_TRUE(stream.feed(std::string_view(in).substr(at, piece)));
-        }
-        ASSERT_TRUE(stream.finish());
-        EXPECT_EQ(out, *whole);
-    }
-    EXPECT_NE(whole->find("r:embed=\"49-147\""), std::string::npos);
-}
-
 TEST(PackageFinish, TellsCompletePartsFromCutOnes) {
     struct Case {
         const char* xml;

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "pictures/drawing_anchors.h"
 #include "pictures/pictures.h"
 #include "scenarios.h"
 #include "sheet_grid.h"
+#include "xlsx_writer.h"
 #include "xlsx_package.h"
 #include "zip_reader.h"
 
@@ -96,6 +98,91 @@ TEST(StandIns, TheNthSheetWithPicturesGetsTheNthDrawing) {
         ASSERT_EQ(targets.size(), 1u);
         EXPECT_EQ("xl/" + targets[0].substr(3), xlsx::drawing_part(++n));
     }
+}
+
+// The drawing part written whole is the one libxlsxwriter writes with an anchor for each picture,
+// rewritten into the pictures' cells: the same anchors, names and offsets, on a sheet of
+// constant-memory rows with columns of every kind of width, tall rows, and pictures far enough
+// down for libxlsxwriter's 32-bit offsets to go round.
+TEST(PicturePlan, WritesTheDrawingLibxlsxwriterWritesForEveryPicture) {
+    QTemporaryDir dir;
+    xlsx::PictureStore store;
+    const auto png = store.prepare(encoded_image(8, 8, "PNG"));
+    const auto jpeg = store.prepare(encoded_image(8, 8, "JPEG"));
+    ASSERT_TRUE(png && jpeg);
+    xlsx::SheetGrid sheet(QStringLiteral("s"));
+    const std::pair<int, double> widths[] = {{2, 0.5}, {3, 17.3}, {5, 1}, {6, 300}};
+    for (const auto& [col, width] : widths) {
+        sheet.set_column_width(col, width);
+    }
+    const std::pair<int, int> cells[] = {{2, 2},     {2, 3},     {40, 7},     {22546, 4},
+                                         {22547, 6}, {30000, 3}, {1048576, 1}};
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        sheet.raise_row_height(cells[i].first, 72);
+        sheet.add_picture(cells[i].first, cells[i].second, i % 3 ? png : jpeg);
+    }
+
+    const QString path = dir.filePath(QStringLiteral("anchors.xlsx"));
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    xlsx::StandInFiles stand_ins(dir.path());
+    for (const xlsx::PicturePlacement& p : sheet.pictures()) {
+        ASSERT_EQ(xlsx::insert_stand_in(ws, p.row, p.col, p.picture->format, stand_ins),
+                  LXW_NO_ERROR);
+    }
+    for (const auto& [row, col] : cells) {
+        worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), 72, nullptr);
+        worksheet_write_string(ws, static_cast<lxw_row_t>(row - 1), 0, "text", nullptr);
+    }
+    for (const auto& [col, width] : widths) {
+        const auto c = static_cast<lxw_col_t>(col - 1);
+        worksheet_set_column(ws, c, c, xlsx::writer_column_width(width), nullptr);
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    const std::string drawing = xlsx::drawing_part(1);
+    xlsx::PicturePlan reference({{drawing, &sheet}});
+    const auto rewritten = xlsx::rewrite_anchors(
+        testkit::zip_part(path, drawing), xlsx::kPictureWidthEmu, xlsx::kPictureHeightEmu,
+        [&](long col, long row) { return reference.embed_for(drawing, col, row); });
+    ASSERT_TRUE(rewritten);
+    xlsx::PicturePlan plan({{drawing, &sheet}});
+    std::string written;
+    ASSERT_TRUE(plan.write_drawing(drawing, [&](std::string_view piece) {
+        written += piece;
+        return true;
+    }));
+    EXPECT_EQ(written, *rewritten);
+    EXPECT_EQ(plan.drawing_relationships(drawing), reference.drawing_relationships(drawing));
+}
+
+// A picture at a column of no width starts where libxlsxwriter starts it: in the next column.
+TEST(PicturePlan, StartsAPictureAtAColumnOfNoWidthWhereLibxlsxwriterDoes) {
+    QTemporaryDir dir;
+    xlsx::SheetPositions positions({{1, 0.0}, {2, 0.02}, {3, 5}});
+    const auto at = positions.at(1, 4);
+    EXPECT_EQ(at.col, 3);
+    EXPECT_EQ(at.row, 4);
+
+    const QString path = dir.filePath(QStringLiteral("narrow.xlsx"));
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    xlsx::StandInFiles stand_ins(dir.path());
+    worksheet_set_column(ws, 1, 1, 0, nullptr);
+    worksheet_set_column(ws, 2, 2, 0.02, nullptr);
+    worksheet_set_column(ws, 3, 3, 5, nullptr);
+    ASSERT_EQ(xlsx::insert_stand_in(ws, 5, 2, PictureFormat::Png, stand_ins), LXW_NO_ERROR);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    const std::string xml = testkit::zip_part(path, xlsx::drawing_part(1));
+    EXPECT_NE(xml.find("<xdr:from><xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>4<"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(
+        xml.find("<a:off x=\"" + std::to_string(at.x) + "\" y=\"" + std::to_string(at.y) + "\"/>"),
+        std::string::npos)
+        << xml;
 }
 
 TEST(PicturePlan, EachPictureOnePartAndEachDrawingOneRelationshipPerPicture) {
