@@ -1,14 +1,12 @@
 // The package layer: relationships and content types, the main part found through _rels/.rels,
 // and broken or hostile packages, which end in an error text and never in a crash.
 
-<<<<<<< HEAD
-#include <QDir>
-#include <QFile>
-=======
 #include <algorithm>
 
 #include <zlib.h>
->>>>>>> pics
+
+#include <QDir>
+#include <QFile>
 
 #include "detail.h"
 #include "docx_test_util.h"
@@ -230,7 +228,6 @@ TEST(PartPlaces, PicturesReadAgainAtTheirPlaceAsTheyWereRead) {
     }
 }
 
-<<<<<<< HEAD
 // Ways a picture part's bytes may disagree with the zip's directory.
 struct PartDamage {
     const char* name;
@@ -322,7 +319,8 @@ TEST(PartPlaces, APictureDeclaredOverTheCapRefusesThePackage) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.status, OpenStatus::TooLarge);
     EXPECT_TRUE(mentions(r.error, "word/media/1.png")) << r.error;
-=======
+}
+
 // The part's data as the file holds it after its local header, read whole at once where it is
 // small and a piece at a time where it is large: both ways give the same verdicts, and only a
 // stream that uses every byte of the data has a deflated form to copy.
@@ -387,7 +385,6 @@ TEST(PartPlaces, SmallAndLargePartsReadWholeAlike) {
             EXPECT_EQ(deflated_crc, c.deflated_form ? data_crc : 7u);
         }
     }
->>>>>>> pics
 }
 
 // A central directory not followed here (one that libzip finds past trailing bytes, ZIP64)
