@@ -508,6 +508,7 @@ TEST_F(Documents, ADamagedPictureKeepsItsNumberAndItsCell) {
         EXPECT_EQ(as_image(number(0))->data.read(), QByteArray::fromStdString(first));
         EXPECT_EQ(as_image(number(3)), nullptr);
     }
+}
 
 // A file is read at any offset without a position of its own: what one read asks for never
 // moves where another starts.
