@@ -172,14 +172,12 @@ std::uint32_t crc_of(std::string_view bytes, std::uint32_t crc = 0) {
     return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
 // The whole deflated data of a part at `at`, taken from what was read ahead, inflated at once into
 // `out`, of the part's size: false unless it is exactly one deflate stream of exactly that many
 // bytes. Sets *all_read when every byte of the data was read and belongs to the stream, and
-// *read_crc to the data's CRC-32.
+// *read_crc to the data's CRC-32. zlib inflates it, not libdeflate: the data is copied into the
+// workbook as it is, so it must be a stream that the spreadsheet programs' zlib takes, and
+// libdeflate takes a few that zlib refuses (more length or distance codes than deflate has).
 bool inflate_whole(const Part& part, const ReadAhead& ahead, std::uint64_t at, std::string* out,
                    bool* all_read, std::uint32_t* read_crc) {
     const auto size = static_cast<std::size_t>(part.place.compressed_size);
@@ -192,20 +190,22 @@ bool inflate_whole(const Part& part, const ReadAhead& ahead, std::uint64_t at, s
         data = copy;
     }
     *read_crc = crc_of(data);
-    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
-        libdeflate_alloc_decompressor());
-    if (!d) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
         throw std::bad_alloc();
     }
+    // A byte of room beyond the part's size, where more bytes would show.
+    out->resize(static_cast<std::size_t>(part.size) + 1);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out->data());
+    z.avail_out = static_cast<uInt>(out->size());
+    const int status = inflate(&z, Z_FINISH);
+    const bool whole = status == Z_STREAM_END && z.total_out == part.size;
+    *all_read = data.size() == part.place.compressed_size && z.avail_in == 0;
+    inflateEnd(&z);
     out->resize(static_cast<std::size_t>(part.size));
-    std::size_t used = 0;
-    std::size_t made = 0;
-    const libdeflate_result result = libdeflate_deflate_decompress_ex(
-        d.get(), data.data(), data.size(), out->data(), out->size(), &used, &made);
-    // Past the output's end libdeflate says so, where zlib with a byte of room beyond it would
-    // have inflated that byte: a part that inflates to more bytes than its size fails either way.
-    *all_read = data.size() == part.place.compressed_size && used == data.size();
-    return result == LIBDEFLATE_SUCCESS && made == part.size;
+    return whole;
 }
 
 } // namespace
