@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 
 #include "ordered_tasks.h"
 #include "quiet_stderr.h"
@@ -178,6 +179,17 @@ bool picture_bytes_to_store(const QByteArray& bytes, QByteArray* out, PictureFor
         return false;
     }
     const bool smaller = is_larger_than(size, picture_size);
+    if (jpeg && size.isValid() && !smaller && jpeg_scan_runs_to_end(bytes)) {
+        // The decoder's verdict on the whole is its verdict on the first row: one row of blocks
+        // is decoded, and no more is allocated than a pixel.
+        reader.setClipRect(QRect(0, 0, 1, 1));
+        if (reader.read().isNull()) {
+            return false;
+        }
+        *out = bytes;
+        *format = PictureFormat::Jpeg;
+        return true;
+    }
     if (jpeg && size.isValid()) {
         // Decoded at the picture size, or at an eighth of its own size when it is kept, which
         // its decoder does cheaply: it still reads and decodes all its data, and refuses what it

@@ -147,9 +147,9 @@ inline constexpr qint64 kMaxJpegPixels = 1ll << 30;
 
 // The bytes to store for `bytes` and their format, each checked as cheaply as proves it whole:
 // - PNG, kept as it is: png_is_whole;
-// - JPEG, kept as it is: decoded at an eighth of its size, which still decodes all its data;
-//   refused unread beyond kMaxJpegPixels, and when the decoder gives up (no image data, broken
-//   headers or tables);
+// - JPEG, kept as it is: its first rows decoded where jpeg_scan_runs_to_end, else decoded at an
+//   eighth of its size, which still decodes all its data; refused unread beyond kMaxJpegPixels,
+//   and when the decoder gives up (no image data, broken headers or tables);
 // - EMF and WMF, kept as they are: their records (metafile_is_whole), as Qt reads no metafile;
 // - GIF and BMP (its rows within the file: bmp_is_whole), kept as they are, and any other
 //   format Qt reads, stored as PNG: decoded whole; refused when Qt cannot decode them or their
@@ -171,6 +171,11 @@ QSize scaled_to(QSize size, int long_side);
 // Empty when the picture cannot be decoded.
 QByteArray smaller_picture(QImageReader& reader, QSize size, bool from_jpeg, int picture_size,
                            PictureFormat* format);
+
+// Whether a JPEG is a single baseline or extended scan whose data runs, past nothing but
+// restart markers, to the end of the image or of its bytes: then its decoder refuses it exactly
+// when it refuses its headers and first rows, and reading the rest can be spared.
+bool jpeg_scan_runs_to_end(const QByteArray& bytes);
 
 // A metafile's records walked to their end record, each within the file (and, for an EMF,
 // within the size its header gives); spreadsheet programs show nothing for any other.

@@ -2,12 +2,17 @@
 // each way a decoder meets, give the verdict libpng gives (through Qt) without pixels being
 // made; a JPEG decoded at an eighth of its size gives the verdict of its decoding at full size.
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <zlib.h>
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +248,104 @@ TEST(JpegCheck, AnEighthOfTheSizeRefusesWhatTheWholeRefuses) {
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(kept, !QImage::fromData(c.bytes, "JPEG").isNull());
     }
+}
+
+
+// The JPEG written progressively, in several scans.
+QByteArray progressive_jpeg_of(int width, int height) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(QImage::fromData(jpeg_of(width, height), "JPEG"));
+    return out;
+}
+
+// A grey JPEG with a restart marker after every four blocks: one quantisation table of ones,
+// Huffman tables of one code each, "0", so that each block is two zero bits and each interval
+// one byte.
+QByteArray restart_jpeg(int width, int height) {
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += QByteArray("\xFF\xDB\x00\x43\x00", 5) + QByteArray(64, '\x01');
+    QByteArray frame("\xFF\xC0\x00\x0B\x08", 5);
+    for (const int side : {height, width}) {
+        frame += static_cast<char>(side >> 8);
+        frame += static_cast<char>(side);
+    }
+    jpeg += frame + QByteArray("\x01\x01\x11\x00", 4);
+    for (const char table_class : {'\x00', '\x10'}) {
+        jpeg += QByteArray("\xFF\xC4\x00\x14", 4) + table_class + '\x01' + QByteArray(15, '\0') +
+                '\0';
+    }
+    jpeg += QByteArray("\xFF\xDD\x00\x04\x00\x04", 6);
+    jpeg += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    const int intervals = (width / 8) * (height / 8) / 4;
+    for (int i = 0; i < intervals; ++i) {
+        jpeg += '\0';
+        if (i + 1 < intervals) {
+            jpeg += '\xFF';
+            jpeg += static_cast<char>(0xD0 + i % 8);
+        }
+    }
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+TEST(JpegCheck, OnlyASingleScanThatRunsToTheEndIsJudgedByItsHeaders) {
+    const QByteArray baseline = jpeg_of(64, 40);
+    const QByteArray restarts = restart_jpeg(64, 32);
+    ASSERT_FALSE(QImage::fromData(restarts, "JPEG").isNull());
+    EXPECT_TRUE(xlsx::jpeg_scan_runs_to_end(baseline));
+    EXPECT_TRUE(xlsx::jpeg_scan_runs_to_end(restarts));
+    EXPECT_TRUE(xlsx::jpeg_scan_runs_to_end(baseline.chopped(30))) << "the decoder ends it";
+    EXPECT_FALSE(xlsx::jpeg_scan_runs_to_end(progressive_jpeg_of(64, 40)));
+    QByteArray table_after = baseline;
+    table_after.insert(baseline.size() - 2, QByteArray("\xFF\xFE\x00\x02", 4));
+    EXPECT_FALSE(xlsx::jpeg_scan_runs_to_end(table_after)) << "a marker the decoder reads";
+}
+
+// Whatever is done to a JPEG's bytes, it is kept exactly when Qt decodes it in full: cut
+// anywhere, a byte changed anywhere, a marker put anywhere, in a plain, a progressive and a
+// restart-marked JPEG.
+TEST(JpegCheck, KeepsExactlyWhatDecodesWholeWhateverIsDoneToIt) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } sources[] = {
+        {"baseline", jpeg_of(64, 40)},
+        {"progressive", progressive_jpeg_of(64, 40)},
+        {"restart markers", restart_jpeg(64, 32)},
+    };
+    const char values[] = {'\xFF', '\x00', '\xD9', '\xC4', '\xDA', '\x05', '\xD3', '\x01', '\xFE'};
+    ::testing::internal::CaptureStderr();
+    for (const auto& source : sources) {
+        const QByteArray& jpeg = source.bytes;
+        std::vector<std::pair<std::string, QByteArray>> variants;
+        const int step = std::max(1, static_cast<int>(jpeg.size() / 48));
+        for (int at = 2; at < jpeg.size(); at += step) {
+            const std::string where = " at " + std::to_string(at);
+            variants.emplace_back("cut" + where, jpeg.left(at));
+            for (const char v : values) {
+                QByteArray changed = jpeg;
+                changed[at] = v;
+                variants.emplace_back("byte " + std::to_string(static_cast<unsigned char>(v)) + where,
+                                      changed);
+                variants.emplace_back(
+                    "marker " + std::to_string(static_cast<unsigned char>(v)) + where,
+                    QByteArray(jpeg).insert(at, QByteArray("\xFF", 1) + v));
+            }
+        }
+        variants.emplace_back("bytes after the end", jpeg + QByteArray("\xFF\xC4\x00\x02xyz", 7));
+        variants.emplace_back("no end", jpeg.chopped(2));
+        for (const auto& [name, bytes] : variants) {
+            SCOPED_TRACE(std::string(source.name) + ", " + name);
+            QByteArray stored;
+            xlsx::PictureFormat format{};
+            EXPECT_EQ(xlsx::picture_bytes_to_store(bytes, &stored, &format),
+                      !QImage::fromData(bytes, "JPEG").isNull());
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
 }
 
 } // namespace
