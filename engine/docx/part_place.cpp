@@ -23,9 +23,9 @@ constexpr std::size_t kDirectoryHeader = 46;
 constexpr std::size_t kEndRecord = 22;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
-// Deflated data up to this size is read in one piece and inflated at once, about half again as
-// fast as a piece at a time; a larger part (a phone's photograph) is inflated a piece at a time,
-// so that reading it needs no second copy of its size.
+// Deflated data up to this size is read in one piece, with its local header, and inflated at
+// once where it lies; a larger part (a phone's photograph) is inflated a piece at a time, so that
+// reading it needs no second copy of its size.
 constexpr std::uint64_t kWholeInflate = 4u << 20;
 
 std::uint16_t le16(std::string_view b, std::size_t at) {
